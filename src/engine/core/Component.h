@@ -1,0 +1,87 @@
+#pragma once
+// Base of everything attached to a scene object. The engine calls the hooks below in
+// the documented order (see the README's engine section):
+//   OnCreate      once, when the object first becomes active after creation/instantiation
+//   OnEnable      each time the component (or its object) becomes active and enabled
+//   OnFirstTick   once, before the component's first OnFrame or OnFixedStep
+//   OnFrame, OnLateFrame, OnFixedStep
+//   OnCollisionEnter, OnTriggerEnter, OnTriggerStay (physics)
+//   OnFocusChanged, OnPauseChanged (application)
+//   OnImmediateGui (development overlay pass)
+//   OnDisable     each time it becomes inactive or disabled
+//   OnDestroy     once, when destruction takes effect at the end of the frame
+#include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class Object;
+class Transform;
+class Engine;
+class ImmediateGui;
+class Collider;   // physics layer
+struct Collision; // physics layer
+
+class Component : public Tracked {
+public:
+    ~Component() override;
+
+    Object& GetObject() const { return *object_; }
+    Transform& GetTransform() const;
+    Engine& GetEngine() const;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled);
+    bool IsActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;  // first component of the owning object that is a T
+
+    // Starts a timed routine owned by this component; it runs at once up to its first
+    // suspension. Deactivating or destroying the object, or StopRoutine, ends it.
+    RoutineId StartRoutine(Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+
+protected:
+    Component() = default;
+
+    virtual void OnCreate() {}
+    virtual void OnEnable() {}
+    virtual void OnFirstTick() {}
+    virtual void OnFrame() {}
+    virtual void OnLateFrame() {}
+    virtual void OnFixedStep() {}
+    virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnTriggerEnter(Collider&) {}
+    virtual void OnTriggerStay(Collider&) {}
+    virtual void OnFocusChanged(bool /*hasFocus*/) {}
+    virtual void OnPauseChanged(bool /*paused*/) {}
+    virtual void OnImmediateGui(ImmediateGui&) {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+private:
+    friend class Object;
+    friend class Engine;
+    friend class ComponentLifecycle;  // engine internals that dispatch the hooks
+
+    Object* object_ = nullptr;
+    bool enabled_ = true;
+    bool created_ = false;
+    bool firstTickDone_ = false;
+    bool enabledCalled_ = false;   // OnEnable delivered and OnDisable not yet
+    bool destroyPending_ = false;
+    bool destroyed_ = false;
+};
+
+}  // namespace engine
+
+#include "engine/core/Object.h"
+
+namespace engine {
+template <class T>
+T* Component::GetComponent() const {
+    return object_->GetComponent<T>();
+}
+}  // namespace engine

@@ -1,0 +1,148 @@
+#pragma once
+// The engine: owns every scene object, runs the frame loop in the documented order,
+// schedules timed routines, loads scenes and instantiates templates.
+//
+// One frame (RunFrame):
+//   1. frame-start hooks (window/input polling); queued focus changes reach components and listeners
+//   2. fixed steps while the accumulator allows (0.02 s each, at most 1/3 s per frame):
+//      OnFixedStep -> physics step (+ its collision/trigger calls) -> routines waiting for NextFixedStep
+//   3. OnFrame -> routines waiting for NextFrame, a Delay or WaitUntil
+//   4. OnLateFrame
+//   5. render hook, then the immediate-mode pass (OnImmediateGui)
+//   6. routines waiting for EndOfFrame
+//   7. destroy what was marked; a requested scene load happens here
+#include "engine/core/Handle.h"
+#include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Time.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class ImmediateGui;
+class ComponentRegistry;
+class TemplateLibrary;
+
+// Something that advances once per fixed step after OnFixedStep (the physics world).
+class FixedStepSystem {
+public:
+    virtual ~FixedStepSystem() = default;
+    virtual void Step(float fixedDeltaTime) = 0;
+};
+
+// Something drawn once per frame after OnLateFrame (the renderer).
+class FrameRenderer {
+public:
+    virtual ~FrameRenderer() = default;
+    virtual void Render() = 0;
+};
+
+// Told of application focus changes in the frame's first phase (the service registry listens).
+class FocusListener {
+public:
+    virtual ~FocusListener() = default;
+    virtual void OnFocusChanged(bool hasFocus) = 0;
+};
+
+struct EngineConfig {
+    std::string assetRoot;             // folder holding scenes/ and templates; default: the build's assets
+    const Clock* clock = nullptr;      // real-time source; default: a steady clock
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // The engine of this process (the most recently constructed live one), or nullptr.
+    static Engine* Current();
+
+    // --- objects
+    Object& CreateObject(std::string name, Object* parent = nullptr);
+    // Deferred to the end of the frame (phase 7); handles read empty from then on.
+    void Destroy(Object& object);
+    void Destroy(Component& component);
+    // Immediately destroys the object and its subtree (OnDisable/OnDestroy delivered).
+    void DestroyImmediate(Object& object);
+    void DontDestroyOnLoad(Object& root);
+    // First live object with that name in creation order (inactive ones included).
+    Object* FindObject(std::string_view name) const;
+    template <class T>
+    T* FindComponent() const;  // first live component of type T, in object creation order
+    std::size_t ObjectCount() const;
+
+    // --- the loop
+    void RunFrame(float deltaSeconds);
+    Time& GetTime() { return time_; }
+    const Time& GetTime() const { return time_; }
+    void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    int TargetFrameRate() const { return targetFrameRate_; }
+    // Queued; delivered in the next frame's first phase.
+    void QueueFocusChange(bool hasFocus);
+    bool HasFocus() const { return hasFocus_; }
+
+    // --- subsystems plugged in by higher layers (not owned)
+    void SetFixedStepSystem(FixedStepSystem* system) { fixedStepSystem_ = system; }
+    void SetFrameRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
+    void SetImmediateGui(ImmediateGui* gui) { immediateGui_ = gui; }
+    void AddFrameStartHook(std::function<void()> hook);
+    void AddFocusListener(FocusListener* listener);
+    void RemoveFocusListener(FocusListener* listener);
+
+    // --- routines (normally reached through Component::StartRoutine)
+    RoutineId StartRoutine(Component& owner, Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopRoutines(const Component& owner);
+    bool IsRoutineRunning(RoutineId id) const;
+
+    // --- scenes
+    // A scene is built by a registered builder, else from "scenes/<name>.json" under the asset root.
+    void RegisterScene(std::string name, std::function<void(Engine&)> builder);
+    // Deferred to the end of the current frame (immediately when called outside a frame).
+    // Every object not marked DontDestroyOnLoad is destroyed first.
+    bool LoadScene(std::string_view name);
+    const std::string& ActiveSceneName() const { return activeScene_; }
+
+    // --- templates and resources
+    const std::string& AssetRoot() const { return assetRoot_; }
+    ComponentRegistry& Components();
+    TemplateLibrary& Templates();
+
+private:
+    struct Impl;
+    friend class Component;
+    friend class Object;
+    friend class ComponentLifecycle;
+    friend struct RoutineScheduler;
+
+    std::unique_ptr<Impl> impl_;
+    Time time_;
+    std::string assetRoot_;
+    std::string activeScene_;
+    int targetFrameRate_ = -1;
+    bool hasFocus_ = true;
+    FixedStepSystem* fixedStepSystem_ = nullptr;
+    FrameRenderer* renderer_ = nullptr;
+    ImmediateGui* immediateGui_ = nullptr;
+
+    template <class T>
+    static T* FindIn(const std::vector<Object*>& objects);
+    const std::vector<Object*>& LiveObjects() const;
+};
+
+template <class T>
+T* Engine::FindComponent() const {
+    for (Object* o : LiveObjects())
+        if (!o->IsMarkedForDestruction())
+            if (T* t = o->GetComponent<T>()) return t;
+    return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#include "engine/core/Log.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+std::vector<LogSink*>& Sinks() {
+    static std::vector<LogSink*> sinks;
+    return sinks;
+}
+}  // namespace
+
+namespace log {
+void AddSink(LogSink* sink) {
+    auto& sinks = Sinks();
+    if (std::find(sinks.begin(), sinks.end(), sink) == sinks.end()) sinks.push_back(sink);
+}
+void RemoveSink(LogSink* sink) {
+    auto& sinks = Sinks();
+    sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
+}
+void Write(LogLevel level, std::string_view line) {
+    for (LogSink* sink : Sinks()) sink->Write(level, line);
+}
+}  // namespace log
+
+const char* ToString(LogLevel level) {
+    switch (level) {
+        case LogLevel::Info: return "info";
+        case LogLevel::Warning: return "warning";
+        case LogLevel::Error: return "error";
+    }
+    return "?";
+}
+
+MemoryLogSink::MemoryLogSink() { log::AddSink(this); }
+MemoryLogSink::~MemoryLogSink() { log::RemoveSink(this); }
+void MemoryLogSink::Write(LogLevel level, std::string_view line) { entries_.push_back({level, std::string(line)}); }
+int MemoryLogSink::Count(std::string_view text) const {
+    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
+                                          [&](const Entry& e) { return e.line.find(text) != std::string::npos; }));
+}
+
+}  // namespace engine

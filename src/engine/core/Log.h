@@ -1,0 +1,62 @@
+#pragma once
+// The engine's log: info, warning and error lines fanned out to sinks.
+// Sinks are added by the application (stdout, a file) and by tests (MemoryLogSink).
+#include <fmt/format.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class LogLevel { Info, Warning, Error };
+
+class LogSink {
+public:
+    virtual ~LogSink() = default;
+    virtual void Write(LogLevel level, std::string_view line) = 0;
+};
+
+namespace log {
+void AddSink(LogSink* sink);
+void RemoveSink(LogSink* sink);
+void Write(LogLevel level, std::string_view line);
+}  // namespace log
+
+inline void LogInfo(std::string_view line) { log::Write(LogLevel::Info, line); }
+inline void LogWarning(std::string_view line) { log::Write(LogLevel::Warning, line); }
+inline void LogError(std::string_view line) { log::Write(LogLevel::Error, line); }
+
+template <class... Args>
+void LogInfo(fmt::format_string<Args...> f, Args&&... args) { LogInfo(std::string_view(fmt::format(f, std::forward<Args>(args)...))); }
+template <class... Args>
+void LogWarning(fmt::format_string<Args...> f, Args&&... args) { LogWarning(std::string_view(fmt::format(f, std::forward<Args>(args)...))); }
+template <class... Args>
+void LogError(fmt::format_string<Args...> f, Args&&... args) { LogError(std::string_view(fmt::format(f, std::forward<Args>(args)...))); }
+
+const char* ToString(LogLevel level);
+
+// Keeps every line; registers itself for its lifetime. Tests read it.
+class MemoryLogSink final : public LogSink {
+public:
+    struct Entry {
+        LogLevel level;
+        std::string line;
+    };
+    MemoryLogSink();
+    ~MemoryLogSink() override;
+    MemoryLogSink(const MemoryLogSink&) = delete;
+    MemoryLogSink& operator=(const MemoryLogSink&) = delete;
+
+    void Write(LogLevel level, std::string_view line) override;
+    const std::vector<Entry>& Entries() const { return entries_; }
+    // Number of lines containing `text`.
+    int Count(std::string_view text) const;
+    bool Contains(std::string_view text) const { return Count(text) > 0; }
+    void Clear() { entries_.clear(); }
+
+private:
+    std::vector<Entry> entries_;
+};
+
+}  // namespace engine

@@ -1,0 +1,111 @@
+#pragma once
+// Timed routines: C++20 coroutines owned by a component and resumed by the engine.
+//
+//   engine::Routine Blink(Light* light, float period) {   // pass values as parameters:
+//       for (;;) {                                         // a capturing lambda coroutine dangles
+//           light->Toggle();
+//           co_await engine::Delay{period};
+//       }
+//   }
+//   component.StartRoutine(Blink(light, 0.5f));
+//
+// Awaitables: NextFrame, EndOfFrame, NextFixedStep, Delay{game seconds},
+// WaitUntil(callable returning bool, checked once per frame), and another Routine
+// (runs it to its end as a nested routine).
+#include <coroutine>
+#include <cstdint>
+#include <utility>
+
+namespace engine {
+
+using RoutineId = std::uint64_t;  // 0 is never a valid routine
+
+enum class WaitKind : std::uint8_t { None, NextFrame, EndOfFrame, NextFixedStep, Delay, Until };
+
+struct RoutineRecord;  // engine-side bookkeeping of a started root routine
+
+class Routine {
+public:
+    struct promise_type;
+    using handle_type = std::coroutine_handle<promise_type>;
+
+    Routine() = default;
+    explicit Routine(handle_type h) : handle_(h) {}
+    Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Routine& operator=(Routine&& other) noexcept;
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine();
+
+    bool Valid() const { return static_cast<bool>(handle_); }
+    handle_type Release() { return std::exchange(handle_, {}); }
+
+    // co_await on a Routine runs it as a nested routine.
+    bool await_ready() const noexcept;
+    std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> parent) noexcept;
+    void await_resume() const noexcept {}
+
+    struct promise_type {
+        RoutineRecord* record = nullptr;          // set for every frame in a started chain
+        std::coroutine_handle<> continuation;     // the awaiting parent, if nested
+        WaitKind wait = WaitKind::None;
+        double waitUntilTime = 0;                 // Delay: game time to resume at
+        std::uint64_t waitStamp = 0;              // frame / fixed-step number the wait was issued in
+        bool (*untilThunk)(void*) = nullptr;      // Until: type-erased predicate
+        void* untilContext = nullptr;
+
+        Routine get_return_object() { return Routine(handle_type::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        struct FinalAwaiter {
+            bool await_ready() noexcept { return false; }
+            std::coroutine_handle<> await_suspend(handle_type h) noexcept;
+            void await_resume() noexcept {}
+        };
+        FinalAwaiter final_suspend() noexcept { return {}; }
+        void return_void() {}
+        void unhandled_exception();
+    };
+
+private:
+    handle_type handle_{};
+};
+
+// Wait awaitables. Each records itself on the awaiting frame; the engine resumes it
+// in the matching phase of the frame loop.
+struct NextFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept;
+    void await_resume() const noexcept {}
+};
+struct EndOfFrame {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept;
+    void await_resume() const noexcept {}
+};
+struct NextFixedStep {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept;
+    void await_resume() const noexcept {}
+};
+struct Delay {
+    float seconds = 0;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept;
+    void await_resume() const noexcept {}
+};
+
+template <class Predicate>
+struct WaitUntil {
+    explicit WaitUntil(Predicate p) : predicate(std::move(p)) {}
+    Predicate predicate;
+    bool await_ready() { return predicate(); }
+    void await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept {
+        auto& p = h.promise();
+        p.wait = WaitKind::Until;
+        p.untilContext = this;
+        p.untilThunk = [](void* self) { return static_cast<WaitUntil*>(self)->predicate(); };
+    }
+    void await_resume() const noexcept {}
+};
+
+}  // namespace engine

@@ -1,0 +1,2 @@
+#pragma once
+// Member templates of ComponentRegistry::Registration (written with Templates.cpp).
