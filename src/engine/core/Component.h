@@ -13,6 +13,8 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 
+#include <cstdint>
+
 namespace engine {
 
 class Object;
@@ -73,6 +75,7 @@ private:
     bool enabledCalled_ = false;   // OnEnable delivered and OnDisable not yet
     bool destroyPending_ = false;
     bool destroyed_ = false;
+    std::uint64_t attachedInPhase_ = 0;  // not ticked in the phase it was added in
 };
 
 }  // namespace engine

@@ -132,14 +132,13 @@ private:
     FrameRenderer* renderer_ = nullptr;
     ImmediateGui* immediateGui_ = nullptr;
 
-    template <class T>
-    static T* FindIn(const std::vector<Object*>& objects);
-    const std::vector<Object*>& LiveObjects() const;
+    // Creation order; may hold destroyed objects (marked) until the frame's end.
+    const std::vector<std::unique_ptr<Object>>& LiveObjects() const;
 };
 
 template <class T>
 T* Engine::FindComponent() const {
-    for (Object* o : LiveObjects())
+    for (const auto& o : LiveObjects())
         if (!o->IsMarkedForDestruction())
             if (T* t = o->GetComponent<T>()) return t;
     return nullptr;

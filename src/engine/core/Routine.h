@@ -53,6 +53,7 @@ public:
         std::uint64_t waitStamp = 0;              // frame / fixed-step number the wait was issued in
         bool (*untilThunk)(void*) = nullptr;      // Until: type-erased predicate
         void* untilContext = nullptr;
+        bool failed = false;                      // ended by an exception: the whole chain ends
 
         Routine get_return_object() { return Routine(handle_type::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -70,8 +71,11 @@ private:
     handle_type handle_{};
 };
 
-// Wait awaitables. Each records itself on the awaiting frame; the engine resumes it
-// in the matching phase of the frame loop.
+// Records a wait on the awaiting frame (stamped with the current frame / fixed step) so
+// the engine resumes it in the matching phase of the frame loop.
+void BeginWait(std::coroutine_handle<Routine::promise_type> h, WaitKind kind, double seconds = 0) noexcept;
+
+// Wait awaitables.
 struct NextFrame {
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept;
@@ -101,9 +105,9 @@ struct WaitUntil {
     bool await_ready() { return predicate(); }
     void await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept {
         auto& p = h.promise();
-        p.wait = WaitKind::Until;
         p.untilContext = this;
-        p.untilThunk = [](void* self) { return static_cast<WaitUntil*>(self)->predicate(); };
+        p.untilThunk = [](void* self) { return static_cast<bool>(static_cast<WaitUntil*>(self)->predicate()); };
+        BeginWait(h, WaitKind::Until);
     }
     void await_resume() const noexcept {}
 };

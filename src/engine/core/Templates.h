@@ -4,13 +4,26 @@
 // File format ("templates/Car.json"):
 //   { "name": "Car", "tag": "Player", "layer": 0, "active": true,
 //     "position": [0,0,0], "rotation": [0,0,0] (Euler degrees), "scale": [1,1,1],
-//     "components": [ { "type": "DriveSystem", "fields": { "_speed": 4.5, "_body": "@Body" } } ],
+//     "components": [ { "type": "DriveSystem", "enabled": true, "fields": { "_speed": 4.5, "_body": "@Body" } } ],
 //     "children": [ { "name": "Body", ... } ] }
+// Every key is optional; an unknown key is an error. Transforms are local to the parent.
+// An object may instead be built from another template and override its keys:
+//   { "template": "asset:templates/Wheel.json", "name": "WheelFL", "position": [1,0,2] }
+// (its "components" and "children" are added to the instantiated template).
 // Field values: numbers, booleans, strings, arrays of them, [x,y(,z(,w))] for vectors and colours,
 // "@path" for a reference to an object of the template by path from the template's root
 // ("@" alone is the root, "@Body/Wheel" a descendant), "@path:Type" for a component on it,
-// and "asset:templates/X.json" for another template (an asset reference).
+// and "asset:templates/X.json" for another template (an asset reference); null leaves a
+// reference empty. References resolve after the whole tree exists, so they may point forward.
 // A scene file ("scenes/Main.json") is { "objects": [ <object>, ... ] }.
+//
+// Registering a component type: each component class has a static member function
+//   static void Register(engine::ComponentRegistry& registry) {
+//       registry.Register<DriveSystem>("DriveSystem")
+//           .Field("_speed", &DriveSystem::_speed)
+//           .Method("Boost", &DriveSystem::Boost);
+//   }
+// which, being a member, reaches private fields. The type name is the C++ class name.
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 
@@ -21,6 +34,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -28,6 +42,7 @@ namespace engine {
 class Component;
 class Engine;
 class Object;
+class TemplateBuilder;
 
 // A reference to another template, set from "asset:..." (instantiated on demand).
 struct TemplateRef {
@@ -35,48 +50,67 @@ struct TemplateRef {
     bool Empty() const { return path.empty(); }
 };
 
-// Resolves "@path" references while one template is instantiated.
+// Resolves references while one template is instantiated. Paths are relative to the
+// template's root ("" is the root itself).
 class ReferenceResolver {
 public:
     virtual ~ReferenceResolver() = default;
     virtual Object* ResolveObject(std::string_view path) const = 0;
+    // The first component on the object at `path` whose registered type is `typeName`.
+    virtual Component* ResolveComponent(std::string_view path, std::string_view typeName) const = 0;
+    // Whether "asset:<path>" names a template file that exists under the asset root.
+    virtual bool HasTemplate(std::string_view path) const = 0;
 };
+
+// Outcome of setting one field from JSON.
+enum class FieldStatus { Ok, WrongKind, Unresolved };
 
 // The registration table: component types by name, their configurable fields and the
 // methods that animation events and buttons may call by name. Nothing else is reflected.
 class ComponentRegistry {
 public:
     using Factory = std::function<Component&(Object&)>;
-    using FieldSetter = std::function<bool(Component&, const nlohmann::json&, const ReferenceResolver&)>;
-    using Method = std::function<void(Component&)>;
+    using FieldSetter = std::function<FieldStatus(Component&, const nlohmann::json&, const ReferenceResolver&)>;
+    using MethodInvoker = std::function<void(Component&)>;
+
+    struct FieldInfo {
+        FieldSetter set;
+        std::string expects;  // the accepted JSON, for log lines ("an integer in [...]", "[x, y, z]")
+    };
 
     struct TypeInfo {
         std::string name;
         Factory create;
-        std::map<std::string, FieldSetter, std::less<>> fields;
-        std::map<std::string, Method, std::less<>> methods;
+        bool (*isInstance)(const Component&) = nullptr;
+        std::map<std::string, FieldInfo, std::less<>> fields;
+        std::map<std::string, MethodInvoker, std::less<>> methods;
     };
 
     template <class T>
     class Registration {
     public:
         explicit Registration(TypeInfo& info) : info_(&info) {}
-        // Supported member types: bool, int32_t, int64_t, float, double, std::string,
-        // std::vector of those, Vec2, Vec3, Color, Quat (Euler degrees), enums (as integers),
-        // Handle<Object>, Handle<C> for a component type C, TemplateRef.
-        template <class M>
-        Registration& Field(std::string name, M T::*member);
-        Registration& Method(std::string name, void (T::*method)());
+        // Supported member types: bool, integers (int32_t, int64_t, ...), float, double,
+        // std::string, Vec2, Vec3, Color, Quat (Euler degrees), enums (as integers),
+        // Handle<Object>, Handle<C> for a component type C, TemplateRef, and std::vector of any of them.
+        template <class M, class Owner>
+            requires std::is_base_of_v<Owner, T>
+        Registration& Field(std::string name, M Owner::*member);
+        template <class Owner>
+            requires std::is_base_of_v<Owner, T>
+        Registration& Method(std::string name, void (Owner::*method)());
 
     private:
         TypeInfo* info_;
     };
 
+    // Adds (or replaces) the type `name`, created with T's default constructor.
     template <class T>
     Registration<T> Register(std::string name);
 
     const TypeInfo* Find(std::string_view name) const;
-    // Calls a registered method by name; false (and a log line) when it does not exist.
+    // Calls a registered method by name; false (and a log line) when the type or method
+    // does not exist or the component is not of that type.
     bool Invoke(Component& component, std::string_view typeName, std::string_view method) const;
 
 private:
@@ -87,20 +121,32 @@ class TemplateLibrary {
 public:
     explicit TemplateLibrary(Engine& engine);
     ~TemplateLibrary();
+    TemplateLibrary(const TemplateLibrary&) = delete;
+    TemplateLibrary& operator=(const TemplateLibrary&) = delete;
 
-    // Instantiates "path" (relative to the asset root, ".json" optional). On a missing or
-    // malformed file, or an unknown component or field, logs one line naming the file and
-    // the problem and returns nullptr (nothing is left behind).
+    // Instantiates "path" (relative to the asset root, ".json" optional) under `parent`.
+    // On bad input (missing or malformed file, unknown component or field, a field of the
+    // wrong kind, a reference that does not resolve) logs one line naming the file and the
+    // problem and returns nullptr; nothing is left behind. The tree is built inactive and
+    // activated at the end, so OnCreate sees every field set.
     Object* Instantiate(std::string_view path, Object* parent = nullptr);
+    Object* Instantiate(const TemplateRef& ref, Object* parent = nullptr);
     // Instantiates an object tree from parsed JSON; `source` names it in log lines.
     Object* Instantiate(const nlohmann::json& tree, std::string_view source, Object* parent = nullptr);
     // Reads and caches the parsed file; nullptr (and a log line) on failure.
     const nlohmann::json* Load(std::string_view path);
 
 private:
+    friend class TemplateBuilder;
+    // Load without the log line: `problem` says what went wrong. `file` has its ".json".
+    const nlohmann::json* LoadFile(std::string_view file, std::string& problem);
+
     Engine& engine_;
     std::map<std::string, std::unique_ptr<nlohmann::json>, std::less<>> cache_;
 };
+
+// "templates/Car" -> "templates/Car.json"; a path already ending in ".json" is kept.
+std::string TemplateFilePath(std::string_view path);
 
 }  // namespace engine
 

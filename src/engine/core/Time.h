@@ -9,9 +9,11 @@ public:
     static constexpr float kFixedDeltaTime = 0.02f;
     static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;  // at most this much fixed stepping per frame
 
-    float DeltaTime() const { return deltaTime_; }          // this frame, in game seconds
+    // This frame's game seconds; the fixed step while a fixed step runs.
+    float DeltaTime() const { return inFixedStep_ ? kFixedDeltaTime : deltaTime_; }
     float FixedDeltaTime() const { return kFixedDeltaTime; }
-    double GameTime() const { return gameTime_; }            // game seconds since start (at the frame or fixed step being run)
+    // Game seconds since start, at the frame or the fixed step being run.
+    double GameTime() const { return inFixedStep_ ? fixedTime_ : gameTime_; }
     double RealTime() const { return realTime_; }            // seconds since start, from the clock source
     std::uint64_t FrameCount() const { return frameCount_; }
     std::uint64_t FixedStepCount() const { return fixedStepCount_; }

@@ -1,0 +1,21 @@
+#pragma once
+#include <optional>
+#include <string>
+
+namespace app {
+
+struct Options {
+    bool headless = false;
+    std::optional<int> frames;        // headless: stop after this many frames
+    std::optional<double> seconds;    // or after this many game seconds
+    std::string dataDir;              // empty: the per-user default
+    std::string assetDir;             // empty: the build's assets
+    bool acceptTerms = false;
+    std::optional<bool> development;  // forces the development-build flag either way
+    std::string pressButtons;         // headless developer panel: "Win@120,Reset@300" (button@frame)
+};
+
+// Parses argv; on --help or an error prints the message and returns the exit code in `exitCode`.
+std::optional<Options> ParseCommandLine(int argc, char** argv, int& exitCode);
+
+}  // namespace app

@@ -1,0 +1,27 @@
+#include "app/lib/ComponentCatalog.h"
+
+#include "consent/flow/GdprManager.h"
+#include "data/abtest/ABTestConfig.h"
+#include "data/abtest/ABTestObject.h"
+#include "engagement/rate/RateGameHelper.h"
+#include "foundation/bootstrap/InitSceneController.h"
+#include "gameplay/debug/DebugFlowTestScript.h"
+#include "gameplay/flow/GameManager.h"
+#include "platform/crash/CrashReporter.h"
+#include "ui/screens/ScreenRoot.h"
+
+namespace app {
+
+void RegisterGameComponents(engine::ComponentRegistry& registry) {
+    InitSceneController::Register(registry);
+    platform::CrashReporter::Register(registry);
+    Vantorel::ABTestConfig::Register(registry);
+    Vantorel::ABTestObject::Register(registry);
+    GameManager::Register(registry);
+    GdprManager::Register(registry);
+    RateGameHelper::Register(registry);
+    DebugFlowTestScript::Register(registry);
+    registry.Register<ScreenRoot>("ScreenRoot");
+}
+
+}  // namespace app

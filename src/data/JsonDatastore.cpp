@@ -1,0 +1,21 @@
+#include "data/JsonDatastore.h"
+
+#include "data/RecordJson.h"
+
+namespace Vantorel {
+
+std::string JsonDatastore::Save() const { return _json.is_null() ? std::string() : RecordJson::Dump(_json); }
+
+LoadResult JsonDatastore::Load(const std::string& data) {
+    if (data.empty()) {
+        _json = nlohmann::json();
+        return LoadResult::Valid();
+    }
+    std::string error;
+    auto parsed = RecordJson::ParseValue<nlohmann::json>(data, error);
+    if (!parsed) return LoadResult::Invalid(error);
+    _json = std::move(*parsed);
+    return LoadResult::Valid();
+}
+
+}  // namespace Vantorel

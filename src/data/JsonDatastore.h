@@ -1,0 +1,25 @@
+#pragma once
+// A free JSON bag that other parts read and write by key (the rate prompt's counters).
+#include "data/Datastore.h"
+
+#include <nlohmann/json.hpp>
+
+namespace Vantorel {
+
+class JsonDatastore final : public Datastore {
+public:
+    // The live value; callers change it in place and save the player.
+    nlohmann::json& GetData() { return _json; }
+    const nlohmann::json& GetData() const { return _json; }
+
+    std::string GetId() const override { return "jds"; }
+    // A bag that was never given a key saves as the empty string.
+    std::string Save() const override;
+    void Reset() override { _json = nlohmann::json(); }
+    LoadResult Load(const std::string& data) override;
+
+private:
+    nlohmann::json _json;
+};
+
+}  // namespace Vantorel

@@ -1,0 +1,95 @@
+#include "engagement/rate/RateGameHelper.h"
+
+#include "data/JsonDatastore.h"
+#include "data/PlayerImpl.h"
+#include "engagement/platform/PlatformService.h"
+#include "engine/core/Log.h"
+#include "foundation/core/services/ServiceManager.h"
+
+#include "util/NumberFormat.h"
+
+#include <algorithm>
+
+namespace {
+
+Vantorel::JsonDatastore* Bag() { return PlayerImpl::CurrentPlayer()->Get<Vantorel::JsonDatastore>(); }
+
+std::int32_t StoredInt(const char* key) {
+    const auto& json = Bag()->GetData();
+    if (!json.is_object()) return 0;
+    const auto it = json.find(key);
+    return it != json.end() && it->is_number_integer() ? it->get<std::int32_t>() : 0;
+}
+bool HasStored(const char* key) {
+    const auto& json = Bag()->GetData();
+    return json.is_object() && json.contains(key);
+}
+void Store(const char* key, std::int32_t value) {
+    auto& json = Bag()->GetData();
+    if (!json.is_object()) json = nlohmann::json::object();
+    json[key] = value;
+}
+
+std::int32_t Threshold(const std::vector<std::int32_t>& values, std::int32_t n) {
+    if (values.empty()) return 0;
+    const std::size_t i = std::min<std::size_t>(static_cast<std::size_t>(n), values.size() - 1);
+    return values[i];
+}
+
+std::string N0(std::int32_t v) { return util::FormatN0(v); }
+
+}  // namespace
+
+void RateGameHelper::Register(engine::ComponentRegistry& registry) {
+    registry.Register<RateGameHelper>("RateGameHelper")
+        .Field("_popupTemplate", &RateGameHelper::_popupTemplate)
+        .Field("_popupParent", &RateGameHelper::_popupParent)
+        .Field("_iOSReviewUrl", &RateGameHelper::_iOSReviewUrl)
+        .Field("_androidReviewUrl", &RateGameHelper::_androidReviewUrl)
+        .Field("_minLevelReached", &RateGameHelper::_minLevelReached)
+        .Field("_minSessions", &RateGameHelper::_minSessions)
+        .Field("_minLevelsThisSession", &RateGameHelper::_minLevelsThisSession)
+        .Field("_minSessionsBetweenPopups", &RateGameHelper::_minSessionsBetweenPopups)
+        .Method("GetRateUsInfo", &RateGameHelper::GetRateUsInfo);
+}
+
+void RateGameHelper::OnFirstTick() {
+    _sessionsSinceLastSeenPopup = HasStored("sessionsSinceRate") ? StoredInt("sessionsSinceRate") + 1 : 0;
+    Store("sessionsSinceRate", _sessionsSinceLastSeenPopup);
+    _numTimesShownRateUs = StoredInt("numRates");
+    // The play-session tracker provides the session number once analytics sessions exist.
+    _currentSession = 0;
+}
+
+void RateGameHelper::TrackLevelComplete(std::int32_t levelNum) {
+    _currentLevel = levelNum;
+    ++_levelsThisSession;
+}
+
+bool RateGameHelper::CanShowRateUs() const {
+    const std::int32_t n = _numTimesShownRateUs;
+    if (static_cast<std::size_t>(n) >= _minLevelReached.size()) return false;
+    if (!Vantorel::GetService<Vantorel::PlatformService>()) return false;
+    return _sessionsSinceLastSeenPopup >= Threshold(_minSessionsBetweenPopups, n) &&
+           _currentLevel >= Threshold(_minLevelReached, n) && _currentSession >= _minSessions &&
+           _levelsThisSession >= _minLevelsThisSession;
+}
+
+void RateGameHelper::ShowRateUs() {
+    if (!CanShowRateUs()) return;
+    // The prompt's popup arrives with the popup layer; until then it is not shown and not counted.
+    if (!_reportedNoPopup) {
+        engine::LogWarning("[RateGameHelper | ShowRateUs] The rate prompt cannot be shown in this build yet");
+        _reportedNoPopup = true;
+    }
+}
+
+void RateGameHelper::GetRateUsInfo() {
+    const std::int32_t n = _numTimesShownRateUs;
+    engine::LogInfo(
+        "Rate Us - \tMin Level requirement: {}/{} \n\t\t\t\t\tSession Requirement: {}/{} \n\t\t\t\t\t"
+        "Current Session Levels Requirement: {}/{} \n\t\t\t\t\tCooldown Requirement: {}/{} \n\n",
+        N0(_currentLevel), N0(Threshold(_minLevelReached, n)), N0(_currentSession), N0(_minSessions),
+        N0(_levelsThisSession), N0(_minLevelsThisSession), N0(_sessionsSinceLastSeenPopup),
+        N0(Threshold(_minSessionsBetweenPopups, n)));
+}

@@ -1,0 +1,21 @@
+#include "gameplay/debug/DebugFlowTestScript.h"
+
+#include "engine/core/ImmediateGui.h"
+#include "foundation/core/events/GameEventService.h"
+#include "foundation/core/services/ServiceManager.h"
+
+void DebugFlowTestScript::Register(engine::ComponentRegistry& registry) {
+    registry.Register<DebugFlowTestScript>("DebugFlowTestScript");
+}
+
+void DebugFlowTestScript::OnFirstTick() { _eventService = Vantorel::GetService<GameEventService>(); }
+
+void DebugFlowTestScript::OnImmediateGui(engine::ImmediateGui& gui) {
+    if (!_eventService) return;
+    gui.BeginWindow("Flow");
+    if (gui.Button("Win")) _eventService->OnGameWon.Call(nullptr);
+    if (gui.Button("Lost")) _eventService->OnGameLost.Call(nullptr);
+    if (gui.Button("Start")) _eventService->OnStartGameDebug.Call(nullptr);
+    if (gui.Button("Reset")) _eventService->OnReset.Call(nullptr);
+    gui.EndWindow();
+}

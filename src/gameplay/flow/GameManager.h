@@ -1,0 +1,53 @@
+#pragma once
+// Starts the game scene and keeps the level flow: makes sure start-up has run, holds the
+// game back until base consent, then follows the game events to update the progress record.
+#include "engine/core/Component.h"
+#include "engine/core/Templates.h"
+#include "foundation/core/observer/Callback.h"
+
+class GameEventService;
+class ProgressDataStore;
+class RateGameHelper;
+
+class GameManager final : public engine::Component {
+public:
+    using CallbackData = Vantorel::Patterns::Observer::CallbackData;
+
+    static void Register(engine::ComponentRegistry& registry);
+
+    void OnReset(CallbackData*);
+    void OnStartGameDebug(CallbackData*);
+    void OnStartGame(CallbackData*);
+    void OnGameWonDebug(CallbackData*);
+    void OnGameWon(CallbackData*);
+    void OnGameLostDebug(CallbackData*);
+    void OnGameLost(CallbackData*);
+    void OnRetry(CallbackData*);
+    void OnContinueToNextLevel(CallbackData*);
+    void OnBackToMenu(CallbackData*);
+    void OnInGameReplay(CallbackData*);
+    void OnReplay(CallbackData*);
+    void OnShowRateGamePopup(CallbackData*);
+
+    // Level result reports.
+    void TrackLevelAccount();
+    void TrackLevelFail();
+
+    bool IsRunning() const { return _eventService != nullptr; }
+
+    engine::Handle<RateGameHelper> _rateGameHelper;
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
+
+private:
+    engine::Routine WaitForBaseConsent();
+    engine::Routine ReportRateGameHelperDone();
+    void InitManager();
+    template <class Visitor>
+    void ForEachSubscription(Visitor&& visit);
+
+    GameEventService* _eventService = nullptr;
+    ProgressDataStore* _progressStore = nullptr;
+};

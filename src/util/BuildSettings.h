@@ -1,0 +1,14 @@
+#pragma once
+// Build configuration values ("config/build.json" under the asset root): addresses, keys,
+// tokens and ids supplied by whoever operates the back ends, never literals in code.
+#include <string>
+#include <string_view>
+
+namespace util {
+
+// The value under `key`, or the empty string (with one log line per missing key).
+std::string BuildSetting(std::string_view key);
+// Re-reads the file on the next lookup (tests, or after the asset root changed).
+void ReloadBuildSettings();
+
+}  // namespace util
