@@ -48,6 +48,19 @@ std::multimap<long, std::string> ParsePresses(const std::string& script) {
 
 bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
 
+// The store's write-ahead log is folded in while the app is in the background, never
+// in the middle of a level.
+class CheckpointOnBackground final : public engine::FocusListener {
+public:
+    explicit CheckpointOnBackground(engine::SqlitePreferenceStore& store) : store_(store) {}
+    void OnFocusChanged(bool hasFocus) override {
+        if (!hasFocus) store_.Checkpoint();
+    }
+
+private:
+    engine::SqlitePreferenceStore& store_;
+};
+
 }  // namespace
 
 int RunApplication(const Options& options) {
@@ -75,6 +88,8 @@ int RunApplication(const Options& options) {
         RegisterGameComponents(engine.Components());
         engine::ScriptedImmediateGui gui;
         engine.SetImmediateGui(&gui);
+        CheckpointOnBackground checkpoint(preferences);
+        engine.AddFocusListener(&checkpoint);
 
         bool headless = options.headless;
         if (!headless) {
@@ -108,6 +123,7 @@ int RunApplication(const Options& options) {
             engine::LogInfo("[App | Stop] Ran {} frames ({:.2f} game seconds)", engine.GetTime().FrameCount(),
                             engine.GetTime().GameTime());
         }
+        engine.RemoveFocusListener(&checkpoint);
     }
     if (!preferences.Flush()) exitCode = exitCode ? exitCode : 1;
     engine::InstallPreferenceStore(nullptr);

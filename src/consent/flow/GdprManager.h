@@ -15,6 +15,7 @@ class Popup;
 class GdprManager final : public engine::Component {
 public:
     using CallbackData = Vantorel::Patterns::Observer::CallbackData;
+    using Delegate = Vantorel::Patterns::Observer::Callback<>::Delegate;
 
     static void Register(engine::ComponentRegistry& registry);
 

@@ -73,8 +73,10 @@ private:
     bool created_ = false;
     bool firstTickDone_ = false;
     bool enabledCalled_ = false;   // OnEnable delivered and OnDisable not yet
-    bool destroyPending_ = false;
-    bool destroyed_ = false;
+    bool destroyPending_ = false;  // marked: destruction takes effect at the end of the frame
+    bool dying_ = false;           // OnDisable/OnDestroy under way: never enabled again
+    bool destroyHookCalled_ = false;
+    bool destroyed_ = false;       // gone; freed once no loop walks the objects
     std::uint64_t attachedInPhase_ = 0;  // not ticked in the phase it was added in
 };
 

@@ -84,9 +84,13 @@ public:
     const Time& GetTime() const { return time_; }
     void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
     int TargetFrameRate() const { return targetFrameRate_; }
-    // Queued; delivered in the next frame's first phase.
+    // Queued; delivered in the next frame's first phase (after the frame-start hooks, so a
+    // change the window poll queues arrives in the same frame). Only real changes are delivered.
     void QueueFocusChange(bool hasFocus);
     bool HasFocus() const { return hasFocus_; }
+    // The application paused (sent to the background) or resumed; reaches OnPauseChanged likewise.
+    void QueuePauseChange(bool paused);
+    bool IsPaused() const { return paused_; }
 
     // --- subsystems plugged in by higher layers (not owned)
     void SetFixedStepSystem(FixedStepSystem* system) { fixedStepSystem_ = system; }
@@ -128,10 +132,12 @@ private:
     std::string activeScene_;
     int targetFrameRate_ = -1;
     bool hasFocus_ = true;
+    bool paused_ = false;
     FixedStepSystem* fixedStepSystem_ = nullptr;
     FrameRenderer* renderer_ = nullptr;
     ImmediateGui* immediateGui_ = nullptr;
 
+    bool LoadSceneNow(std::string_view name);
     // Creation order; may hold destroyed objects (marked) until the frame's end.
     const std::vector<std::unique_ptr<Object>>& LiveObjects() const;
 };

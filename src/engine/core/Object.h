@@ -83,7 +83,7 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     bool destroyPending_ = false;
-    bool destroyed_ = false;   // OnDestroy under way or done; freed once no loop walks the objects
+    bool destroyed_ = false;   // OnDisable/OnDestroy under way or done; freed once no loop walks the objects
     bool persistent_ = false;  // survives scene loads
     Object* parent_ = nullptr;
     std::vector<Object*> children_;

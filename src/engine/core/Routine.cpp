@@ -32,7 +32,11 @@ std::coroutine_handle<> Routine::await_suspend(std::coroutine_handle<promise_typ
 
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(handle_type h) noexcept {
     promise_type& p = h.promise();
-    if (p.continuation && !p.failed) return p.continuation;
+    if (p.continuation && !p.failed) {
+        // The parent is the chain's innermost live frame again.
+        if (p.record) p.record->current = p.continuation;
+        return p.continuation;
+    }
     if (p.record) {
         if (p.continuation)
             p.record->stopRequested = true;  // a failed nested routine ends its whole chain
@@ -64,11 +68,17 @@ void BeginWait(std::coroutine_handle<Routine::promise_type> h, WaitKind kind, do
     p.record->current = h;
 }
 
-void NextFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept { BeginWait(h, WaitKind::NextFrame); }
-void EndOfFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept { BeginWait(h, WaitKind::EndOfFrame); }
+void NextFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept {
+    BeginWait(h, WaitKind::NextFrame);
+}
+void EndOfFrame::await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept {
+    BeginWait(h, WaitKind::EndOfFrame);
+}
 void NextFixedStep::await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept {
     BeginWait(h, WaitKind::NextFixedStep);
 }
-void Delay::await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept { BeginWait(h, WaitKind::Delay, seconds); }
+void Delay::await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept {
+    BeginWait(h, WaitKind::Delay, seconds);
+}
 
 }  // namespace engine

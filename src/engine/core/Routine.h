@@ -9,9 +9,15 @@
 //   }
 //   component.StartRoutine(Blink(light, 0.5f));
 //
-// Awaitables: NextFrame, EndOfFrame, NextFixedStep, Delay{game seconds},
-// WaitUntil(callable returning bool, checked once per frame), and another Routine
-// (runs it to its end as a nested routine).
+// Awaitables and when they resume:
+//   NextFrame       the next frame, after the frame calls
+//   Delay{s}        the first frame whose game time has reached start + s (Delay{0}: next frame)
+//   WaitUntil(pred) pred is checked at once, then once a frame after the frame calls
+//   EndOfFrame      this frame's end-of-frame phase, or the next frame's if that has begun
+//   NextFixedStep   after the next physics step (a step under way does not count)
+//   a Routine       runs it at once as a nested routine; the parent goes on the moment it ends
+// Stopping a routine destroys its whole chain; a running one ends at its next suspension.
+// An exception escaping a routine is logged and ends the chain.
 #include <coroutine>
 #include <cstdint>
 #include <utility>
@@ -47,7 +53,7 @@ public:
 
     struct promise_type {
         RoutineRecord* record = nullptr;          // set for every frame in a started chain
-        std::coroutine_handle<> continuation;     // the awaiting parent, if nested
+        handle_type continuation;                 // the awaiting parent, if nested
         WaitKind wait = WaitKind::None;
         double waitUntilTime = 0;                 // Delay: game time to resume at
         std::uint64_t waitStamp = 0;              // frame / fixed-step number the wait was issued in

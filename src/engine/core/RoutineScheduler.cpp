@@ -1,9 +1,11 @@
 #include "engine/core/RoutineScheduler.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace engine {
 namespace {
@@ -124,12 +126,6 @@ bool RoutineScheduler::IsRunning(RoutineId id) const {
     return false;
 }
 
-std::size_t RoutineScheduler::RunningCount() const {
-    return static_cast<std::size_t>(std::count_if(active_.begin(), active_.end(), [](const RoutineRecord* r) {
-        return !r->retired && !r->finished && !r->stopRequested;
-    }));
-}
-
 void RoutineScheduler::BeginWait(Routine::promise_type& promise, WaitKind kind, double seconds) const {
     promise.wait = kind;
     switch (kind) {
@@ -186,7 +182,16 @@ void RoutineScheduler::ResumeDue(WaitKind phase) {
         if (record.retired || record.running || record.stopRequested) continue;
         // The predicate of a WaitUntil lives in the frame: the frame counts as running.
         record.running = true;
-        const bool due = IsDue(record.current.promise(), phase);
+        bool due = false;
+        try {
+            due = IsDue(record.current.promise(), phase);
+        } catch (const std::exception& e) {
+            LogError("[Engine | Routine] A routine's wait condition threw; the routine ends: {}", e.what());
+            record.stopRequested = true;
+        } catch (...) {
+            LogError("[Engine | Routine] A routine's wait condition threw; the routine ends");
+            record.stopRequested = true;
+        }
         record.running = false;
         if (record.stopRequested) {
             Retire(record);

@@ -20,8 +20,8 @@ struct RoutineRecord {
     Routine::handle_type current{};  // the innermost frame of the chain, whose wait counts
     bool running = false;            // its frames are on the stack right now
     bool finished = false;
-    bool stopRequested = false;      // ends as soon as it suspends
-    bool retired = false;            // frames destroyed; the record returns to the pool
+    bool stopRequested = false;  // ends as soon as it suspends
+    bool retired = false;        // frames destroyed; the record returns to the pool
 };
 
 class RoutineScheduler {
@@ -37,7 +37,6 @@ public:
     void StopOwnedBy(const Component& owner);
     void StopAll();
     bool IsRunning(RoutineId id) const;
-    std::size_t RunningCount() const;
 
     // The frame loop's resumption points.
     void ResumeAfterFixedStep();

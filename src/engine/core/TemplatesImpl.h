@@ -56,6 +56,16 @@ struct IsHandle<Handle<C>> {
 template <class M>
 inline constexpr bool kAlwaysFalse = false;
 
+// The integer type an integer or enum field is read as.
+template <class M, bool = std::is_enum_v<M>>
+struct IntegerOf {
+    using type = M;
+};
+template <class M>
+struct IntegerOf<M, true> {
+    using type = std::underlying_type_t<M>;
+};
+
 template <class I>
 std::int64_t MaxOf() {
     constexpr auto max = std::numeric_limits<I>::max();
@@ -117,7 +127,7 @@ FieldStatus ReadField(const nlohmann::json& value, const ReferenceResolver& reso
                   std::is_same_v<M, Quat>) {
         return Read(value, out);
     } else if constexpr (std::is_enum_v<M> || std::is_integral_v<M>) {
-        using I = std::conditional_t<std::is_enum_v<M>, std::underlying_type_t<M>, M>;
+        using I = typename IntegerOf<M>::type;
         std::int64_t raw = 0;
         const FieldStatus status = ReadInteger(value, std::numeric_limits<I>::min(), MaxOf<I>(), raw);
         if (status == FieldStatus::Ok) out = static_cast<M>(static_cast<I>(raw));

@@ -95,14 +95,14 @@ std::string SqlitePreferenceStore::GetString(std::string_view key) const {
 
 void SqlitePreferenceStore::SetString(std::string_view key, std::string_view value) {
     values_.insert_or_assign(std::string(key), std::string(value));
-    pending_.insert_or_assign(std::string(key), std::string(value));
+    if (database_) pending_.insert_or_assign(std::string(key), std::string(value));
 }
 
 bool SqlitePreferenceStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 void SqlitePreferenceStore::DeleteKey(std::string_view key) {
     if (const auto it = values_.find(key); it != values_.end()) values_.erase(it);
-    pending_.insert_or_assign(std::string(key), std::nullopt);
+    if (database_) pending_.insert_or_assign(std::string(key), std::nullopt);
 }
 
 bool SqlitePreferenceStore::CommitPending() {

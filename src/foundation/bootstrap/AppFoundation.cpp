@@ -6,6 +6,7 @@
 #include "data/PlayerImpl.h"
 #include "data/PreferencesDataStore.h"
 #include "data/ProgressDataStore.h"
+#include "data/abtest/ABTestDefines.h"
 #include "data/abtest/ABTestService.h"
 #include "data/local/LocalDataService.h"
 #include "engagement/notifications/NotificationConfig.h"

@@ -12,6 +12,7 @@ class RateGameHelper;
 class GameManager final : public engine::Component {
 public:
     using CallbackData = Vantorel::Patterns::Observer::CallbackData;
+    using Delegate = Vantorel::Patterns::Observer::Callback<>::Delegate;
 
     static void Register(engine::ComponentRegistry& registry);
 

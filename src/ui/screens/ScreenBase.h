@@ -22,8 +22,10 @@ public:
     State GetState() const { return _state; }
     bool Interactable() const { return _interactable; }
 
-protected:
+    // Configuration: screens below this one are hidden while it is on the stack.
     bool _blocksVisibility = true;
+
+protected:
     State _state = State::ePresenting;
 
 private:

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/Resources.h"
 #include "engine/core/Templates.h"
 
 namespace Vantorel {
@@ -30,7 +31,7 @@ void ScreenManager::SetRoot(engine::Object* root) {
 ScreenBase* ScreenManager::LoadScreenBase(std::string_view id) {
     const std::string path = SCREEN_RES_PATH + std::string(id);
     engine::Engine* engine = engine::Engine::Current();
-    if (!engine || !engine->Templates().Load(path)) {
+    if (!engine || !engine::ResourceExists(*engine, engine::TemplateFilePath(path))) {
         engine::LogInfo("[ScreenManager || LoadScreen] Failed to load: {}", path);
         return nullptr;
     }

@@ -1,0 +1,32 @@
+#pragma once
+// The ears of the scene: while enabled, its volume is the device's master gain.
+#include "engine/core/Component.h"
+
+#include <memory>
+
+namespace engine {
+
+class AudioDevice;
+namespace audio_detail {
+class AlContext;
+}
+
+class AudioListener final : public Component {
+public:
+    AudioListener();  // on AudioDevice::Current()
+    explicit AudioListener(AudioDevice& device);
+    ~AudioListener() override;
+
+    float Volume() const { return volume_; }
+    void SetVolume(float volume);  // clamped to [0, 1]
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;  // back to full gain
+
+private:
+    std::shared_ptr<audio_detail::AlContext> context_;  // empty without a device
+    float volume_ = 1;
+};
+
+}  // namespace engine

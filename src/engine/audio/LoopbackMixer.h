@@ -1,0 +1,35 @@
+#pragma once
+// Internal: renders a loopback context into buffers reserved once, so mixing a frame never
+// allocates; also carries the fraction of a sample between engine frames.
+#include "engine/audio/AlContext.h"
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace engine::audio_detail {
+
+class LoopbackMixer {
+public:
+    LoopbackMixer(std::shared_ptr<AlContext> context, int chunkFrames);
+
+    void Render(int frames);
+    // Mixes `seconds` worth of samples; what does not make a whole sample waits for next time.
+    void Advance(double seconds);
+    std::span<const float> LastRendered() const { return {floats_.data(), lastSamples_}; }
+    bool RenderInto(std::span<float> interleaved);
+    bool RenderInto(std::span<std::int16_t> interleaved);
+
+private:
+    void RenderChunk(int frames);
+
+    std::shared_ptr<AlContext> context_;
+    int chunkFrames_;
+    std::vector<float> floats_;
+    std::vector<std::int16_t> shorts_;  // Int16 devices render here first
+    std::size_t lastSamples_ = 0;
+    double pendingFrames_ = 0;
+};
+
+}  // namespace engine::audio_detail

@@ -1,0 +1,99 @@
+#pragma once
+// The physics world of one engine: a Bullet dynamics world stepped once per fixed step
+// (exactly one 0.02 s step, no sub-stepping), then contacts turned into component calls.
+//
+// Ownership: the application creates it after its Engine and destroys it before; it
+// registers itself as the engine's fixed-step system. Colliders and Rigidbodies find it
+// through PhysicsWorld::Of(engine) when they are enabled; one enabled with no world
+// stays inert (with a log line).
+//
+// After each step, in a deterministic order:
+//   OnCollisionEnter  once, on the step two solid colliders start touching (both objects);
+//   OnTriggerEnter    on the first step a trigger overlaps a collider (distance <= 0);
+//   OnTriggerStay     on every later step while they still overlap.
+// Each call goes to every active and enabled component of the object.
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
+#include "engine/physics/LayerMatrix.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace engine {
+
+class Collider;
+class Object;
+class Rigidbody;
+
+struct RaycastHit {
+    Collider* collider = nullptr;
+    Vec3 point;
+    Vec3 normal;
+    float distance = 0;
+};
+
+enum class TriggerHits : std::uint8_t { Ignore, Collide };
+
+class PhysicsWorld final : public FixedStepSystem {
+public:
+    static constexpr std::uint32_t kAllLayers = 0xFFFFFFFFu;
+
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The live world stepping `engine`, or nullptr.
+    static PhysicsWorld* Of(const Engine& engine);
+
+    void Step(float fixedDeltaTime) override;
+
+    Vec3 Gravity() const { return gravity_; }
+    void SetGravity(Vec3 gravity);
+
+    // Set while building a scene: pairs already overlapping keep their state until they part.
+    void SetLayerCollision(int layerA, int layerB, bool collide);
+    bool LayersCollide(int layerA, int layerB) const { return layers_.Collide(layerA, layerB); }
+    const LayerMatrix& Layers() const { return layers_; }
+
+    // Closest hit along the ray within maxDistance, over colliders whose layer is in layerMask.
+    std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance,
+                                      std::uint32_t layerMask = kAllLayers,
+                                      TriggerHits triggers = TriggerHits::Ignore) const;
+
+    Engine& GetEngine() const { return engine_; }
+    std::uint64_t StepCount() const { return stepCount_; }
+
+private:
+    friend class Collider;
+    friend class Rigidbody;
+    struct Impl;
+
+    // Called by the components when they are enabled, disabled or changed.
+    void AddCollider(Collider& collider);
+    void RemoveCollider(Collider& collider);
+    void RebuildCollider(Collider& collider);
+    void AddBody(Rigidbody& body);
+    void RemoveBody(Rigidbody& body);
+    void RebuildBody(Rigidbody& body);
+    // Removal without touching the object's other components (their destructors run).
+    void DropCollider(Collider& collider);
+    void DropBody(Rigidbody& body);
+
+    Rigidbody* OwnerBody(const Object& object) const;
+    void Rehome(Object& object);
+    void CreateStandalone(Collider& collider, Rigidbody* owner);
+    void TearDownBody(Rigidbody& body);
+    void BuildBody(Rigidbody& body);
+    void PushPoses(float dt);
+    void PullPoses();
+
+    Engine& engine_;
+    std::unique_ptr<Impl> impl_;
+    LayerMatrix layers_;
+    Vec3 gravity_{0, -9.81f, 0};
+    std::uint64_t stepCount_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,156 @@
+#include "engine/physics/internal/ContactTracker.h"
+
+#include "engine/physics/Collider.h"
+#include "engine/physics/internal/BulletMath.h"
+#include "engine/physics/internal/ColliderState.h"
+#include "engine/physics/internal/HookCalls.h"
+
+#include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+
+#include <algorithm>
+#include <utility>
+
+namespace engine::physics_detail {
+namespace {
+
+constexpr std::size_t kInitialCapacity = 256;
+
+const Proxy* ProxyOf(const btCollisionObject* object) {
+    return object ? static_cast<const Proxy*>(object->getUserPointer()) : nullptr;
+}
+
+// Triggers overlap at distance <= 0; solids also count a point the solver pushed on.
+bool Touching(const btManifoldPoint& point, bool trigger) {
+    return point.getDistance() <= 0 || (!trigger && point.getAppliedImpulse() > 0);
+}
+
+}  // namespace
+
+ContactTracker::ContactTracker() {
+    previous_.reserve(kInitialCapacity);
+    current_.reserve(kInitialCapacity);
+    events_.reserve(kInitialCapacity);
+}
+
+void ContactTracker::Collect(btCollisionDispatcher& dispatcher) {
+    FindPairs(dispatcher);
+    events_.clear();
+    std::size_t old = 0;
+    for (const Pair& pair : current_) {
+        while (old < previous_.size() && previous_[old].key < pair.key) ++old;
+        const bool wasTouching = old < previous_.size() && previous_[old].key == pair.key;
+        if (!wasTouching) {
+            if (pair.trigger)
+                events_.push_back(Event{Kind::TriggerEnter, pair.a, pair.b, {}, {}});
+            else
+                QueueCollision(dispatcher, pair);
+        } else if (pair.trigger) {
+            events_.push_back(Event{Kind::TriggerStay, pair.a, pair.b, {}, {}});
+        }
+    }
+    std::swap(previous_, current_);
+}
+
+void ContactTracker::FindPairs(btCollisionDispatcher& dispatcher) {
+    current_.clear();
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+        const Proxy* p0 = ProxyOf(manifold->getBody0());
+        const Proxy* p1 = ProxyOf(manifold->getBody1());
+        if (!p0 || !p1) continue;
+        const bool trigger = p0->isTrigger || p1->isTrigger;
+        for (int k = 0; k < manifold->getNumContacts(); ++k) {
+            const btManifoldPoint& point = manifold->getContactPoint(k);
+            if (!Touching(point, trigger)) continue;
+            // A body made of several colliders reports the one its first touching point is on.
+            Collider* a = p0->ColliderAt(point.m_index0);
+            Collider* b = p1->ColliderAt(point.m_index1);
+            if (!a || !b || !a->state_ || !b->state_) break;
+            const std::uint64_t ida = a->state_->id;
+            const std::uint64_t idb = b->state_->id;
+            const std::uint64_t key = ida < idb ? (ida << 32 | idb) : (idb << 32 | ida);
+            current_.push_back(Pair{key, a, b, i, trigger});
+            break;
+        }
+    }
+    std::sort(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) {
+        return x.key != y.key ? x.key < y.key : x.manifold < y.manifold;
+    });
+    const auto last = std::unique(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; });
+    current_.erase(last, current_.end());
+}
+
+void ContactTracker::QueueCollision(btCollisionDispatcher& dispatcher, const Pair& pair) {
+    const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(pair.manifold);
+    const Proxy& p0 = *ProxyOf(manifold->getBody0());
+    const Proxy& p1 = *ProxyOf(manifold->getBody1());
+    Event event{Kind::CollisionEnter, pair.a, pair.b, {}, {}};
+    Collision& forA = event.forA;
+    Collision& forB = event.forB;
+    float impulse = 0;
+    Vec3 normal{};  // from b towards a
+    for (int k = 0; k < manifold->getNumContacts() && forA.contactCount < Collision::kMaxContacts; ++k) {
+        const btManifoldPoint& point = manifold->getContactPoint(k);
+        if (!Touching(point, false)) continue;
+        normal = FromBt(point.m_normalWorldOnB);
+        impulse += point.getAppliedImpulse();
+        const Vec3 at = FromBt((point.getPositionWorldOnA() + point.getPositionWorldOnB()) * btScalar(0.5));
+        forA.contacts[static_cast<std::size_t>(forA.contactCount++)] = {at, normal, point.getDistance()};
+        forB.contacts[static_cast<std::size_t>(forB.contactCount++)] = {at, -normal, point.getDistance()};
+    }
+    forA.collider = pair.b;
+    forA.object = &pair.b->GetObject();
+    forA.rigidbody = p1.body;
+    forA.relativeVelocity = p1.preStepVelocity - p0.preStepVelocity;
+    forA.impulse = normal * impulse;
+    forB.collider = pair.a;
+    forB.object = &pair.a->GetObject();
+    forB.rigidbody = p0.body;
+    forB.relativeVelocity = p0.preStepVelocity - p1.preStepVelocity;
+    forB.impulse = normal * -impulse;
+    events_.push_back(event);
+}
+
+void ContactTracker::Deliver() {
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        // Re-read after every call: a hook may have taken either collider out of the world.
+        const auto a = [&] { return events_[i].a; };
+        const auto b = [&] { return events_[i].b; };
+        if (!a() || !b()) continue;
+        switch (events_[i].kind) {
+            case Kind::CollisionEnter:
+                SendCollisionEnter(a()->GetObject(), events_[i].forA);
+                if (a() && b()) SendCollisionEnter(b()->GetObject(), events_[i].forB);
+                break;
+            case Kind::TriggerEnter:
+                SendTriggerEnter(a()->GetObject(), *b());
+                if (a() && b()) SendTriggerEnter(b()->GetObject(), *a());
+                break;
+            case Kind::TriggerStay:
+                SendTriggerStay(a()->GetObject(), *b());
+                if (a() && b()) SendTriggerStay(b()->GetObject(), *a());
+                break;
+        }
+    }
+    events_.clear();
+}
+
+void ContactTracker::Forget(const Collider& collider) {
+    for (Event& event : events_) {
+        if (event.a == &collider || event.b == &collider) {
+            event.a = nullptr;
+            event.b = nullptr;
+        }
+    }
+    // The pair lists keep only keys of it; a later collider never reuses its id.
+}
+
+void ContactTracker::Clear() {
+    previous_.clear();
+    current_.clear();
+    events_.clear();
+}
+
+}  // namespace engine::physics_detail

@@ -1,0 +1,39 @@
+#pragma once
+// An OpenGL 3.3 core (or GLES 3.0) context on a Window, with its function table loaded.
+// Every GPU resource is created through it and must be released before it goes away.
+#include "engine/render/Window.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+struct GlApi;
+
+class GraphicsContext {
+public:
+    // nullptr (and one log line with the driver's message) when no context can be made.
+    static std::unique_ptr<GraphicsContext> Create(Window& window);
+    ~GraphicsContext();
+    GraphicsContext(const GraphicsContext&) = delete;
+    GraphicsContext& operator=(const GraphicsContext&) = delete;
+
+    const GlApi& Gl() const { return *gl_; }
+    GlFlavor Flavor() const { return window_->Config().flavor; }
+    bool IsEs() const { return Flavor() == GlFlavor::Es30; }
+    Window& GetWindow() const { return *window_; }
+    // "Mesa/llvmpipe (LLVM 15.0.6, 256 bits) | OpenGL 4.5 (Core Profile) Mesa 22.3.6", for logs.
+    const std::string& Description() const { return description_; }
+    // Shows the frame drawn into the window's framebuffer.
+    void Present() const;
+
+private:
+    GraphicsContext(Window& window, void* context, std::unique_ptr<GlApi> gl);
+
+    Window* window_;
+    void* context_;  // SDL_GLContext
+    std::unique_ptr<GlApi> gl_;
+    std::string description_;
+};
+
+}  // namespace engine

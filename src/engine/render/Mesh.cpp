@@ -1,0 +1,66 @@
+#include "engine/render/Mesh.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/GraphicsContext.h"
+#include "engine/render/gl/GlApi.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace engine {
+
+std::unique_ptr<Mesh> Mesh::Create(const GraphicsContext& context, const MeshData& data, std::string name) {
+    if (data.vertices.empty() || data.indices.empty() || data.indices.size() % 3 != 0) {
+        LogError("[Render | Mesh] '{}' has no triangles ({} vertices, {} indices)", name, data.vertices.size(),
+                 data.indices.size());
+        return nullptr;
+    }
+    for (const std::uint32_t i : data.indices)
+        if (i >= data.vertices.size()) {
+            LogError("[Render | Mesh] '{}' indexes vertex {} of {}", name, i, data.vertices.size());
+            return nullptr;
+        }
+    const GlApi& gl = context.Gl();
+    std::unique_ptr<Mesh> mesh(new Mesh(gl, std::move(name)));
+    gl.GenVertexArrays(1, &mesh->vao_);
+    gl.GenBuffers(1, &mesh->vbo_);
+    gl.GenBuffers(1, &mesh->ibo_);
+    gl.BindVertexArray(mesh->vao_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, mesh->vbo_);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)),
+                  data.vertices.data(), GL_STATIC_DRAW);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh->ibo_);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                  data.indices.data(), GL_STATIC_DRAW);
+    constexpr auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    gl.EnableVertexAttribArray(1);
+    gl.VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, normal)));
+    gl.EnableVertexAttribArray(2);
+    gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+    gl.BindVertexArray(0);
+    mesh->indexCount_ = data.indices.size();
+    Vec3 low = data.vertices.front().position, high = low;
+    for (const Vertex& v : data.vertices) {
+        low = {std::min(low.x, v.position.x), std::min(low.y, v.position.y), std::min(low.z, v.position.z)};
+        high = {std::max(high.x, v.position.x), std::max(high.y, v.position.y), std::max(high.z, v.position.z)};
+    }
+    mesh->boundsCentre_ = (low + high) * 0.5f;
+    for (const Vertex& v : data.vertices)
+        mesh->boundsRadius_ = std::max(mesh->boundsRadius_, Length(v.position - mesh->boundsCentre_));
+    return mesh;
+}
+
+Mesh::~Mesh() {
+    gl_->DeleteBuffers(1, &ibo_);
+    gl_->DeleteBuffers(1, &vbo_);
+    gl_->DeleteVertexArrays(1, &vao_);
+}
+
+void Mesh::Draw() const {
+    gl_->BindVertexArray(vao_);
+    gl_->DrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount_), GL_UNSIGNED_INT, nullptr);
+}
+
+}  // namespace engine

@@ -1,0 +1,315 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DirectionalLight.h"
+#include "engine/render/GraphicsContext.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshBuilders.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/PaintCanvas.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderScene.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/Shader.h"
+#include "engine/render/gl/ApplyMaterial.h"
+#include "engine/render/gl/GlApi.h"
+
+#include <algorithm>
+
+namespace engine {
+namespace {
+constexpr std::size_t kParticleFloats = 9;  // position 3, uv 2, colour 4
+constexpr std::size_t kParticleQuadFloats = 4 * kParticleFloats;
+
+void SetLight(const GlApi& gl, const BuiltinUniforms& u, const float* direction, const float* color, const float* ambient) {
+    if (u.lightDir >= 0) gl.Uniform3fv(u.lightDir, 1, direction);
+    if (u.lightColor >= 0) gl.Uniform3fv(u.lightColor, 1, color);
+    if (u.ambient >= 0) gl.Uniform3fv(u.ambient, 1, ambient);
+}
+}  // namespace
+
+Mat4 WorldMatrix(const Transform& transform) {
+    Mat4 m = Mat4::Trs(transform.LocalPosition(), transform.LocalRotation(), transform.LocalScale());
+    for (const Transform* p = transform.Parent(); p != nullptr; p = p->Parent())
+        m = Mat4::Trs(p->LocalPosition(), p->LocalRotation(), p->LocalScale()) * m;
+    return m;
+}
+
+std::unique_ptr<Renderer> Renderer::Create(Engine& engine, GraphicsContext& context, RendererSettings settings) {
+    std::unique_ptr<Renderer> renderer(new Renderer(engine, context, settings));
+    if (!renderer->Init()) return nullptr;
+    return renderer;
+}
+
+Renderer::Renderer(Engine& engine, GraphicsContext& context, RendererSettings settings)
+    : engine_(&engine), context_(&context), settings_(settings) {}
+
+bool Renderer::Init() {
+    if (!shaders_.Compile(*context_)) {
+        LogError("[Render | Renderer] the built-in shaders did not all compile; no renderer");
+        return false;
+    }
+    splatQuad_ = Mesh::Create(*context_, mesh_builders::Quad(2, 2), "SplatQuad");
+    if (!splatQuad_) return false;
+
+    Object& object = engine_->CreateObject("[Renderer]");
+    engine_->DontDestroyOnLoad(object);
+    RenderScene& scene = object.AddComponent<RenderScene>(this);
+    scene.Reserve(settings_.reservedMeshes);
+    scene_ = &scene;
+    sceneObject_ = &object;
+    cameraOrder_.reserve(16);
+    canvases_.reserve(4);
+
+    const GlApi& gl = context_->Gl();
+    gl.GenVertexArrays(1, &emptyVao_);
+    gl.GenVertexArrays(1, &particleVao_);
+    gl.GenBuffers(1, &particleVbo_);
+    gl.GenBuffers(1, &particleIbo_);
+    gl.BindVertexArray(particleVao_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    constexpr auto stride = static_cast<GLsizei>(kParticleFloats * sizeof(float));
+    gl.EnableVertexAttribArray(0);
+    gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    gl.EnableVertexAttribArray(2);
+    gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
+    gl.EnableVertexAttribArray(3);
+    gl.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(5 * sizeof(float)));
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo_);
+    gl.BindVertexArray(0);
+    particleVertices_.reserve(settings_.reservedParticles * kParticleQuadFloats);
+    return true;
+}
+
+Renderer::~Renderer() {
+    for (PaintCanvas* canvas : canvases_) canvas->DetachRenderer();
+    if (Object* object = sceneObject_.Get()) engine_->DestroyImmediate(*object);
+    const GlApi& gl = context_->Gl();
+    gl.DeleteBuffers(1, &particleIbo_);
+    gl.DeleteBuffers(1, &particleVbo_);
+    gl.DeleteVertexArrays(1, &particleVao_);
+    gl.DeleteVertexArrays(1, &emptyVao_);
+}
+
+void Renderer::AddCanvas(PaintCanvas* canvas) {
+    if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) canvases_.push_back(canvas);
+}
+
+void Renderer::RemoveCanvas(PaintCanvas* canvas) {
+    canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), canvas), canvases_.end());
+}
+
+Renderer::LightState Renderer::CurrentLight() const {
+    LightState light;
+    light.ambient[0] = settings_.ambient.r;
+    light.ambient[1] = settings_.ambient.g;
+    light.ambient[2] = settings_.ambient.b;
+    const RenderScene* scene = scene_.Get();
+    if (scene == nullptr) return light;
+    for (const DirectionalLight* l : scene->Lights()) {
+        if (!l->IsActiveAndEnabled()) continue;
+        const Vec3 d = Normalized(l->GetTransform().Forward());
+        const Color c = l->GetColor();
+        const float k = l->Intensity();
+        light = {{d.x, d.y, d.z}, {c.r * k, c.g * k, c.b * k}, {light.ambient[0], light.ambient[1], light.ambient[2]}};
+        break;
+    }
+    return light;
+}
+
+void Renderer::Render() {
+    stats_ = {};
+    for (PaintCanvas* canvas : canvases_) canvas->Flush();
+    const RenderScene* scene = scene_.Get();
+    if (scene == nullptr) return;
+
+    // Insertion sort: stable, in place, and the list is short.
+    cameraOrder_.clear();
+    for (Camera* camera : scene->Cameras()) {
+        if (!camera->IsActiveAndEnabled()) continue;
+        auto at = cameraOrder_.end();
+        while (at != cameraOrder_.begin() && (*(at - 1))->Depth() > camera->Depth()) --at;
+        cameraOrder_.insert(at, camera);
+    }
+    const LightState light = CurrentLight();
+    for (const Camera* camera : cameraOrder_) {
+        DrawCamera(*camera, light);
+        ++stats_.cameras;
+    }
+    const GlApi& gl = context_->Gl();
+    gl.BindVertexArray(0);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer::BindTarget(const RenderTexture* target) const {
+    const GlApi& gl = context_->Gl();
+    const PixelSize size = target ? target->Size() : context_->GetWindow().DrawableSize();
+    gl.BindFramebuffer(GL_FRAMEBUFFER, target ? target->Framebuffer() : 0);
+    gl.Viewport(0, 0, size.width, size.height);
+}
+
+void Renderer::DrawCamera(const Camera& camera, const LightState& light) {
+    const GlApi& gl = context_->Gl();
+    const RenderTexture* target = camera.TargetTexture();
+    BindTarget(target);
+    const PixelSize size = target ? target->Size() : context_->GetWindow().DrawableSize();
+
+    gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl.DepthMask(GL_TRUE);
+    switch (camera.GetClearFlags()) {
+        case ClearFlags::SolidColor: {
+            const Color c = camera.BackgroundColor();
+            gl.ClearColor(c.r, c.g, c.b, c.a);
+            gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        }
+        case ClearFlags::DepthOnly: gl.Clear(GL_DEPTH_BUFFER_BIT); break;
+        case ClearFlags::Nothing: break;
+    }
+
+    const float aspect = size.height > 0 ? static_cast<float>(size.width) / static_cast<float>(size.height) : 1.0f;
+    const Mat4 viewProj = camera.ProjectionMatrix(aspect) * camera.View();
+    const std::uint32_t mask = camera.CullingMask();
+    const Frustum frustum = Frustum::FromViewProjection(viewProj);
+
+    gl.Enable(GL_DEPTH_TEST);
+    gl.DepthFunc(GL_LEQUAL);
+    gl.Enable(GL_CULL_FACE);
+    gl.CullFace(GL_BACK);
+    // The world is left-handed and the view flips z, so outward-facing triangles arrive clockwise.
+    gl.FrontFace(GL_CW);
+
+    for (const BlendMode pass : {BlendMode::Opaque, BlendMode::Transparent}) {
+        if (pass == BlendMode::Transparent) {
+            gl.Enable(GL_BLEND);
+            gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            gl.DepthMask(GL_FALSE);
+        } else {
+            gl.Disable(GL_BLEND);
+        }
+        const Material* lastMaterial = nullptr;
+        const Shader* lastShader = nullptr;
+        for (const MeshRenderer* renderer : scene_->MeshRenderers()) {
+            const Mesh* mesh = renderer->GetMesh();
+            const Material* material = renderer->GetMaterial();
+            if (mesh == nullptr || material == nullptr || material->GetShader() == nullptr) continue;
+            if (material->Blend() != pass || (mask & LayerBit(renderer->GetObject().Layer())) == 0) continue;
+            if (!renderer->IsActiveAndEnabled()) continue;
+            const Mat4 model = WorldMatrix(renderer->GetTransform());
+            if (!frustum.Overlaps(TransformPoint(model, mesh->BoundsCentre()), mesh->BoundsRadius() * MaxAxisScale(model))) {
+                ++stats_.culled;
+                continue;
+            }
+            const Shader& shader = *material->GetShader();
+            const BuiltinUniforms& u = shader.Builtins();
+            if (material != lastMaterial) {
+                ApplyMaterial(gl, *material);
+                lastMaterial = material;
+            }
+            if (&shader != lastShader) {
+                if (u.viewProj >= 0) gl.UniformMatrix4fv(u.viewProj, 1, GL_FALSE, viewProj.m.data());
+                SetLight(gl, u, light.direction, light.color, light.ambient);
+                lastShader = &shader;
+            }
+            if (u.model >= 0) gl.UniformMatrix4fv(u.model, 1, GL_FALSE, model.m.data());
+            if (u.normalMatrix >= 0) gl.UniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, NormalMatrix(model).data());
+            mesh->Draw();
+            ++stats_.drawCalls;
+            stats_.triangles += mesh->TriangleCount();
+        }
+    }
+    DrawParticles(camera, viewProj);
+    gl.DepthMask(GL_TRUE);
+    gl.Disable(GL_BLEND);
+
+    if (target != nullptr && camera.PostMaterial() != nullptr)
+        Blit(target->ColorTexture(), *camera.PostMaterial(), camera.PostDestination());
+}
+
+void Renderer::DrawParticles(const Camera& camera, const Mat4& viewProj) {
+    const std::uint32_t mask = camera.CullingMask();
+    std::size_t total = 0;
+    for (const ParticleSystem* system : scene_->ParticleSystems())
+        if (system->IsActiveAndEnabled() && (mask & LayerBit(system->GetObject().Layer())) != 0)
+            total += system->AliveCount();
+    if (total == 0) return;
+
+    const GlApi& gl = context_->Gl();
+    if (total > particleCapacity_) {
+        // Grows only when more particles are alive than ever before.
+        particleCapacity_ = std::max({total, particleCapacity_ * 2, settings_.reservedParticles});
+        particleVertices_.reserve(particleCapacity_ * kParticleQuadFloats);
+        std::vector<std::uint32_t> indices;
+        indices.reserve(particleCapacity_ * 6);
+        for (std::uint32_t q = 0; q < particleCapacity_; ++q) {
+            const std::uint32_t b = q * 4;
+            indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+        }
+        gl.BindVertexArray(particleVao_);
+        gl.BindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity_ * kParticleQuadFloats * sizeof(float)),
+                      nullptr, GL_DYNAMIC_DRAW);
+        gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                      indices.data(), GL_STATIC_DRAW);
+    }
+
+    const Transform& eye = camera.GetTransform();
+    const Vec3 right = eye.Right();
+    const Vec3 up = eye.Up();
+    particleVertices_.clear();
+    auto push = [this](Vec3 p, float u, float v, Color c) {
+        particleVertices_.insert(particleVertices_.end(), {p.x, p.y, p.z, u, v, c.r, c.g, c.b, c.a});
+    };
+    for (const ParticleSystem* system : scene_->ParticleSystems()) {
+        if (!system->IsActiveAndEnabled() || (mask & LayerBit(system->GetObject().Layer())) == 0) continue;
+        for (const Particle& p : system->Particles()) {
+            const Vec3 r = right * (p.size * 0.5f);
+            const Vec3 u = up * (p.size * 0.5f);
+            push(p.position - r - u, 0, 0, p.color);
+            push(p.position - r + u, 0, 1, p.color);
+            push(p.position + r + u, 1, 1, p.color);
+            push(p.position + r - u, 1, 0, p.color);
+        }
+    }
+
+    gl.BindVertexArray(particleVao_);
+    gl.BindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(particleVertices_.size() * sizeof(float)),
+                     particleVertices_.data());
+    const Shader& shader = *shaders_.particle;
+    gl.UseProgram(shader.Program());
+    gl.UniformMatrix4fv(shader.Builtins().viewProj, 1, GL_FALSE, viewProj.m.data());
+    gl.Disable(GL_CULL_FACE);
+    gl.Enable(GL_BLEND);
+    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl.DepthMask(GL_FALSE);
+    gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(total * 6), GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+    stats_.particles += total;
+}
+
+void Renderer::Blit(TextureId source, Material& material, const RenderTexture* destination) {
+    const GlApi& gl = context_->Gl();
+    BindTarget(destination);
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_CULL_FACE);
+    gl.Disable(GL_BLEND);
+    material.SetTexture("_MainTex", source);
+    if (!ApplyMaterial(gl, material)) {
+        LogWarning("[Render | Renderer] full-screen material '{}' has no shader", material.Name());
+        return;
+    }
+    gl.BindVertexArray(emptyVao_);
+    gl.DrawArrays(GL_TRIANGLES, 0, 3);
+    gl.BindVertexArray(0);
+    ++stats_.drawCalls;
+}
+
+bool Renderer::SaveScreenshot(const std::string& path) const { return engine::SaveScreenshot(*context_, path); }
+
+}  // namespace engine

@@ -1,0 +1,110 @@
+#pragma once
+// Draws every enabled camera in increasing depth: for each, the enabled MeshRenderers whose
+// object layer is in its culling mask (opaque first, then transparent), then its particles,
+// then its post pass. Lists are reserved up front, so a running scene allocates nothing
+// per frame. The renderer does not present: the UI and the immediate-mode pass draw after it.
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
+#include "engine/core/Handle.h"
+#include "engine/render/BuiltinShaders.h"
+#include "engine/render/Matrix.h"
+#include "engine/render/Texture.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Camera;
+class GraphicsContext;
+class Material;
+class Mesh;
+class PaintCanvas;
+class RenderScene;
+class RenderTexture;
+class Transform;
+
+struct RendererSettings {
+    Color ambient{0.3f, 0.3f, 0.3f, 1};
+    std::size_t reservedMeshes = 1024;
+    std::size_t reservedParticles = 4096;
+};
+
+struct FrameStats {
+    int cameras = 0;
+    int drawCalls = 0;
+    int culled = 0;  // meshes outside their camera's view
+    std::size_t triangles = 0;
+    std::size_t particles = 0;
+};
+
+class Renderer final : public FrameRenderer {
+public:
+    // Compiles the built-in shaders and makes the render scene's object. nullptr (each
+    // failure logged) when a shader fails. The renderer must go before the context and the
+    // engine; components enabled before it existed are not drawn.
+    static std::unique_ptr<Renderer> Create(Engine& engine, GraphicsContext& context, RendererSettings settings = {});
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    void Render() override;
+
+    // Draws `source` through a full-screen material (it reads "_MainTex") into `destination`
+    // (nullptr: the window).
+    void Blit(TextureId source, Material& material, const RenderTexture* destination);
+    // PNG of the window's framebuffer as drawn so far.
+    bool SaveScreenshot(const std::string& path) const;
+
+    GraphicsContext& Context() const { return *context_; }
+    const BuiltinShaders& Shaders() const { return shaders_; }
+    const Shader* LitShader() const { return shaders_.lit.get(); }
+    const Shader* UnlitShader() const { return shaders_.unlit.get(); }
+    const Shader* FullScreenShader() const { return shaders_.fullScreen.get(); }
+    const Shader* PaintedGroundShader() const { return shaders_.paintedGround.get(); }
+    const Mesh& SplatQuad() const { return *splatQuad_; }
+    const FrameStats& LastFrame() const { return stats_; }
+    const RendererSettings& Settings() const { return settings_; }
+    void SetAmbient(Color ambient) { settings_.ambient = ambient; }
+
+    // Paint canvases register themselves; their stamps are drawn at the start of Render.
+    void AddCanvas(PaintCanvas* canvas);
+    void RemoveCanvas(PaintCanvas* canvas);
+
+private:
+    struct LightState {
+        float direction[3] = {0, -1, 0};
+        float color[3] = {0, 0, 0};
+        float ambient[3] = {0, 0, 0};
+    };
+    Renderer(Engine& engine, GraphicsContext& context, RendererSettings settings);
+    bool Init();
+    void DrawCamera(const Camera& camera, const LightState& light);
+    void DrawParticles(const Camera& camera, const Mat4& viewProj);
+    void BindTarget(const RenderTexture* target) const;
+    LightState CurrentLight() const;
+
+    Engine* engine_;
+    GraphicsContext* context_;
+    RendererSettings settings_;
+    BuiltinShaders shaders_;
+    Handle<RenderScene> scene_;
+    Handle<Object> sceneObject_;
+    std::unique_ptr<Mesh> splatQuad_;
+    std::vector<Camera*> cameraOrder_;
+    std::vector<PaintCanvas*> canvases_;
+    std::vector<float> particleVertices_;
+    std::uint32_t particleVao_ = 0;
+    std::uint32_t particleVbo_ = 0;
+    std::uint32_t particleIbo_ = 0;
+    std::size_t particleCapacity_ = 0;  // quads the GPU buffers hold
+    std::uint32_t emptyVao_ = 0;         // the full-screen triangle needs a bound vertex array
+    FrameStats stats_;
+};
+
+// The world matrix of a transform and its parents (scale, rotation, translation at each level).
+Mat4 WorldMatrix(const Transform& transform);
+
+}  // namespace engine

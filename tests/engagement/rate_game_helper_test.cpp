@@ -1,0 +1,62 @@
+#include "../gameplay/GameTestEnvironment.h"
+
+#include "data/JsonDatastore.h"
+#include "data/PlayerImpl.h"
+#include "engagement/platform/PlatformService.h"
+#include "engagement/rate/RateGameHelper.h"
+#include "foundation/core/services/ServiceManager.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RateGameHelperTest : public ::testing::Test {
+protected:
+    RateGameHelper& CreateHelper(std::vector<std::int32_t> levels, std::vector<std::int32_t> cooldowns) {
+        engine::Object& object = env.engine->CreateObject("Rate");
+        object.SetActive(false);
+        auto& helper = object.AddComponent<RateGameHelper>();
+        helper._minLevelReached = std::move(levels);
+        helper._minSessionsBetweenPopups = std::move(cooldowns);
+        object.SetActive(true);
+        env.RunFrames(1);  // first tick reads the stored counters
+        return helper;
+    }
+    nlohmann::json& Bag() { return PlayerImpl::CurrentPlayer()->Get<Vantorel::JsonDatastore>()->GetData(); }
+
+    GameTestEnvironment env;
+};
+
+TEST_F(RateGameHelperTest, ThresholdsTightenWithEveryPromptShown) {
+    Vantorel::ServiceManager::GetInstance(true)->AddService(std::make_unique<Vantorel::PlatformService>());
+    // Two earlier launches, one prompt already shown.
+    Bag()["sessionsSinceRate"] = 1;
+    Bag()["numRates"] = 1;
+    RateGameHelper& helper = CreateHelper({5, 15}, {0, 3});
+    EXPECT_EQ(Bag()["sessionsSinceRate"], 2) << "this launch counts";
+
+    helper.TrackLevelComplete(14);
+    EXPECT_FALSE(helper.CanShowRateUs()) << "the second prompt needs level 15";
+    helper.TrackLevelComplete(15);
+    EXPECT_FALSE(helper.CanShowRateUs()) << "and three launches since the first";
+}
+
+TEST_F(RateGameHelperTest, FirstPromptNeedsLevelFiveAndABridge) {
+    RateGameHelper& helper = CreateHelper({5, 15}, {0, 3});
+    EXPECT_EQ(Bag()["sessionsSinceRate"], 0) << "a first launch starts the count";
+    helper.TrackLevelComplete(5);
+    EXPECT_FALSE(helper.CanShowRateUs()) << "without the store bridge no prompt is due";
+    Vantorel::ServiceManager::GetInstance(true)->AddService(std::make_unique<Vantorel::PlatformService>());
+    EXPECT_TRUE(helper.CanShowRateUs());
+}
+
+TEST_F(RateGameHelperTest, NoPromptBeyondTheLengthOfTheLevelList) {
+    Vantorel::ServiceManager::GetInstance(true)->AddService(std::make_unique<Vantorel::PlatformService>());
+    Bag()["sessionsSinceRate"] = 9;
+    Bag()["numRates"] = 2;
+    RateGameHelper& helper = CreateHelper({5, 15}, {0, 3});
+    helper.TrackLevelComplete(100);
+    EXPECT_FALSE(helper.CanShowRateUs());
+}
+
+}  // namespace

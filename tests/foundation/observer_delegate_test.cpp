@@ -1,0 +1,136 @@
+// Delegate identity (how subscribers unsubscribe) and the allocation-free paths.
+#include "foundation/core/observer/Callback.h"
+#include "foundation/core/observer/IntCallbackData.h"
+#include "support/CountingAllocator.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Vantorel::Patterns::Observer::Callback;
+using Vantorel::Patterns::Observer::CallbackData;
+using IntEvent = Callback<IntCallbackData>;
+using Delegate = IntEvent::Delegate;
+
+struct Counter {
+    int32_t total = 0;
+    void Add(IntCallbackData* data) { total += data->Value(); }
+    void Subtract(IntCallbackData* data) { total -= data->Value(); }
+    void AnyData(CallbackData*) { ++total; }
+    void Peek(IntCallbackData*) const { ++peeks; }
+    mutable int peeks = 0;
+};
+
+int32_t g_functionTotal = 0;
+void AddToGlobal(IntCallbackData* data) { g_functionTotal += data->Value(); }
+void AlsoAddToGlobal(IntCallbackData* data) { g_functionTotal += data->Value(); }
+
+TEST(CallbackDelegate, NewlyMadeDelegatesForTheSamePairAreEqual) {
+    Counter a, b;
+    EXPECT_EQ(Delegate::Bind<&Counter::Add>(&a), Delegate::Bind<&Counter::Add>(&a));
+    EXPECT_FALSE(Delegate::Bind<&Counter::Add>(&a) == Delegate::Bind<&Counter::Add>(&b));
+    EXPECT_FALSE(Delegate::Bind<&Counter::Add>(&a) == Delegate::Bind<&Counter::Subtract>(&a));
+    EXPECT_EQ(Delegate::FromFunction<&AddToGlobal>(), Delegate::FromFunction<&AddToGlobal>());
+    EXPECT_FALSE(Delegate::FromFunction<&AddToGlobal>() == Delegate::FromFunction<&AlsoAddToGlobal>());
+    const Counter& constant = a;
+    EXPECT_EQ(Delegate::Bind<&Counter::Peek>(&constant), Delegate::Bind<&Counter::Peek>(&a));
+}
+
+TEST(CallbackDelegate, LambdaIsEqualOnlyToItsOwnCopies) {
+    const auto lambda = [](IntCallbackData*) {};
+    const Delegate first(lambda);
+    const Delegate second(lambda);
+    const Delegate copy = first;
+    EXPECT_FALSE(first == second);
+    EXPECT_EQ(copy, first);
+}
+
+TEST(Callback, SubscribersUnsubscribeWithANewDelegate) {
+    Counter counter;
+    IntEvent event;
+    event.Add(Delegate::Bind<&Counter::Add>(&counter));
+    event.Add(Delegate::Bind<&Counter::Add>(&counter));
+    event.Add(Delegate::Bind<&Counter::AnyData>(&counter));  // a handler of the base argument type
+    EXPECT_EQ(event.Count(), 2);
+
+    IntCallbackData five(5);
+    event.Call(&five);
+    EXPECT_EQ(counter.total, 6);
+
+    event.Remove(Delegate::Bind<&Counter::Add>(&counter));
+    EXPECT_FALSE(event.HasCallback(Delegate::Bind<&Counter::Add>(&counter)));
+    EXPECT_TRUE(event.HasCallback(Delegate::Bind<&Counter::AnyData>(&counter)));
+    event.Remove(Delegate::Bind<&Counter::Add>(&counter));  // already gone: nothing happens
+    event.Call(&five);
+    EXPECT_EQ(counter.total, 7);
+}
+
+TEST(Callback, EmptyDelegateIsNotRegistered) {
+    IntEvent event;
+    event.Add(Delegate());
+    EXPECT_EQ(event.Count(), 0);
+}
+
+TEST(Callback, LambdaCapturesLiveUntilTheEntryGoes) {
+    auto tracked = std::make_shared<int>(0);
+    IntEvent event;
+    {
+        Delegate handler([tracked](IntCallbackData* data) { *tracked += data->Value(); });
+        event.Add(handler);
+    }
+    IntCallbackData two(2);
+    event.Call(&two);
+    EXPECT_EQ(*tracked, 2);
+    EXPECT_EQ(tracked.use_count(), 2);
+    event.RemoveAll();
+    EXPECT_EQ(tracked.use_count(), 1);
+}
+
+TEST(CallbackAllocation, MakingMethodFunctionAndSmallLambdaDelegatesAllocatesNothing) {
+    Counter counter;
+    int32_t sum = 0;
+    const test::AllocationScope scope;
+    Delegate method = Delegate::Bind<&Counter::Add>(&counter);
+    Delegate function = Delegate::FromFunction<&AddToGlobal>();
+    Delegate lambda([&sum, &counter](IntCallbackData* data) { sum += data->Value() + counter.total; });
+    Delegate copy = lambda;
+    EXPECT_EQ(scope.Count(), 0u);
+}
+
+TEST(CallbackAllocation, LargeLambdaGoesToTheHeap) {
+    std::array<int64_t, 16> table{};
+    const test::AllocationScope scope;
+    Delegate large([table](IntCallbackData* data) { (void)(table[0] + data->Value()); });
+    EXPECT_EQ(scope.Count(), 1u);
+}
+
+TEST(CallbackAllocation, CallAllocatesNothingEvenWhenHandlersLeave) {
+    std::vector<Counter> counters(1000);
+    int32_t lambdaTotal = 0;
+    IntEvent event;
+    for (Counter& c : counters) event.Add(Delegate::Bind<&Counter::Add>(&c));
+    event.Add([&lambdaTotal](IntCallbackData* data) { lambdaTotal += data->Value(); });
+    // Half the handlers leave during the second call: compaction must not allocate either.
+    int calls = 0;
+    event.Add([&](IntCallbackData*) {
+        if (++calls != 2) return;
+        for (std::size_t i = 0; i < counters.size(); i += 2) event.Remove(Delegate::Bind<&Counter::Add>(&counters[i]));
+    });
+
+    IntCallbackData one(1);
+    const test::AllocationScope scope;
+    event.Call(&one);
+    event.Call(&one);
+    event.Call(&one);
+    EXPECT_EQ(scope.Count(), 0u);
+    EXPECT_EQ(event.Count(), 502);
+    EXPECT_EQ(counters[0].total, 2);
+    EXPECT_EQ(counters[1].total, 3);
+    EXPECT_EQ(lambdaTotal, 3);
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#pragma once
+// A fresh application for one test: in-memory preferences, an engine whose asset root holds
+// stand-in screen templates, and every process-wide start-up state back at its beginning.
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Templates.h"
+#include "engine/system/MemoryPreferenceStore.h"
+#include "engine/system/PreferenceStore.h"
+#include "data/Player.h"
+#include "foundation/bootstrap/AppFoundation.h"
+#include "ui/screens/ScreenBase.h"
+#include "ui/screens/ScreenManager.h"
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+// Stands in for the real screens: reports the identifier its template gives it.
+class StandInScreen final : public Vantorel::ScreenBase {
+public:
+    std::string ScreenId() const override { return _id; }
+    std::string _id;
+};
+
+class GameTestEnvironment {
+public:
+    static constexpr float kFrame = 1.0f / 60.0f;
+
+    GameTestEnvironment() : assetRoot_(MakeAssetRoot()) {
+        engine::InstallPreferenceStore(&store);
+        Vantorel::AppFoundation::ResetForTests();
+        Vantorel::Player::DestroyCurrentPlayer();
+        Vantorel::ScreenManager::Instance().Clear();
+        engine::EngineConfig config;
+        config.assetRoot = assetRoot_.string();
+        engine = std::make_unique<engine::Engine>(config);
+        engine->Components().Register<StandInScreen>("StandInScreen").Field("_id", &StandInScreen::_id);
+    }
+    ~GameTestEnvironment() {
+        Vantorel::ScreenManager::Instance().Clear();
+        engine.reset();
+        Vantorel::Player::DestroyCurrentPlayer();
+        Vantorel::AppFoundation::ResetForTests();
+        engine::InstallPreferenceStore(nullptr);
+        std::error_code ignored;
+        std::filesystem::remove_all(assetRoot_, ignored);
+    }
+
+    void RunFrames(int count) {
+        for (int i = 0; i < count; ++i) engine->RunFrame(kFrame);
+    }
+    std::string TopScreen() const {
+        auto* screen = Vantorel::ScreenManager::Instance().CurrentScreen();
+        return screen ? screen->ScreenId() : std::string();
+    }
+
+    engine::MemoryPreferenceStore store;
+    engine::MemoryLogSink log;
+    std::unique_ptr<engine::Engine> engine;
+
+private:
+    static std::filesystem::path MakeAssetRoot() {
+        static int counter = 0;
+        auto root = std::filesystem::temp_directory_path() /
+                    ("tumbleroo-game-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::create_directories(root / "Screens");
+        for (const char* id : {"MenuScreen", "GameScreen", "WinScreen", "LoseScreen"}) {
+            std::ofstream(root / "Screens" / (std::string(id) + ".json"))
+                << R"({"name": ")" << id << R"(", "components": [{"type": "StandInScreen", "fields": {"_id": ")" << id
+                << R"("}}]})";
+        }
+        return root;
+    }
+    std::filesystem::path assetRoot_;
+};
