@@ -45,6 +45,14 @@ void BM_MixVoices(benchmark::State& state) {
         source.Play();
     }
     std::vector<float> buffer(static_cast<std::size_t>(kFramesPerTick) * engine::AudioDevice::kChannels);
+    device.RenderInto(std::span<float>(buffer));
+    std::vector<engine::AudioSource*> sources;
+    voices.GetComponents(sources);
+    for (const engine::AudioSource* source : sources)
+        if (!source->IsPlaying()) {
+            state.SkipWithError("a voice is not playing");
+            return;
+        }
     for (auto _ : state) {
         for (int tick = 0; tick < 60; ++tick) device.RenderInto(std::span<float>(buffer));
         benchmark::DoNotOptimize(buffer.data());

@@ -19,12 +19,10 @@ Buffer FireworkOf() { return Firework(Variant); }
 Buffer SwooshIn() { return WinSwoosh(true); }
 Buffer SwooshOut() { return WinSwoosh(false); }
 
-constexpr double kPeak = 0.89;  // -1 dBFS
-
-std::vector<ClipSpec> MakeTable() {
+std::vector<ClipRecipe> MakeTable() {
     // Voices: how many copies the game can start before the first has ended.
     return {
-        {"mus_gameplay", true, 1, true, GameplayMusic},
+        {"mus_gameplay", true, 1, true, GameplayMusic, 0.8},
         {"UI_StartGame", false, 2, false, StartGame},
         {"UI_ButtonClick", false, 4, false, ButtonClick},
         {"CollectPaint", false, 10, false, CollectPaint},  // a run bursts balls in quick runs
@@ -46,11 +44,11 @@ std::vector<ClipSpec> MakeTable() {
         {"WinScreenNiceScore", false, 1, false, WinRatingOf<1>},
         {"WinScreenSfxIn", false, 2, false, SwooshIn},
         {"WinScreenSfxOut", false, 2, false, SwooshOut},
-        {"CarStart", false, 2, false, CarStart},
-        {"CarIdle", false, 2, true, CarIdle},  // a new level's car may start before the old one stops
-        {"CarDriveLow", false, 2, true, CarDriveOf<0>},
-        {"CarDriveMed", false, 2, true, CarDriveOf<1>},
-        {"CarDriveHigh", false, 2, true, CarDriveOf<2>},
+        {"CarStart", false, 2, false, CarStart, 0.7},
+        {"CarIdle", false, 2, true, CarIdle, 0.55},  // a new level's car may start before the old one stops
+        {"CarDriveLow", false, 2, true, CarDriveOf<0>, 0.55},
+        {"CarDriveMed", false, 2, true, CarDriveOf<1>, 0.55},
+        {"CarDriveHigh", false, 2, true, CarDriveOf<2>, 0.55},
         {"Firework00", false, 2, false, FireworkOf<0>},
         {"Firework01", false, 2, false, FireworkOf<1>},
         {"Firework02", false, 2, false, FireworkOf<2>},
@@ -60,20 +58,20 @@ std::vector<ClipSpec> MakeTable() {
 
 }  // namespace
 
-const std::vector<ClipSpec>& AllClips() {
-    static const std::vector<ClipSpec> table = MakeTable();
+const std::vector<ClipRecipe>& AllClips() {
+    static const std::vector<ClipRecipe> table = MakeTable();
     return table;
 }
 
-const ClipSpec* FindClip(const std::string& name) {
-    for (const ClipSpec& clip : AllClips())
+const ClipRecipe* FindClip(const std::string& name) {
+    for (const ClipRecipe& clip : AllClips())
         if (clip.name == name) return &clip;
     return nullptr;
 }
 
-std::vector<std::uint8_t> RenderWav(const ClipSpec& clip) {
+std::vector<std::uint8_t> RenderWav(const ClipRecipe& clip) {
     Buffer samples = clip.render();
-    NormalizePeak(samples, clip.music ? 0.8 : kPeak);
+    NormalizePeak(samples, clip.peak);
     return EncodeWav16(samples, kRate);
 }
 
@@ -81,7 +79,7 @@ std::string ManifestJson() {
     std::string out = "{\n  \"files\": [\n";
     const auto& clips = AllClips();
     for (std::size_t i = 0; i < clips.size(); ++i) {
-        const ClipSpec& c = clips[i];
+        const ClipRecipe& c = clips[i];
         out += "    { \"name\": \"" + c.name + "\", \"type\": \"" + (c.music ? "Music" : "Sound") +
                "\", \"maxNumberOfInstances\": " + std::to_string(c.voices) + " }";
         out += i + 1 < clips.size() ? ",\n" : "\n";

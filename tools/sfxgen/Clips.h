@@ -8,17 +8,18 @@
 
 namespace sfx {
 
-struct ClipSpec {
+struct ClipRecipe {
     std::string name;
     bool music = false;  // the manifest's "Music"; otherwise "Sound"
     int voices = 1;      // copies that may sound at once
     bool loops = false;  // rendered to repeat seamlessly
     Buffer (*render)() = nullptr;
+    double peak = 0.89;  // -1 dBFS; drones sit lower so the effects stay on top
 };
 
 // Every clip, in manifest order.
-const std::vector<ClipSpec>& AllClips();
-const ClipSpec* FindClip(const std::string& name);
+const std::vector<ClipRecipe>& AllClips();
+const ClipRecipe* FindClip(const std::string& name);
 
 // Recipes, by family (SoundEffects.cpp, Music.cpp, CarEngine.cpp).
 Buffer CollectPaint();
@@ -42,7 +43,7 @@ Buffer CarIdle();
 Buffer CarDrive(int band);      // 0 low, 1 medium, 2 high
 
 // The clip as the bytes of a 16-bit mono WAV file.
-std::vector<std::uint8_t> RenderWav(const ClipSpec& clip);
+std::vector<std::uint8_t> RenderWav(const ClipRecipe& clip);
 // The audio manifest listing every clip.
 std::string ManifestJson();
 

@@ -155,7 +155,8 @@ Buffer WinFanfare() {
 
 Buffer WinRating(int stage) {
     Rng rng(900 + static_cast<std::uint32_t>(stage));
-    Buffer out = Silence(0.9 + 0.35 * stage);
+    const double lengths[] = {1.25, 1.1, 1.45};
+    Buffer out = Silence(lengths[stage >= 1 && stage <= 3 ? stage - 1 : 2]);
     switch (stage) {
         case 1:  // good: "ding-dong"
             Arpeggio(out, {79, 84}, 0.0, 0.16, 0.8, 0.6);

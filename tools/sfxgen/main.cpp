@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "sfxgen: no clip named '%s'\n", argv[i]);
             ++failures;
         }
-    for (const sfx::ClipSpec& clip : sfx::AllClips()) {
+    for (const sfx::ClipRecipe& clip : sfx::AllClips()) {
         bool wanted = argc == 2;
         for (int i = 2; i < argc; ++i) wanted = wanted || clip.name == argv[i];
         if (!wanted) continue;

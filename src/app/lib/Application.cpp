@@ -119,6 +119,7 @@ int RunApplication(const Options& options) {
             }
             // Leave as a phone app does: going to the background saves what the services keep.
             engine.QueueFocusChange(false);
+            engine.QueuePauseChange(true);
             engine.RunFrame(kHeadlessFrameTime);
             engine::LogInfo("[App | Stop] Ran {} frames ({:.2f} game seconds)", engine.GetTime().FrameCount(),
                             engine.GetTime().GameTime());

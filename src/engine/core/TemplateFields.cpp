@@ -32,6 +32,25 @@ bool ComponentRegistry::Invoke(Component& component, std::string_view typeName, 
     return true;
 }
 
+bool ComponentRegistry::InvokeOnObject(Object& object, std::string_view method) const {
+    const Handle<Object> alive(&object);
+    bool called = false;
+    // By index and re-checked: a method may add components or destroy the object.
+    for (std::size_t i = 0; alive && i < object.Components().size(); ++i) {
+        Component* const component = object.Components()[i].get();
+        if (!component->Token()->target) continue;  // destroyed, not yet freed
+        for (const auto& entry : types_) {
+            const TypeInfo& type = entry.second;
+            const auto it = type.methods.find(method);
+            if (it == type.methods.end() || !type.isInstance(*component)) continue;
+            it->second(*component);
+            called = true;
+            break;
+        }
+    }
+    return called;
+}
+
 namespace template_fields {
 namespace {
 

@@ -112,6 +112,11 @@ public:
     // Calls a registered method by name; false (and a log line) when the type or method
     // does not exist or the component is not of that type.
     bool Invoke(Component& component, std::string_view typeName, std::string_view method) const;
+    // Calls the method `method` once on every live component of `object` whose registered type
+    // has it (the first such type in name order); whether any was called. Logs nothing: a
+    // caller such as an animation event decides whether a miss matters. Safe when a method
+    // adds components or destroys the object.
+    bool InvokeOnObject(Object& object, std::string_view method) const;
 
 private:
     std::map<std::string, TypeInfo, std::less<>> types_;

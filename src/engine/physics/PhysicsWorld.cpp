@@ -54,6 +54,36 @@ btVector3 FreezeFactor(std::uint32_t constraints, std::uint32_t x, std::uint32_t
     return {(constraints & x) ? 0.0f : 1.0f, (constraints & y) ? 0.0f : 1.0f, (constraints & z) ? 0.0f : 1.0f};
 }
 
+// Bullet's compound inertia is that of its bounding box. Instead: the mass shared by the
+// children's bounding-box volumes, each child's own inertia moved to the body's origin
+// (parallel axes; products of inertia ignored).
+btVector3 BodyInertia(const BodyState& state, float mass) {
+    if (!(mass > 0) || state.members.empty()) return {mass, mass, mass};
+    const int children = state.compound->getNumChildShapes();
+    float totalVolume = 0;
+    for (int i = 0; i < children; ++i) {
+        btVector3 lo, hi;
+        state.compound->getChildShape(i)->getAabb(btTransform::getIdentity(), lo, hi);
+        const btVector3 extent = hi - lo;
+        totalVolume += extent.x() * extent.y() * extent.z();
+    }
+    btVector3 inertia(0, 0, 0);
+    for (int i = 0; i < children; ++i) {
+        btCollisionShape* child = state.compound->getChildShape(i);
+        btVector3 lo, hi;
+        child->getAabb(btTransform::getIdentity(), lo, hi);
+        const btVector3 extent = hi - lo;
+        const float share = totalVolume > 0 ? mass * extent.x() * extent.y() * extent.z() / totalVolume
+                                            : mass / static_cast<float>(children);
+        btVector3 own(0, 0, 0);
+        child->calculateLocalInertia(share, own);
+        const btVector3 d = state.compound->getChildTransform(i).getOrigin();
+        const float d2 = d.length2();
+        inertia += own + share * btVector3(d2 - d.x() * d.x(), d2 - d.y() * d.y(), d2 - d.z() * d.z());
+    }
+    return inertia;
+}
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -120,16 +150,28 @@ void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {
     if (layers_.Collide(layerA, layerB) == collide) return;
     layers_.Set(layerA, layerB, collide);
     // Re-adding every object makes the broadphase test its pairs again under the new matrix.
-    for (Collider* collider : impl_->colliders) {
-        if (btCollisionObject* object = collider->state_->object.get()) {
-            impl_->world.removeCollisionObject(object);
-            impl_->world.addCollisionObject(object, kAllFilter, kAllFilter);
-        }
+    for (Collider* collider : impl_->colliders)
+        if (collider->state_->object) Readd(*collider->state_->object);
+    for (Rigidbody* body : impl_->bodies)
+        if (body->state_->body) Readd(*body->state_->body);
+}
+
+void PhysicsWorld::Readd(btCollisionObject& object) {
+    if (auto* body = btRigidBody::upcast(&object)) {
+        impl_->world.removeRigidBody(body);
+        impl_->world.addRigidBody(body, kAllFilter, kAllFilter);
+    } else {
+        impl_->world.removeCollisionObject(&object);
+        impl_->world.addCollisionObject(&object, kAllFilter, kAllFilter);
     }
-    for (Rigidbody* body : impl_->bodies) {
-        TearDownBody(*body);
-        BuildBody(*body);
-    }
+}
+
+// An object moved to another layer since the last step: its pairs are filtered anew.
+void PhysicsWorld::SyncLayer(const Object& object, Proxy& proxy, btCollisionObject& bulletObject) {
+    if (object.Layer() == proxy.sourceLayer) return;
+    proxy.sourceLayer = object.Layer();
+    proxy.layer = LayerOf(object);
+    Readd(bulletObject);
 }
 
 // --- registration
@@ -244,7 +286,8 @@ void PhysicsWorld::CreateStandalone(Collider& collider, Rigidbody* owner) {
     object->setCollisionFlags(flags);
     object->setFriction(collider.Material().friction);
     object->setRestitution(collider.Material().bounciness);
-    state.proxy = Proxy{&collider, owner, nullptr, {}, LayerOf(collider.GetObject()), collider.IsTrigger(), false};
+    state.proxy = Proxy{&collider, owner, nullptr, {}, LayerOf(collider.GetObject()), collider.GetObject().Layer(),
+                        collider.IsTrigger(), false};
     object->setUserPointer(&state.proxy);
     impl_->world.addCollisionObject(object.get(), kAllFilter, kAllFilter);
     state.object = std::move(object);
@@ -278,8 +321,7 @@ void PhysicsWorld::BuildBody(Rigidbody& body) {
     }
     const bool kinematic = body.IsKinematic();
     const float mass = kinematic ? 0.0f : body.Mass();
-    btVector3 inertia(mass, mass, mass);  // a body without solid colliders still turns sanely
-    if (!state.members.empty() && mass > 0) state.compound->calculateLocalInertia(mass, inertia);
+    const btVector3 inertia = BodyInertia(state, mass);
 
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, state.compound.get(), inertia);
     info.m_startWorldTransform = ToBt(transform.Position(), transform.Rotation());
@@ -295,9 +337,13 @@ void PhysicsWorld::BuildBody(Rigidbody& body) {
     const std::uint32_t c = body.Constraints();
     rb.setLinearFactor(FreezeFactor(c, kFreezePositionX, kFreezePositionY, kFreezePositionZ));
     rb.setAngularFactor(FreezeFactor(c, kFreezeRotationX, kFreezeRotationY, kFreezeRotationZ));
+    // No gyroscopic term: a spinning body keeps its spin unless something acts on it.
+    rb.setFlags(rb.getFlags() & ~(BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD |
+                                  BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY));
     if (!body.UseGravity()) rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
 
-    state.proxy = Proxy{nullptr, &body, &state.members, {}, LayerOf(body.GetObject()), false, !kinematic};
+    state.proxy = Proxy{nullptr, &body, &state.members, {}, LayerOf(body.GetObject()), body.GetObject().Layer(), false,
+                        !kinematic};
     rb.setUserPointer(&state.proxy);
     impl_->world.addRigidBody(&rb, kAllFilter, kAllFilter);
     if (!body.UseGravity()) rb.setGravity(btVector3(0, 0, 0));
@@ -330,6 +376,7 @@ void PhysicsWorld::PushPoses(float dt) {
         BodyState& state = *body->state_;
         if (!state.body) continue;
         btRigidBody& rb = *state.body;
+        SyncLayer(body->GetObject(), state.proxy, rb);
         const Transform& transform = body->GetTransform();
         const Vec3 position = transform.Position();
         const Quat rotation = transform.Rotation();
@@ -363,6 +410,7 @@ void PhysicsWorld::PushPoses(float dt) {
     for (Collider* collider : impl_->colliders) {
         ColliderState& state = *collider->state_;
         if (!state.object) continue;
+        SyncLayer(collider->GetObject(), state.proxy, *state.object);
         const Transform& transform = collider->GetTransform();
         const Vec3 position = transform.Position();
         const Quat rotation = transform.Rotation();
@@ -400,7 +448,10 @@ struct ClosestRay final : btCollisionWorld::ClosestRayResultCallback {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         const auto* p = object ? static_cast<const Proxy*>(object->getUserPointer()) : nullptr;
         if (!p || (p->isTrigger && !hitTriggers)) return false;
-        return (layerMask >> p->layer) & 1u;
+        // The object's layer now, not as of the last step.
+        const Object& owner = p->collider ? p->collider->GetObject() : p->body->GetObject();
+        const int layer = owner.Layer();
+        return LayerMatrix::IsValid(layer) && ((layerMask >> layer) & 1u);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
         const btScalar fraction = ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);

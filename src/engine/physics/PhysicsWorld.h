@@ -20,11 +20,16 @@
 #include <memory>
 #include <optional>
 
+class btCollisionObject;
+
 namespace engine {
 
 class Collider;
 class Object;
 class Rigidbody;
+namespace physics_detail {
+struct Proxy;
+}
 
 struct RaycastHit {
     Collider* collider = nullptr;
@@ -52,11 +57,11 @@ public:
     Vec3 Gravity() const { return gravity_; }
     void SetGravity(Vec3 gravity);
 
-    // Set while building a scene: pairs already overlapping keep their state until they part.
     void SetLayerCollision(int layerA, int layerB, bool collide);
     bool LayersCollide(int layerA, int layerB) const { return layers_.Collide(layerA, layerB); }
     const LayerMatrix& Layers() const { return layers_; }
 
+    // Objects' layers are read at every step; a changed layer or matrix re-filters their pairs.
     // Closest hit along the ray within maxDistance, over colliders whose layer is in layerMask.
     std::optional<RaycastHit> Raycast(Vec3 origin, Vec3 direction, float maxDistance,
                                       std::uint32_t layerMask = kAllLayers,
@@ -86,6 +91,8 @@ private:
     void CreateStandalone(Collider& collider, Rigidbody* owner);
     void TearDownBody(Rigidbody& body);
     void BuildBody(Rigidbody& body);
+    void Readd(btCollisionObject& object);
+    void SyncLayer(const Object& object, physics_detail::Proxy& proxy, btCollisionObject& bulletObject);
     void PushPoses(float dt);
     void PullPoses();
 

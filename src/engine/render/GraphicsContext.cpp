@@ -39,4 +39,6 @@ GraphicsContext::~GraphicsContext() { SDL_GL_DeleteContext(static_cast<SDL_GLCon
 
 void GraphicsContext::Present() const { SDL_GL_SwapWindow(window_->Native()); }
 
+void GraphicsContext::Finish() const { gl_->Finish(); }
+
 }  // namespace engine

@@ -26,6 +26,8 @@ public:
     const std::string& Description() const { return description_; }
     // Shows the frame drawn into the window's framebuffer.
     void Present() const;
+    // Waits until the GPU (or llvmpipe) has drawn everything issued so far; for timing.
+    void Finish() const;
 
 private:
     GraphicsContext(Window& window, void* context, std::unique_ptr<GlApi> gl);

@@ -19,10 +19,10 @@ void WriteFile(const std::filesystem::path& path, const std::vector<std::uint8_t
 }
 
 std::vector<std::uint8_t> HalfSecondWav(int rate) {
-    audio_test::WavSpec spec;
-    spec.rate = rate;
-    spec.data.assign(static_cast<std::size_t>(rate), 0);  // rate / 2 frames of 2 bytes
-    return audio_test::MakeWav(spec);
+    audio_test::WavLayout layout;
+    layout.rate = rate;
+    layout.data.assign(static_cast<std::size_t>(rate), 0);  // rate / 2 frames of 2 bytes
+    return audio_test::MakeWav(layout);
 }
 
 class AudioClipTest : public ::testing::Test {

@@ -11,7 +11,7 @@
 namespace {
 
 using audio_test::MakeWav;
-using audio_test::WavSpec;
+using audio_test::WavLayout;
 
 std::vector<std::uint8_t> FloatBytes(std::initializer_list<float> values) {
     std::vector<std::uint8_t> out;
@@ -25,7 +25,7 @@ std::vector<std::uint8_t> FloatBytes(std::initializer_list<float> values) {
 
 struct GoodWav {
     const char* what;
-    WavSpec spec;
+    WavLayout layout;
     std::vector<std::int16_t> expected;
 };
 
@@ -44,9 +44,9 @@ TEST(WavDecoder, DecodesEverySupportedEncoding) {
         SCOPED_TRACE(c.what);
         engine::PcmData pcm;
         std::string problem;
-        ASSERT_TRUE(engine::DecodeWav(MakeWav(c.spec), pcm, problem)) << problem;
-        EXPECT_EQ(pcm.channels, c.spec.channels);
-        EXPECT_EQ(pcm.sampleRate, c.spec.rate);
+        ASSERT_TRUE(engine::DecodeWav(MakeWav(c.layout), pcm, problem)) << problem;
+        EXPECT_EQ(pcm.channels, c.layout.channels);
+        EXPECT_EQ(pcm.sampleRate, c.layout.rate);
         EXPECT_EQ(pcm.samples, c.expected);
     }
 }

@@ -19,7 +19,7 @@ inline void PutTag(std::vector<std::uint8_t>& out, const char* tag) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(tag[i]));
 }
 
-struct WavSpec {
+struct WavLayout {
     std::uint16_t tag = 1;  // 1 PCM, 3 float, 0xFFFE extensible
     int channels = 1;
     int rate = 48000;
@@ -28,7 +28,7 @@ struct WavSpec {
     bool extraChunk = false;         // a "LIST" chunk of odd size before the data
 };
 
-inline std::vector<std::uint8_t> MakeWav(const WavSpec& s) {
+inline std::vector<std::uint8_t> MakeWav(const WavLayout& s) {
     std::vector<std::uint8_t> out;
     PutTag(out, "RIFF");
     PutU32(out, 0);  // patched below

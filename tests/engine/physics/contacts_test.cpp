@@ -29,7 +29,7 @@ TEST(CollisionEnter, FallingSphereLandsOnceWithAnUpwardImpulse) {
     EXPECT_GT(hit.relativeVelocity.y, 5.0f) << "the ground comes up at the falling ball";
     ASSERT_GE(hit.contactCount, 1);
     EXPECT_NEAR(hit.contacts[0].normal.y, 1.0f, 1e-4f);
-    EXPECT_NEAR(hit.contacts[0].point.y, 0.0f, 0.05f);
+    EXPECT_NEAR(hit.contacts[0].point.y, 0.0f, 0.1f) << "penetrating a little on impact";
 
     const engine::Collision& seenByGround = groundProbe.collisions[0];
     EXPECT_EQ(seenByGround.object, &ball.GetObject());

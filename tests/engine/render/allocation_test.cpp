@@ -1,25 +1,10 @@
-// A running scene's frame allocates nothing on the heap. Counts operator new in this binary.
+// A running scene's frame allocates nothing on the heap.
 #include "render_fixture.h"
+#include "support/CountingAllocator.h"
 
 #include "engine/render/PaintCanvas.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderTexture.h"
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace render_test {
 namespace {
@@ -42,14 +27,15 @@ TEST_F(RenderTest, RunningSceneFrameAllocatesNothing) {
     auto& particles = fountain.AddComponent<engine::ParticleSystem>(engine::ParticleSettings{.emissionRate = 120, .maxParticles = 500});
     particles.SetEmitting(true);
 
-    for (int i = 0; i < 5; ++i) Frame();  // warm up: the driver compiles its shader variants
-    const long before = g_allocations.load();
-    for (int i = 0; i < 10; ++i) {
-        canvas->Stamp({static_cast<float>(i) - 5, 0, 2}, 0.5f, {0, 1, 0, 1});
+    auto frame = [&](int i) {
+        canvas->Stamp({static_cast<float>(i % 10) - 5, 0, 2}, 0.5f, {0, 1, 0, 1});
         particles.Play();
         renderer_->Render();
-    }
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    };
+    for (int i = 0; i < 5; ++i) frame(i);  // warm up: the driver compiles its shader variants here
+    const test::AllocationScope scope;
+    for (int i = 0; i < 10; ++i) frame(i);
+    EXPECT_EQ(scope.Count(), 0u);
     EXPECT_GT(renderer_->LastFrame().particles, 0u);
     canvas.reset();
 }

@@ -14,7 +14,7 @@
 
 namespace sfx {
 // Names the clip in test output instead of dumping its bytes.
-inline void PrintTo(const ClipSpec& clip, std::ostream* out) { *out << clip.name; }
+inline void PrintTo(const ClipRecipe& clip, std::ostream* out) { *out << clip.name; }
 }  // namespace sfx
 
 namespace {
@@ -37,17 +37,17 @@ std::vector<double> SamplesOf(const std::vector<std::uint8_t>& wav) {
 }
 
 // Rendering is the slow part: each clip is rendered once here, and once more to compare.
-const std::vector<std::uint8_t>& Rendered(const sfx::ClipSpec& clip) {
+const std::vector<std::uint8_t>& Rendered(const sfx::ClipRecipe& clip) {
     static std::map<std::string, std::vector<std::uint8_t>> cache;
     auto [it, added] = cache.try_emplace(clip.name);
     if (added) it->second = sfx::RenderWav(clip);
     return it->second;
 }
 
-class EveryClip : public ::testing::TestWithParam<sfx::ClipSpec> {};
+class EveryClip : public ::testing::TestWithParam<sfx::ClipRecipe> {};
 
 TEST_P(EveryClip, RendersTheSameBytesAsTheCheckedInFileEveryTime) {
-    const sfx::ClipSpec& clip = GetParam();
+    const sfx::ClipRecipe& clip = GetParam();
     const auto& first = Rendered(clip);
     EXPECT_EQ(first, sfx::RenderWav(clip));
     // A recipe changed without `--target sfx_assets` leaves a stale file behind.
@@ -55,7 +55,7 @@ TEST_P(EveryClip, RendersTheSameBytesAsTheCheckedInFileEveryTime) {
 }
 
 TEST_P(EveryClip, IsAShortWellFormedGameSound) {
-    const sfx::ClipSpec& clip = GetParam();
+    const sfx::ClipRecipe& clip = GetParam();
     const auto& wav = Rendered(clip);
     ASSERT_GT(wav.size(), 44u);
     EXPECT_EQ(std::memcmp(wav.data(), "RIFF", 4), 0);
@@ -74,8 +74,7 @@ TEST_P(EveryClip, IsAShortWellFormedGameSound) {
         peak = std::max(peak, std::fabs(s[i]));
         if (i) largestStep = std::max(largestStep, std::fabs(s[i] - s[i - 1]));
     }
-    EXPECT_GT(peak, 0.75);
-    EXPECT_LT(peak, 0.9);
+    EXPECT_NEAR(peak, clip.peak, 0.005);
     if (clip.loops) {
         // The jump from the last sample back to the first is no larger than any step inside.
         EXPECT_LE(std::fabs(s.front() - s.back()), largestStep);
@@ -87,7 +86,7 @@ TEST_P(EveryClip, IsAShortWellFormedGameSound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sfxgen, EveryClip, ::testing::ValuesIn(sfx::AllClips()),
-                         [](const ::testing::TestParamInfo<sfx::ClipSpec>& info) { return info.param.name; });
+                         [](const ::testing::TestParamInfo<sfx::ClipRecipe>& info) { return info.param.name; });
 
 TEST(Sfxgen, TheCheckedInManifestIsTheGeneratedOne) {
     const std::string manifest = sfx::ManifestJson();
@@ -105,19 +104,19 @@ TEST(Sfxgen, EveryNameTheGamePlaysHasAClipWithVoices) {
     };
     for (const char* name : played) {
         SCOPED_TRACE(name);
-        const sfx::ClipSpec* clip = sfx::FindClip(name);
+        const sfx::ClipRecipe* clip = sfx::FindClip(name);
         ASSERT_NE(clip, nullptr);
         EXPECT_GE(clip->voices, 1);
         EXPECT_LT(clip->voices, 100);  // effect ids stay unique below 100 voices a file
     }
-    const sfx::ClipSpec* music = sfx::FindClip("mus_gameplay");
+    const sfx::ClipRecipe* music = sfx::FindClip("mus_gameplay");
     EXPECT_TRUE(music->music && music->loops);
     for (const char* loop : {"CarIdle", "CarDriveLow", "NiceComboLoop"}) EXPECT_TRUE(sfx::FindClip(loop)->loops) << loop;
 }
 
 TEST(Sfxgen, AllClipsTogetherStayModest) {
     std::uintmax_t total = 0;
-    for (const sfx::ClipSpec& clip : sfx::AllClips()) total += Rendered(clip).size();
+    for (const sfx::ClipRecipe& clip : sfx::AllClips()) total += Rendered(clip).size();
     EXPECT_LT(total, 8u << 20);
 }
 

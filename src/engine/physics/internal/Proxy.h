@@ -18,7 +18,8 @@ struct Proxy {
     Rigidbody* body = nullptr;                      // the body it is or moves with
     const std::vector<Collider*>* members = nullptr;  // a body: compound child i is members[i]
     Vec3 preStepVelocity{};                         // a body: linear velocity before the step
-    int layer = 0;
+    int layer = 0;        // the object's layer, validated
+    int sourceLayer = 0;  // as the object gave it, to notice a change
     bool isTrigger = false;
     bool dynamic = false;  // simulated (a body that is not kinematic)
 

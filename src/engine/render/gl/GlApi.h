@@ -12,6 +12,7 @@ namespace engine {
     X(PFNGLGETERRORPROC, GetError)                                            \
     X(PFNGLGETSTRINGPROC, GetString)                                          \
     X(PFNGLGETINTEGERVPROC, GetIntegerv)                                      \
+    X(PFNGLFINISHPROC, Finish)                                                \
     X(PFNGLENABLEPROC, Enable)                                                \
     X(PFNGLDISABLEPROC, Disable)                                              \
     X(PFNGLVIEWPORTPROC, Viewport)                                            \

@@ -6,12 +6,6 @@ namespace Vantorel {
 
 engine::Handle<ServiceManager> ServiceManager::_instance;
 
-ServiceManager::ServiceManager() = default;
-
-ServiceManager::~ServiceManager() {
-    if (_focusSource) _focusSource->RemoveFocusListener(this);
-}
-
 ServiceManager* ServiceManager::GetInstance(bool createNew) {
     if (_instance || !createNew) return _instance.Get();
     engine::Engine* engine = engine::Engine::Current();
@@ -22,8 +16,6 @@ ServiceManager* ServiceManager::GetInstance(bool createNew) {
     engine::Object& object = engine->CreateObject("ServiceManager");
     auto& registry = object.AddComponent<ServiceManager>();
     engine->DontDestroyOnLoad(object);
-    engine->AddFocusListener(&registry);
-    registry._focusSource = engine;
     _instance = &registry;
     return &registry;
 }
@@ -44,10 +36,6 @@ void ServiceManager::OnFocusChanged(bool hasFocus) {
 }
 
 void ServiceManager::OnDestroy() {
-    if (_focusSource) {
-        _focusSource->RemoveFocusListener(this);
-        _focusSource = nullptr;
-    }
     // Services go in reverse order of registration, so later ones may use earlier ones.
     while (!_services.empty()) _services.pop_back();
 }

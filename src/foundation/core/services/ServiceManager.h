@@ -14,10 +14,8 @@
 
 namespace Vantorel {
 
-class ServiceManager final : public engine::Component, public Tasks::IASyncTaskController, private engine::FocusListener {
+class ServiceManager final : public engine::Component, public Tasks::IASyncTaskController {
 public:
-    ServiceManager();
-    ~ServiceManager() override;
 
     // The registry, created on first request with createNew (all callers pass true).
     static ServiceManager* GetInstance(bool createNew);
@@ -39,15 +37,14 @@ public:
 
 protected:
     void OnFrame() override;
+    void OnFocusChanged(bool hasFocus) override;
     void OnDestroy() override;
 
 private:
-    void OnFocusChanged(bool hasFocus) override;  // engine::FocusListener
     static bool IsExactly(const Service& service, const std::type_info& type) { return typeid(service) == type; }
 
     static engine::Handle<ServiceManager> _instance;
     std::vector<std::unique_ptr<Service>> _services;
-    engine::Engine* _focusSource = nullptr;
 };
 
 template <class T>

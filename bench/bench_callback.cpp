@@ -1,0 +1,64 @@
+// Raising an event: Callback<IntCallbackData>::Call against a plain loop over
+// std::function and against boost::signals2, with the same member handlers.
+#include "foundation/core/observer/Callback.h"
+#include "foundation/core/observer/IntCallbackData.h"
+
+#include <benchmark/benchmark.h>
+#include <boost/signals2/signal.hpp>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using IntEvent = Vantorel::Patterns::Observer::Callback<IntCallbackData>;
+
+struct Accumulator {
+    int64_t total = 0;
+    void OnValue(IntCallbackData* data) { total += data->Value(); }
+};
+
+void CallbackCall(benchmark::State& state) {
+    std::vector<Accumulator> handlers(static_cast<std::size_t>(state.range(0)));
+    IntEvent event;
+    for (Accumulator& h : handlers) event.Add(IntEvent::Delegate::Bind<&Accumulator::OnValue>(&h));
+    IntCallbackData data(1);
+    for (auto _ : state) {
+        event.Call(&data);
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(handlers.front().total);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void FunctionLoop(benchmark::State& state) {
+    std::vector<Accumulator> handlers(static_cast<std::size_t>(state.range(0)));
+    std::vector<std::function<void(IntCallbackData*)>> listeners;
+    for (Accumulator& h : handlers) listeners.emplace_back([&h](IntCallbackData* data) { h.OnValue(data); });
+    IntCallbackData data(1);
+    for (auto _ : state) {
+        for (auto& listener : listeners) listener(&data);
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(handlers.front().total);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+void Signals2(benchmark::State& state) {
+    std::vector<Accumulator> handlers(static_cast<std::size_t>(state.range(0)));
+    boost::signals2::signal<void(IntCallbackData*)> signal;
+    for (Accumulator& h : handlers) signal.connect([&h](IntCallbackData* data) { h.OnValue(data); });
+    IntCallbackData data(1);
+    for (auto _ : state) {
+        signal(&data);
+        benchmark::ClobberMemory();
+    }
+    benchmark::DoNotOptimize(handlers.front().total);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(CallbackCall)->Arg(1)->Arg(10)->Arg(1000);
+BENCHMARK(FunctionLoop)->Arg(1)->Arg(10)->Arg(1000);
+BENCHMARK(Signals2)->Arg(1)->Arg(10)->Arg(1000);
+
+}  // namespace

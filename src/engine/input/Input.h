@@ -1,0 +1,130 @@
+#pragma once
+// Pointer, touches and keys for one frame, fed from SDL events or from a script (tests,
+// the autopilot) through the same queue, so both drive the game exactly like a player.
+//
+// Frames: events queue up as they arrive; BeginFrame (the engine's frame-start hook, see
+// AttachTo) applies them in order. Edges (…Down, …Up, Began, Ended) hold for that one
+// frame. A second change of the same thing within a frame (a tap pressed and released
+// between two frames) waits for the next frame, so every edge is seen once.
+//
+// The primary pointer is mouse button 0 or the first finger down. Positions are pixels
+// with the origin at the bottom-left of the window.
+//
+// Horizontal axis: -1..1 from Left/A and Right/D. HorizontalAxisRaw is the keys as they
+// are; HorizontalAxis moves towards them at 3 units/s (back to 0 at 3 units/s, and snaps
+// through 0 when reversed), as a commercial engine's default axis does.
+//
+// Reaching it: the application owns one Input; Input::Current() is the most recently
+// constructed live one (the same rule as Engine::Current()).
+#include "engine/core/Math.h"
+#include "engine/input/InputTypes.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+union SDL_Event;
+
+namespace engine {
+
+class Engine;
+
+class Input {
+public:
+    static constexpr std::size_t kMaxTouches = 10;
+    static constexpr std::size_t kQueueCapacity = 256;
+    static constexpr float kAxisSensitivity = 3.0f;  // units per second towards the keys
+    static constexpr float kAxisGravity = 3.0f;      // units per second back to rest
+
+    Input();
+    ~Input();
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    static Input* Current();
+
+    // Registers BeginFrame as a frame-start hook of the engine (safe if the Input dies first).
+    // Feed the frame's SDL events before it runs or after; those after wait a frame.
+    void AttachTo(Engine& engine);
+    // Applies the queued events; `deltaSeconds` advances the smoothed axis.
+    void BeginFrame(float deltaSeconds);
+
+    // Window size in pixels, for flipping SDL's top-left origin and scaling touch positions.
+    void SetScreenSize(int width, int height);
+    Vec2 ScreenSize() const { return screen_; }
+    // Queues what the event means for input; returns whether it was an input event.
+    bool HandleSdlEvent(const SDL_Event& event);
+
+    // --- the script: positions in pixels, origin at the bottom-left
+    void ScriptPointerDown(Vec2 position);
+    void ScriptPointerMove(Vec2 position);
+    void ScriptPointerUp();
+    void ScriptKey(Key key, bool down);
+    void ScriptTouch(std::int64_t fingerId, TouchPhase phase, Vec2 position);
+
+    // --- reads for this frame
+    bool GetPointerDown() const { return pointerDown_; }
+    bool GetPointer() const { return pointerHeld_; }
+    bool GetPointerUp() const { return pointerUp_; }
+    Vec2 PointerPosition() const { return pointerPosition_; }
+
+    std::size_t TouchCount() const { return touchCount_; }
+    std::span<const Touch> Touches() const { return {touches_.data(), touchCount_}; }
+
+    bool GetKey(Key key) const { return keys_[Index(key)].held; }
+    bool GetKeyDown(Key key) const { return keys_[Index(key)].down; }
+    bool GetKeyUp(Key key) const { return keys_[Index(key)].up; }
+    // Escape or the Android back button went down this frame.
+    bool GetBackDown() const { return GetKeyDown(Key::Escape) || GetKeyDown(Key::Back); }
+
+    float HorizontalAxis() const { return axis_; }
+    float HorizontalAxisRaw() const;
+
+private:
+    enum class EventKind : std::uint8_t { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, TouchBegan, TouchMoved,
+                                          TouchEnded, TouchCanceled };
+    struct Event {
+        EventKind kind;
+        Key key;
+        std::int64_t finger;
+        Vec2 position;
+        bool hasPosition = true;  // a scripted release happens where the pointer is by then
+    };
+    struct KeyState {
+        bool held = false, down = false, up = false;
+    };
+    // Things an event changes; each may change once per frame.
+    enum class Channel : std::uint8_t { Pointer, Key, Touch };
+
+    static std::size_t Index(Key key) { return static_cast<std::size_t>(key); }
+    void Queue(const Event& event);
+    void ClearEdges();
+    bool Apply(const Event& event);  // false: that thing already changed this frame
+    bool ApplyTouch(const Event& event);
+    Touch* FindTouch(std::int64_t finger);
+    void UpdateAxis(float deltaSeconds);
+
+    std::array<Event, kQueueCapacity> queue_{};
+    std::size_t queued_ = 0;
+    bool overflowLogged_ = false;
+
+    bool pointerDown_ = false, pointerHeld_ = false, pointerUp_ = false;
+    bool pointerChanged_ = false;
+    Vec2 pointerPosition_{};
+    std::int64_t pointerFinger_ = -1;  // the finger acting as the pointer, or -1
+
+    std::array<Touch, kMaxTouches> touches_{};
+    std::array<bool, kMaxTouches> touchChanged_{};
+    std::size_t touchCount_ = 0;
+
+    std::array<KeyState, static_cast<std::size_t>(Key::Count)> keys_{};
+    std::array<bool, static_cast<std::size_t>(Key::Count)> keyChanged_{};
+    float axis_ = 0;
+
+    Vec2 screen_{0, 0};
+    std::shared_ptr<Input*> alive_;  // the engine's hook holds it weakly
+};
+
+}  // namespace engine
