@@ -124,7 +124,7 @@ private:
     friend class Component;
     friend class Object;
     friend class ComponentLifecycle;
-    friend struct RoutineScheduler;
+    friend class RoutineScheduler;
 
     std::unique_ptr<Impl> impl_;
     Time time_;

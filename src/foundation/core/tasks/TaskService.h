@@ -43,8 +43,10 @@ private:
 template <class T>
 std::vector<std::shared_ptr<T>> TaskService::GetTasksWithType() const {
     std::vector<std::shared_ptr<T>> found;
-    for (const auto& task : _tasks)
-        if (typeid(*task) == typeid(T)) found.push_back(std::static_pointer_cast<T>(task));
+    for (const auto& task : _tasks) {
+        const Task& running = *task;
+        if (typeid(running) == typeid(T)) found.push_back(std::static_pointer_cast<T>(task));
+    }
     return found;
 }
 
