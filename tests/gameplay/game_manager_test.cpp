@@ -166,3 +166,21 @@ TEST_F(GameManagerTest, DestroyedBeforeConsentRemovesNothingAndLeavesEventsQuiet
 }
 
 }  // namespace
+
+namespace {
+
+// Shutting the engine down must not touch the hub after the registry is gone, whichever
+// of the two was created first (the init scene makes the registry first; tests often don't).
+TEST(GameManagerShutdownTest, EngineTeardownIsSafeInEitherCreationOrder) {
+    for (const bool registryFirst : {true, false}) {
+        GameTestEnvironment env;
+        GdprManager::AcceptTermsOfService();
+        if (registryFirst) Vantorel::AppFoundation::BaseInit();
+        env.engine->CreateObject("GameManager").AddComponent<GameManager>();
+        env.RunFrames(2);
+        env.engine.reset();
+        EXPECT_EQ(Vantorel::ServiceManager::Instance(), nullptr) << "registry first: " << registryFirst;
+    }
+}
+
+}  // namespace

@@ -7,6 +7,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/ScriptedImmediateGui.h"
 #include "engine/core/Templates.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/system/BuildInfo.h"
 #include "engine/system/DataFolder.h"
 #include "engine/system/PreferenceStore.h"
@@ -22,6 +24,9 @@ namespace app {
 namespace {
 
 constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
+// A phone-shaped portrait screen for runs without a window.
+constexpr int kHeadlessWidth = 540;
+constexpr int kHeadlessHeight = 960;
 std::atomic<bool> g_stopRequested{false};
 
 extern "C" void OnStopSignal(int) { g_stopRequested = true; }
@@ -85,6 +90,10 @@ int RunApplication(const Options& options) {
         engine::EngineConfig config;
         config.assetRoot = options.assetDir.empty() ? std::string(TUMBLEROO_ASSET_DIR) : options.assetDir;
         engine::Engine engine(config);
+        engine::PhysicsWorld physics(engine);
+        engine::Input input;
+        input.AttachTo(engine);
+        input.SetScreenSize(kHeadlessWidth, kHeadlessHeight);
         RegisterGameComponents(engine.Components());
         engine::ScriptedImmediateGui gui;
         engine.SetImmediateGui(&gui);

@@ -4,6 +4,7 @@
 #include "data/abtest/ABTestConfig.h"
 #include "data/abtest/ABTestObject.h"
 #include "engagement/rate/RateGameHelper.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "foundation/bootstrap/InitSceneController.h"
 #include "gameplay/debug/DebugFlowTestScript.h"
 #include "gameplay/flow/GameManager.h"
@@ -13,6 +14,7 @@
 namespace app {
 
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
+    engine::RegisterPhysicsComponents(registry);
     InitSceneController::Register(registry);
     platform::CrashReporter::Register(registry);
     Vantorel::ABTestConfig::Register(registry);

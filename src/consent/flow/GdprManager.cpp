@@ -35,7 +35,7 @@ void GdprManager::OnFirstTick() {
 }
 
 void GdprManager::OnDestroy() {
-    if (_gameEventService)
+    if (_gameEventService && Vantorel::ServiceManager::Instance())
         _gameEventService->OnShowGdprSettings.Remove(Delegate::Bind<&GdprManager::OnShowGdprSettings>(this));
 }
 

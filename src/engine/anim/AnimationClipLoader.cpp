@@ -114,7 +114,8 @@ bool ParseAnimationClip(const nlohmann::json& json, AnimationClip& out, std::str
         if (!events->is_array()) return Fail(problem, "events", "expected an array");
         clip.events.resize(events->size());
         for (std::size_t i = 0; i < events->size(); ++i)
-            if (!ParseEvent((*events)[i], clip.length, clip.events[i], problem)) return Within(problem, At("events", i));
+            if (!ParseEvent((*events)[i], clip.length, clip.events[i], problem))
+                return Within(problem, At("events", i));
         std::stable_sort(clip.events.begin(), clip.events.end(),
                          [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
     }

@@ -46,7 +46,10 @@ Engine::~Engine() {
         ComponentLifecycle::LoopGuard guard(*this);
         for (int pass = 0; pass < kMaxTeardownPasses; ++pass) {
             bool any = false;
-            for (std::size_t i = 0; i < impl_->objects.size(); ++i) {
+            // Newest first, as a stack unwinds: later objects may rely on earlier ones
+            // (the service registry, made first, outlives every subscriber).
+            for (std::size_t i = impl_->objects.size(); i-- > 0;) {
+                if (i >= impl_->objects.size()) continue;
                 Object& o = *impl_->objects[i];
                 if (o.destroyed_ || o.parent_) continue;
                 any = true;

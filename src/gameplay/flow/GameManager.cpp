@@ -68,7 +68,8 @@ void GameManager::InitManager() {
 }
 
 void GameManager::OnDestroy() {
-    if (!_eventService) return;
+    // At shutdown the registry (and the hub with it) may already be gone.
+    if (!_eventService || !Vantorel::ServiceManager::Instance()) return;
     ForEachSubscription([](auto& event, auto delegate) { event.Remove(delegate); });
 }
 

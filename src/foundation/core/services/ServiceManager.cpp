@@ -36,6 +36,8 @@ void ServiceManager::OnFocusChanged(bool hasFocus) {
 }
 
 void ServiceManager::OnDestroy() {
+    // From here on nobody may reach the services: subscribers check Instance() first.
+    if (_instance.Get() == this) _instance.Reset();
     // Services go in reverse order of registration, so later ones may use earlier ones.
     while (!_services.empty()) _services.pop_back();
 }

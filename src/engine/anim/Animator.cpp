@@ -1,0 +1,181 @@
+// The animator's controller, states, parameters, queries and listeners. Advancing lives in
+// AnimatorAdvance.cpp, binding and writing channels in AnimatorBinding.cpp.
+#include "engine/anim/Animator.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Templates.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+Animator::Animator() = default;
+Animator::~Animator() = default;
+
+void Animator::Register(ComponentRegistry& registry) {
+    registry.Register<Animator>("Animator").Field("_controller", &Animator::_controller);
+}
+
+bool Animator::SetController(std::string_view path) {
+    ++generation_;
+    loadAttempted_ = true;
+    _controller = std::string(path);
+    std::optional<AnimatorController> loaded = LoadAnimatorController(GetEngine().Templates(), path);
+    controller_ = loaded ? std::make_unique<AnimatorController>(std::move(*loaded)) : nullptr;
+    layers_.clear();
+    if (!controller_) return false;
+
+    // Values set by code before the load survive it.
+    std::vector<AnimatorParameter> parameters = controller_->parameters;
+    for (const AnimatorParameter& old : parameters_) {
+        const auto it = std::find_if(parameters.begin(), parameters.end(),
+                                     [&](const AnimatorParameter& p) { return p.name == old.name; });
+        if (it != parameters.end()) it->value = old.value;
+        else parameters.push_back(old);
+    }
+    parameters_ = std::move(parameters);
+
+    layers_.resize(controller_->layers.size());
+    for (std::size_t i = 0; i < layers_.size(); ++i) {
+        const AnimatorLayer& layer = controller_->layers[i];
+        std::size_t mostTracks = 0;
+        for (const AnimatorState& state : layer.states)
+            mostTracks = std::max(mostTracks, controller_->ClipOf(state).tracks.size());
+        layers_[i].tracks.reserve(mostTracks);  // binding on Play never allocates
+        layers_[i].warnedStates.assign(layer.states.size(), 0);
+        if (layer.defaultState >= 0) StartState(i, layer.defaultState, 0);
+    }
+    return true;
+}
+
+void Animator::EnsureController() {
+    if (!loadAttempted_ && !_controller.empty()) SetController(std::string(_controller));
+}
+
+void Animator::StartState(std::size_t index, int state, float normalizedTime) {
+    ++generation_;
+    LayerPlayback& layer = layers_[index];
+    const AnimationClip& clip = controller_->ClipOf(controller_->layers[index].states[static_cast<std::size_t>(state)]);
+    const float start = std::isfinite(normalizedTime) && normalizedTime > 0 ? normalizedTime : 0.0f;
+    layer.state = state;
+    layer.time = clip.loop ? static_cast<double>(start) * clip.length
+                           : std::min(static_cast<double>(start), 1.0) * clip.length;
+    layer.startPending = true;
+    layer.bindPending = true;
+    layer.eventsDue = false;
+}
+
+void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
+    EnsureController();
+    if (!controller_) {
+        // A controller that failed to load has said so; one never set is worth a line.
+        if (_controller.empty() && !AlreadyReported("controller", ""))
+            LogWarning("[Animator | Play] '{}' has no controller (state '{}')", GetObject().Name(), stateName);
+        return;
+    }
+    bool started = false;
+    for (std::size_t i = 0; i < layers_.size(); ++i) {
+        if (layer != kAllLayers && static_cast<int>(i) != layer) continue;
+        const int state = controller_->FindState(static_cast<int>(i), stateName);
+        if (state < 0) continue;
+        StartState(i, state, normalizedTime);
+        started = true;
+    }
+    if (started || AlreadyReported("state", stateName)) return;
+    const std::string_view source = controller_->source;
+    if (layer == kAllLayers)
+        LogWarning("[Animator | Play] {} on '{}': no state '{}' on any layer", source, GetObject().Name(), stateName);
+    else
+        LogWarning("[Animator | Play] {} on '{}': no state '{}' on layer {}", source, GetObject().Name(), stateName,
+                   layer);
+}
+
+bool Animator::AlreadyReported(std::string_view kind, std::string_view key) {
+    // Compared piecewise so that a repeated report allocates nothing.
+    for (const std::string& entry : reported_) {
+        const std::string_view e = entry;
+        if (e.size() == kind.size() + 1 + key.size() && e.starts_with(kind) && e[kind.size()] == ':' &&
+            e.ends_with(key))
+            return true;
+    }
+    reported_.push_back(std::string(kind) + ":" + std::string(key));
+    return false;
+}
+
+void Animator::SetFloat(std::string_view name, float value) {
+    for (AnimatorParameter& p : parameters_)
+        if (p.name == name) {
+            p.value = value;
+            return;
+        }
+    parameters_.push_back({std::string(name), value});
+}
+
+float Animator::GetFloat(std::string_view name) const {
+    for (const AnimatorParameter& p : parameters_)
+        if (p.name == name) return p.value;
+    return 0;
+}
+
+const LayerPlayback* Animator::LayerAt(int layer) const {
+    if (layer < 0 || layer >= static_cast<int>(layers_.size())) return nullptr;
+    const LayerPlayback& playback = layers_[static_cast<std::size_t>(layer)];
+    return playback.state >= 0 ? &playback : nullptr;
+}
+
+const AnimatorState* Animator::StateOf(const LayerPlayback& layer, std::size_t index) const {
+    if (!controller_ || layer.state < 0) return nullptr;
+    return &controller_->layers[index].states[static_cast<std::size_t>(layer.state)];
+}
+
+bool Animator::IsPlaying(int layer) const {
+    const LayerPlayback* playback = LayerAt(layer);
+    if (!playback) return false;
+    const AnimatorState& state = *StateOf(*playback, static_cast<std::size_t>(layer));
+    const AnimationClip& clip = controller_->ClipOf(state);
+    return playback->startPending || state.timeParameter >= 0 || clip.loop || playback->time < clip.length;
+}
+
+std::string_view Animator::CurrentStateName(int layer) const {
+    const LayerPlayback* playback = LayerAt(layer);
+    return playback ? std::string_view(StateOf(*playback, static_cast<std::size_t>(layer))->name) : std::string_view();
+}
+
+float Animator::NormalizedTime(int layer) const {
+    const LayerPlayback* playback = LayerAt(layer);
+    if (!playback) return 0;
+    const float length = controller_->ClipOf(*StateOf(*playback, static_cast<std::size_t>(layer))).length;
+    return length > 0 ? static_cast<float>(playback->time / length) : 1.0f;
+}
+
+Animator::ListenerId Animator::AddEventListener(EventListener listener) {
+    const ListenerId id = nextListenerId_++;
+    // While dispatching, the list must not move under a running listener.
+    (dispatchDepth_ > 0 ? addedWhileDispatching_ : listeners_).push_back({id, std::move(listener), false});
+    return id;
+}
+
+void Animator::RemoveEventListener(ListenerId id) {
+    for (std::vector<Listener>* list : {&listeners_, &addedWhileDispatching_})
+        for (Listener& l : *list)
+            if (l.id == id) l.removed = true;  // erased once no listener runs
+    if (dispatchDepth_ == 0) FlushListeners();
+}
+
+void Animator::FlushListeners() {
+    for (Listener& l : addedWhileDispatching_) listeners_.push_back(std::move(l));
+    addedWhileDispatching_.clear();
+    std::erase_if(listeners_, [](const Listener& l) { return l.removed; });
+}
+
+void Animator::OnCreate() { EnsureController(); }
+
+void Animator::OnFrame() { Advance(GetEngine().GetTime().DeltaTime()); }
+
+void Animator::OnDisable() { ++generation_; }
+
+void Animator::OnDestroy() { ++generation_; }
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+// Steady playback allocates nothing: tracks are bound when a state starts, events and
+// listeners reuse what exists.
+#include "anim_fixture.h"
+
+#include "support/CountingAllocator.h"
+
+namespace anim_test {
+namespace {
+
+TEST_F(AnimatorTest, SteadyPlaybackAllocatesNothing) {
+    Write("anim/spin.json", R"({"length": 0.5, "loop": true, "tracks": [
+        {"channel": "rotation.y", "keys": [[0, 0], [0.5, 360]]},
+        {"path": "Wheel", "channel": "scale.x", "ease": true, "keys": [[0, 1], [0.25, 2], [0.5, 1]]},
+        {"path": "Wheel", "channel": "active", "keys": [[0, 1]]},
+        {"path": "Wheel", "component": "Gauge", "channel": "value", "keys": [[0, 0], [0.5, 1]]}],
+        "events": [{"time": 0, "function": "OnStart"}, {"time": 0.25, "function": "OnMid"}]})");
+    Write("anim/pose.json", R"({"length": 1, "tracks": [{"channel": "position.x", "keys": [[0, 0], [1, 1]]}]})");
+    Write("anim/car.controller.json", R"({"layers": [
+        {"default": "Spin", "states": {"Spin": {"clip": "anim/spin.json", "speedParameter": "SpinSpeed"}}},
+        {"default": "Turn", "states": {"Turn": {"clip": "anim/pose.json", "timeParameter": "TurnTime"}}}]})");
+    engine::Animator& animator = MakeAnimator("anim/car.controller.json");
+    calls_.reserve(1000);
+    Gauge& gauge = engine_.CreateObject("Wheel", &animator.GetObject()).AddComponent<Gauge>();
+    int heard = 0;
+    animator.AddEventListener([&heard](std::string_view) { ++heard; });
+    for (int i = 0; i < 10; ++i) engine_.RunFrame(1.0f / 60);  // warm up: first ticks, binding
+
+    const std::size_t callsBefore = calls_.size();
+    {
+        test::AllocationScope scope;
+        for (int i = 0; i < 120; ++i) {
+            animator.SetFloat("SpinSpeed", 1.0f + static_cast<float>(i % 3));
+            animator.SetFloat("TurnTime", static_cast<float>(i % 10) / 10);
+            engine_.RunFrame(1.0f / 60);
+        }
+        animator.Play("Spin");  // restarting a state binds into what is reserved
+        engine_.RunFrame(1.0f / 60);
+        EXPECT_EQ(scope.Count(), 0u);
+    }
+    EXPECT_GT(calls_.size(), callsBefore + 10);  // events did fire meanwhile
+    EXPECT_GT(heard, 10);
+    EXPECT_NE(gauge.value, 0.0f);
+    EXPECT_TRUE(log_.Entries().empty());
+}
+
+}  // namespace
+}  // namespace anim_test
