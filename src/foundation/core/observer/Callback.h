@@ -7,11 +7,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <limits>
+#include <memory>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace Vantorel::Patterns::Observer {
 
@@ -56,6 +57,7 @@ private:
     static void ForceRemovalDummy(T* /*callbackData*/) {}
     static typename Delegate::Invoker PlaceholderInvoker() { return &Delegate::template FunctionThunk<&ForceRemovalDummy>; }
     static bool IsRemovalPlaceholder(const Delegate& entry) { return entry._invoke == PlaceholderInvoker(); }
+    static bool IsRemovalPlaceholderEntry(const std::unique_ptr<Delegate>& entry) { return IsRemovalPlaceholder(*entry); }
     // The entry stops calling anything but keeps its callable alive: it may be the one running.
     static void MakeRemovalPlaceholder(Delegate& entry) { entry._invoke = PlaceholderInvoker(); }
 
@@ -65,8 +67,8 @@ private:
 
     bool _requiresClearAfterCall = false;
     int32_t _callCount = 0;
-    // A deque keeps every entry in place while handlers append during a call.
-    std::deque<Delegate> _delegates;
+    // Each entry lives on its own, so a running handler stays put while others append.
+    std::vector<std::unique_ptr<Delegate>> _delegates;
     std::unordered_map<typename Delegate::Identity, int32_t, typename Delegate::IdentityHash> _delegateToIndex;
     int32_t _minIndexToRemove = kNoMinIndex;
     int32_t _maxIndexToRemove = kNoMaxIndex;
@@ -76,7 +78,7 @@ template <class T>
 void Callback<T>::Add(Delegate callbackDelegate) {
     const auto key = callbackDelegate.Key();
     if (!callbackDelegate || _delegateToIndex.contains(key)) return;
-    _delegates.push_back(std::move(callbackDelegate));
+    _delegates.push_back(std::make_unique<Delegate>(std::move(callbackDelegate)));
     _delegateToIndex.emplace(key, Count() - 1);
 }
 
@@ -87,7 +89,7 @@ void Callback<T>::Remove(const Delegate& callbackDelegate) {
     const int32_t index = found->second;
     _delegateToIndex.erase(found);
     if (IsCallInProgress()) {
-        MakeRemovalPlaceholder(_delegates[static_cast<std::size_t>(index)]);
+        MakeRemovalPlaceholder(*_delegates[static_cast<std::size_t>(index)]);
         _minIndexToRemove = std::min(_minIndexToRemove, index);
         _maxIndexToRemove = std::max(_maxIndexToRemove, index);
         return;
@@ -103,7 +105,7 @@ void Callback<T>::RemoveAll() {
         EmptyList();
         return;
     }
-    for (Delegate& entry : _delegates) MakeRemovalPlaceholder(entry);
+    for (auto& entry : _delegates) MakeRemovalPlaceholder(*entry);
     _delegateToIndex.clear();
     if (!_delegates.empty()) {
         _minIndexToRemove = 0;
@@ -121,7 +123,7 @@ template <class T>
 void Callback<T>::Call(T* callbackData) {
     const std::size_t count = _delegates.size();
     CallScope scope(*this);
-    for (std::size_t i = 0; i < count; ++i) _delegates[i](callbackData);
+    for (std::size_t i = 0; i < count; ++i) (*_delegates[i])(callbackData);
 }
 
 template <class T>
@@ -134,17 +136,17 @@ void Callback<T>::EndCall() noexcept {
 
 template <class T>
 void Callback<T>::CompactPendingRemovals() noexcept {
-    if (std::all_of(_delegates.begin(), _delegates.end(), IsRemovalPlaceholder)) {
+    if (std::all_of(_delegates.begin(), _delegates.end(), IsRemovalPlaceholderEntry)) {
         EmptyList();
         return;
     }
     const auto first = _delegates.begin() + _minIndexToRemove;
     const auto last = _delegates.begin() + _maxIndexToRemove + 1;
-    const auto keptEnd = std::remove_if(first, last, IsRemovalPlaceholder);
+    const auto keptEnd = std::remove_if(first, last, IsRemovalPlaceholderEntry);
     _delegates.erase(keptEnd, last);
     // Every live entry is in the map already; only its index moves, so nothing allocates.
     for (std::size_t i = static_cast<std::size_t>(_minIndexToRemove); i < _delegates.size(); ++i)
-        _delegateToIndex.find(_delegates[i].Key())->second = static_cast<int32_t>(i);
+        _delegateToIndex.find(_delegates[i]->Key())->second = static_cast<int32_t>(i);
     _minIndexToRemove = kNoMinIndex;
     _maxIndexToRemove = kNoMaxIndex;
 }

@@ -1,0 +1,52 @@
+#pragma once
+// The device's screen: pixel size, dots per inch and the safe area (the part not covered
+// by notches or rounded corners). On desktop every value can be set to mimic a phone.
+//
+// Unset values fall back to the window (the input layer's screen size) or, headless, to
+// 540x960 pixels; the safe area defaults to the whole screen.
+//
+// Reaching it: ScreenInfo::Current() is the most recently constructed live instance, or a
+// built-in one with the defaults when none exists.
+#include "engine/ui/UiGeometry.h"
+
+#include <optional>
+
+namespace engine {
+
+class ScreenInfo {
+public:
+    static constexpr float kHeadlessWidth = 540;
+    static constexpr float kHeadlessHeight = 960;
+    static constexpr float kDefaultDpi = 160;
+
+    ScreenInfo();
+    ~ScreenInfo();
+    ScreenInfo(const ScreenInfo&) = delete;
+    ScreenInfo& operator=(const ScreenInfo&) = delete;
+
+    static ScreenInfo& Current();
+
+    // Pixels; a non-positive size is refused with a log line.
+    void SetPixelSize(float width, float height);
+    void ClearPixelSize() { size_.reset(); }
+    Vec2 PixelSize() const;
+    float Width() const { return PixelSize().x; }
+    float Height() const { return PixelSize().y; }
+
+    void SetDpi(float dpi);
+    float Dpi() const { return dpi_; }
+
+    // Pixels, origin at the bottom-left. Clipped to the screen; an empty result is refused.
+    void SetSafeArea(const UiRect& area);
+    // Insets in pixels from each edge, as a notched phone reports them.
+    void SetSafeAreaInsets(float left, float right, float top, float bottom);
+    void ClearSafeArea() { safeArea_.reset(); }
+    UiRect SafeArea() const;
+
+private:
+    std::optional<Vec2> size_;
+    std::optional<UiRect> safeArea_;
+    float dpi_ = kDefaultDpi;
+};
+
+}  // namespace engine
