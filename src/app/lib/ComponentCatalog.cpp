@@ -6,8 +6,10 @@
 #include "engagement/rate/RateGameHelper.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "foundation/bootstrap/InitSceneController.h"
+#include "gameplay/collaborators/CollaboratorStandIns.h"
 #include "gameplay/debug/DebugFlowTestScript.h"
 #include "gameplay/flow/GameManager.h"
+#include "gameplay/level/LevelComponents.h"
 #include "platform/crash/CrashReporter.h"
 #include "ui/screens/ScreenRoot.h"
 
@@ -24,6 +26,9 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RateGameHelper::Register(registry);
     DebugFlowTestScript::Register(registry);
     registry.Register<ScreenRoot>("ScreenRoot");
+    RegisterLevelComponents(registry);
+    // Until the car, the paint and the camera arrive in full.
+    RegisterCollaboratorStandIns(registry);
 }
 
 }  // namespace app

@@ -1,0 +1,58 @@
+#pragma once
+// Paints each level in one colour profile when the level has been built (OnLevelCreated).
+// A retry keeps the colours; the first build after start-up always draws a profile.
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "foundation/core/observer/Callback.h"
+#include "gameplay/colors/ColorProfile.h"
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace engine {
+class ComponentRegistry;
+class Object;
+}  // namespace engine
+class ColorProfileEntry;
+class ColorTarget;
+class GameEventService;
+
+class ColorManager final : public engine::Component {
+public:
+    using CallbackData = Vantorel::Patterns::Observer::CallbackData;
+
+    ColorManager();
+    static void Register(engine::ComponentRegistry& registry);
+
+    void OnLevelCreated(CallbackData* data);
+
+    // Progress-bar colour of the current profile; all zero until the first choice.
+    static engine::Color kProgressBarColor() { return sProgressBarColor; }
+    static void SetProgressBarColor(engine::Color color) { sProgressBarColor = color; }
+
+    // Not owned; set by the scene wiring. Without one only the progress-bar colour changes.
+    void SetColorTarget(ColorTarget* target) { _colorTarget = target; }
+    int LastProfileIndex() const { return _lastProfileIndex; }
+
+    std::string _paintBallMaterial = "PaintBall";
+    std::string _splatMaskMaterial = "SplatMask";
+    engine::Handle<engine::Object> _splatHitParticleSystem;
+    std::vector<ColorProfile> _colorProfiles;
+    std::vector<engine::Handle<ColorProfileEntry>> _colorProfileEntries;  // template form, appended on creation
+    bool _useSeededRandomProfiles = true;
+
+protected:
+    void OnCreate() override;
+    void OnFirstTick() override;
+    void OnDestroy() override;
+
+private:
+    void ApplyProfile(const ColorProfile& profile);
+
+    static inline engine::Color sProgressBarColor{0, 0, 0, 0};
+    GameEventService* _eventService = nullptr;
+    ColorTarget* _colorTarget = nullptr;
+    std::mt19937 _generalRandom;
+    int _lastProfileIndex = -1;
+};

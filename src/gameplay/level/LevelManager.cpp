@@ -1,0 +1,163 @@
+#include "gameplay/level/LevelManager.h"
+
+#include "data/PlayerImpl.h"
+#include "data/ProgressDataStore.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "foundation/core/events/GameEventService.h"
+#include "foundation/core/services/ServiceManager.h"
+#include "gameplay/collaborators/CameraControl.h"
+#include "gameplay/collaborators/DriveSystem.h"
+#include "gameplay/collaborators/SplatManager.h"
+#include "gameplay/colors/GameEnvironmentManager.h"
+#include "gameplay/level/ExperimentTrackSet.h"
+#include "gameplay/level/PaintBall.h"
+#include "gameplay/level/SharedRandom.h"
+
+using Delegate = Vantorel::Patterns::Observer::Callback<>::Delegate;
+
+void LevelManager::Register(engine::ComponentRegistry& registry) {
+    registry.Register<LevelManager>("LevelManager")
+        .Field("_environmentManager", &LevelManager::_environmentManager)
+        .Field("_splatCameraSetup", &LevelManager::_splatCameraSetup)
+        .Field("_splatManagerTemplate", &LevelManager::_splatManagerTemplate)
+        .Field("_carTemplate", &LevelManager::_carTemplate)
+        .Field("_levelRoot", &LevelManager::_levelRoot)
+        .Field("_ground", &LevelManager::_ground)
+        .Field("_border", &LevelManager::_border)
+        .Field("_gameEndVfx", &LevelManager::_gameEndVfx)
+        .Field("_fullTracks", &LevelManager::_fullTracks)
+        .Field("_experimentTracks", &LevelManager::_experimentTrackSets)
+        .Field("_trackModules", &LevelManager::_trackModules)
+        .Field("_trackConnectors", &LevelManager::_trackConnectors)
+        .Field("_trackModuleSize", &LevelManager::_trackModuleSize)
+        .Field("_trackConnectorSize", &LevelManager::_trackConnectorSize)
+        .Field("_carInitialCriticalSplatDistance", &LevelManager::_carInitialCriticalSplatDistance)
+        .Field("_maxStartPositionDraws", &LevelManager::_maxStartPositionDraws);
+}
+
+// The eight (event, handler) pairs, in subscription order.
+template <class Visitor>
+void LevelManager::ForEachSubscription(Visitor&& visit) {
+    GameEventService& e = *_eventService;
+    visit(e.OnStartGame, Delegate::Bind<&LevelManager::StartObserving>(this));
+    visit(e.OnGameWon, Delegate::Bind<&LevelManager::CreateEndGameVFX>(this));
+    visit(e.OnReset, Delegate::Bind<&LevelManager::OnReplayLevel>(this));
+    visit(e.OnRetry, Delegate::Bind<&LevelManager::OnReplayLevel>(this));
+    visit(e.OnInGameReplay, Delegate::Bind<&LevelManager::OnReplayLevel>(this));
+    visit(e.OnReplay, Delegate::Bind<&LevelManager::OnReplayLevel>(this));
+    visit(e.OnContinueToNextLevel, Delegate::Bind<&LevelManager::OnBuildLevel>(this));
+    visit(e.OnBackToMenu, Delegate::Bind<&LevelManager::OnBuildLevel>(this));
+}
+
+DriveSystem* LevelManager::Car() const { return _car.Get(); }
+SplatManager* LevelManager::CurrentSplatManager() const { return _currentSplatManager.Get(); }
+
+void LevelManager::OnCreate() {
+    for (const auto& set : _experimentTrackSets)
+        if (const ExperimentTrackSet* s = set.Get()) _experimentTracks.push_back({s->ExperimentGroupID, s->FullTracks});
+}
+
+void LevelManager::OnFirstTick() {
+    _cameraControl = GetEngine().FindComponent<CameraControl>();
+    _progressStore = PlayerImpl::CurrentPlayer()->Get<ProgressDataStore>();
+    _eventService = Vantorel::GetService<GameEventService>();
+    if (_eventService)
+        ForEachSubscription([](auto& event, auto delegate) { event.Add(delegate); });
+    else
+        engine::LogError("[LevelManager | Start] No GameEventService registered; levels will not follow the game flow");
+    StartRoutine(BuildLevelDelayed(_progressStore ? _progressStore->LevelCounter() : 1));
+}
+
+void LevelManager::OnDestroy() {
+    if (!_eventService) return;
+    ForEachSubscription([](auto& event, auto delegate) { event.Remove(delegate); });
+    _eventService = nullptr;
+}
+
+engine::Routine LevelManager::BuildLevelDelayed(std::int32_t levelNo) {
+    co_await engine::EndOfFrame{};
+    BuildLevel(levelNo);
+}
+
+void LevelManager::OnBuildLevel(CallbackData*) {
+    StopAllRoutines();
+    DestroyLevel();
+    StartRoutine(BuildLevelDelayed(_progressStore ? _progressStore->LevelCounter() : _lastLevelPlayed));
+}
+
+void LevelManager::OnReplayLevel(CallbackData*) {
+    StopAllRoutines();
+    DestroyLevel();
+    StartRoutine(BuildLevelDelayed(_lastLevelPlayed));
+}
+
+void LevelManager::DestroyLevel() {
+    engine::Engine& engine = GetEngine();
+    for (const auto& element : _activeLevelElements)
+        if (engine::Object* object = element.Get()) engine.Destroy(*object);
+    _activeLevelElements.clear();
+    _currentPaintBalls.clear();
+    _car.Reset();
+    _currentSplatManager.Reset();
+    // The engine keeps no unused-asset cache to release yet: templates are parsed once and
+    // shared, and every object of the level goes at the end of this frame.
+}
+
+void LevelManager::BuildLevel(std::int32_t levelNo) {
+    // A level still standing (a direct call without DestroyLevel) would mix its balls into
+    // the new one: tear it down first.
+    if (!_activeLevelElements.empty()) DestroyLevel();
+    _levelNumber = _lastLevelPlayed = levelNo;
+    Vantorel::SharedRandom::Instance().SetSeed(levelNo - 1);
+    if (GameEnvironmentManager* environments = _environmentManager.Get()) environments->ChooseEnvironment(levelNo - 1);
+    BuildTrack();
+    BuildLevelCore();
+    SetupCarStartPosition();
+    if (_eventService) _eventService->OnLevelCreated.Call(nullptr);
+}
+
+engine::Object& LevelManager::LevelRoot() {
+    if (engine::Object* root = _levelRoot.Get()) return *root;
+    engine::LogWarning("[LevelManager | BuildLevel] No _levelRoot set; building under the level manager's own object");
+    _levelRoot = &GetObject();
+    return GetObject();
+}
+
+engine::Object* LevelManager::AddElement(const engine::TemplateRef& ref, const char* what) {
+    if (ref.Empty()) {
+        engine::LogWarning("[LevelManager | BuildLevel] No {} template set; the level goes without it", what);
+        return nullptr;
+    }
+    engine::Object* object = GetEngine().Templates().Instantiate(ref, &LevelRoot());  // logs file and problem
+    if (object) _activeLevelElements.emplace_back(object);
+    return object;
+}
+
+void LevelManager::BuildLevelCore() {
+    AddElement(_ground, "ground");
+    engine::Object* car = AddElement(_carTemplate, "car");
+    _car = car ? car->GetComponent<DriveSystem>() : nullptr;
+    if (car && !_car) engine::LogError("[LevelManager | BuildLevelCore] {}: no DriveSystem on the car", _carTemplate.path);
+    engine::Object* splats = AddElement(_splatManagerTemplate, "splat manager");
+    _currentSplatManager = splats ? splats->GetComponent<SplatManager>() : nullptr;
+    if (SplatManager* manager = _currentSplatManager.Get()) {
+        manager->SetLevelManager(this);
+        manager->SetPaintBalls(_currentPaintBalls);
+    } else if (splats) {
+        engine::LogError("[LevelManager | BuildLevelCore] {}: no SplatManager on the splat manager", _splatManagerTemplate.path);
+    }
+    AddElement(_splatCameraSetup, "paint camera rig");
+    DriveSystem* drive = _car.Get();
+    if (CameraControl* camera = _cameraControl.Get(); camera && drive) camera->SetElementToFollow(drive->GetRigidbody());
+    if (drive) drive->SetManagers(_currentSplatManager.Get());
+}
+
+void LevelManager::StartObserving(CallbackData*) {
+    // The level progress observer joins here with the scoring side.
+}
+
+void LevelManager::CreateEndGameVFX(CallbackData*) {
+    if (_gameEndVfx.Empty()) return;
+    AddElement(_gameEndVfx, "end-of-level effect");
+}

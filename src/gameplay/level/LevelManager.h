@@ -1,0 +1,114 @@
+#pragma once
+// Builds the levels (the building side; the scoring side joins this component later):
+// an authored track for the first levels, else a closed loop of four modules (and four
+// connectors when configured) drawn from the shared sequence seeded by the level number,
+// then the ground, the car, the splat manager and the paint camera rig, the car at its start.
+// It owns every object a level creates and destroys them on every rebuild.
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/core/Templates.h"
+#include "foundation/core/observer/Callback.h"
+#include "gameplay/level/ConnectionIndex.h"
+#include "gameplay/level/TrackLayout.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CameraControl;
+class DriveSystem;
+class ExperimentTrackSet;
+class GameEnvironmentManager;
+class GameEventService;
+class PaintBall;
+class ProgressDataStore;
+class SplatManager;
+
+class LevelManager final : public engine::Component {
+public:
+    using CallbackData = Vantorel::Patterns::Observer::CallbackData;
+    using ConnectionIndex = ::ConnectionIndex;
+
+    struct ExperimentTracks {
+        std::string ExperimentGroupID;
+        std::vector<engine::TemplateRef> FullTracks;
+    };
+
+    static void Register(engine::ComponentRegistry& registry);
+
+    void BuildLevel(std::int32_t levelNo);
+    engine::Routine BuildLevelDelayed(std::int32_t levelNo);
+    void DestroyLevel();
+    void OnBuildLevel(CallbackData* data);
+    void OnReplayLevel(CallbackData* data);
+
+    // Scoring side (handlers of OnStartGame and OnGameWon).
+    void StartObserving(CallbackData* data);
+    void CreateEndGameVFX(CallbackData* data);
+
+    std::int32_t LevelNumber() const { return _levelNumber; }
+    std::int32_t LastLevelPlayed() const { return _lastLevelPlayed; }
+    DriveSystem* Car() const;
+    SplatManager* CurrentSplatManager() const;
+    const std::vector<engine::Handle<PaintBall>>& CurrentPaintBalls() const { return _currentPaintBalls; }
+    const std::vector<engine::Handle<engine::Object>>& ActiveLevelElements() const { return _activeLevelElements; }
+
+    // --- configuration (set in the scene; defaults as the component's)
+    engine::Handle<GameEnvironmentManager> _environmentManager;
+    engine::TemplateRef _splatCameraSetup;
+    engine::TemplateRef _splatManagerTemplate;
+    engine::TemplateRef _carTemplate;
+    engine::Handle<engine::Object> _levelRoot;
+    engine::TemplateRef _ground;
+    engine::TemplateRef _border;
+    engine::TemplateRef _gameEndVfx;
+    std::vector<engine::TemplateRef> _fullTracks;
+    std::vector<ExperimentTracks> _experimentTracks;
+    std::vector<engine::Handle<ExperimentTrackSet>> _experimentTrackSets;  // template form, appended on creation
+    std::vector<engine::TemplateRef> _trackModules;
+    std::vector<engine::TemplateRef> _trackConnectors;
+    engine::Vec2 _trackModuleSize{6, 6};
+    engine::Vec2 _trackConnectorSize{3, 6};
+    float _carInitialCriticalSplatDistance = 1.0f;
+    // Bound on the random start-position draws before the deterministic scan takes over.
+    std::int32_t _maxStartPositionDraws = 32;
+
+protected:
+    void OnCreate() override;
+    void OnFirstTick() override;
+    void OnDestroy() override;
+
+private:
+    template <class Visitor>
+    void ForEachSubscription(Visitor&& visit);
+
+    void BuildTrack();
+    const std::vector<engine::TemplateRef>& TrackList() const;
+    bool BuildGeneratedLoop();
+    void RefreshTrackSets();
+    engine::Object* AddElement(const engine::TemplateRef& ref, const char* what);
+    void CollectPaintBalls(engine::Object& object);
+    void BuildLevelCore();
+    void SetupCarStartPosition();
+    void PlaceCarByRandomPair(engine::Transform& car);
+    void BurstStartBalls();
+    engine::Object& LevelRoot();
+
+    GameEventService* _eventService = nullptr;
+    ProgressDataStore* _progressStore = nullptr;
+    engine::Handle<CameraControl> _cameraControl;
+    std::vector<engine::Handle<engine::Object>> _activeLevelElements;
+    std::int32_t _levelNumber = 0;
+    std::int32_t _lastLevelPlayed = 0;
+    engine::Handle<DriveSystem> _car;
+    std::vector<engine::Handle<PaintBall>> _currentPaintBalls;
+    engine::Handle<SplatManager> _currentSplatManager;
+
+    // Edge labels of the module and connector sets, read from their files once per set.
+    std::vector<std::string> _moduleEdgePaths;
+    std::vector<std::string> _connectorEdgePaths;
+    std::vector<ModuleEdges> _moduleEdges;
+    std::vector<ConnectorEdges> _connectorEdges;
+    std::vector<engine::Vec3> _ballPositions;  // scratch for the start placement
+};

@@ -1,0 +1,109 @@
+#include "level_test_fixture.h"
+
+#include "gameplay/colors/GameIncludeForEnvironment.h"
+#include "gameplay/level/SharedRandom.h"
+
+namespace {
+
+using Env = GameEnvironmentManager;
+using Strategy = GameEnvironmentManager::SelectionStrategy;
+
+class EnvironmentTest : public LevelFixture {
+protected:
+    GameEnvironmentManager& Manager(std::int32_t active, Strategy strategy, std::vector<Env::Environments> bespoke = {}) {
+        auto& m = env.engine->CreateObject("Environments").AddComponent<GameEnvironmentManager>();
+        m._activeEnvironments = active;
+        m._selectionStrategy = strategy;
+        m._bespokeEnvironments = std::move(bespoke);
+        return m;
+    }
+};
+
+TEST_F(EnvironmentTest, StrategiesChooseAsConfigured) {
+    struct Case {
+        const char* name;
+        std::int32_t active;
+        Strategy strategy;
+        std::vector<Env::Environments> bespoke;
+        std::vector<std::pair<std::int32_t, Env::Environments>> levels;  // (level index, choice)
+    };
+    const Case cases[] = {
+        {"bespoke first, then the strategy", Env::Desert | Env::SchoolDesk, Strategy::Cycle,
+         {Env::PalmTrees, Env::AbstractWhite, Env::PalmTrees},
+         {{0, Env::PalmTrees}, {1, Env::AbstractWhite}, {2, Env::PalmTrees}, {3, Env::SchoolDesk}}},
+        {"cycle", Env::Desert | Env::SchoolDesk, Strategy::Cycle, {}, {{3, Env::SchoolDesk}, {4, Env::Desert}, {5, Env::SchoolDesk}}},
+        {"chunk cycles", Env::PalmTrees | Env::AbstractWhite, Strategy::ChunkCycles, {},
+         {{0, Env::PalmTrees}, {4, Env::PalmTrees}, {5, Env::AbstractWhite}, {9, Env::AbstractWhite}, {10, Env::PalmTrees}, {14, Env::PalmTrees}}},
+    };
+    for (const Case& c : cases) {
+        GameEnvironmentManager& m = Manager(c.active, c.strategy, c.bespoke);
+        for (const auto& [level, expected] : c.levels) {
+            m.ChooseEnvironment(level);
+            EXPECT_EQ(Env::ActiveEnvironment(), expected) << c.name << " level index " << level;
+        }
+    }
+}
+
+TEST_F(EnvironmentTest, SeededChoiceTakesOneDrawOfTheLevelsSequence) {
+    GameEnvironmentManager& m = Manager(Env::PalmTrees | Env::Desert | Env::SchoolDesk, Strategy::SeededRandom);
+    const Env::Environments order[] = {Env::PalmTrees, Env::Desert, Env::SchoolDesk};
+    auto& random = Vantorel::SharedRandom::Instance();
+    for (std::int32_t seed : {0, 1, 2, 3, 4, 5, 6, 41}) {
+        random.SetSeed(seed);
+        m.ChooseEnvironment(seed);
+        const double next = random.Sample();
+        random.SetSeed(seed);
+        EXPECT_EQ(Env::ActiveEnvironment(), order[random.GetRandomInt(0, 3)]) << seed;
+        EXPECT_EQ(random.Sample(), next) << "exactly one draw";
+    }
+}
+
+TEST_F(EnvironmentTest, RandomPicksACandidateAndNoCandidateKeepsTheChoice) {
+    GameEnvironmentManager& m = Manager(Env::Desert | Env::SchoolDesk, Strategy::Random);
+    for (int i = 0; i < 20; ++i) {
+        m.ChooseEnvironment(100 + i);
+        EXPECT_TRUE(Env::ActiveEnvironment() == Env::Desert || Env::ActiveEnvironment() == Env::SchoolDesk);
+    }
+    Env::SetActiveEnvironment(Env::Desert);
+    for (Strategy s : {Strategy::Random, Strategy::SeededRandom, Strategy::Cycle, Strategy::ChunkCycles, static_cast<Strategy>(9)}) {
+        GameEnvironmentManager& none = Manager(s == static_cast<Strategy>(9) ? Env::PalmTrees : 0, s);
+        none.ChooseEnvironment(7);
+        EXPECT_EQ(Env::ActiveEnvironment(), Env::Desert) << static_cast<int>(s);
+    }
+}
+
+TEST_F(EnvironmentTest, SceneryOfOtherEnvironmentsRemovesItselfBeforeItsFirstTick) {
+    struct Case {
+        Env::Environments active;
+        std::vector<std::string> kept;
+    };
+    const Case cases[] = {
+        {Env::Desert, {"Desert"}},
+        {Env::SchoolDesk, {"SchoolDesk"}},
+        {Env::None, {"PalmTrees", "Desert", "AbstractWhite", "SchoolDesk"}},
+    };
+    for (const Case& c : cases) {
+        Env::SetActiveEnvironment(c.active);
+        engine::Object* ground = env.engine->Templates().Instantiate("templates/Level/Ground.json");
+        ASSERT_NE(ground, nullptr);
+        env.RunFrames(1);
+        std::vector<std::string> kept;
+        for (engine::Object* child : ground->Children())
+            if (child->GetComponent<GameIncludeForEnvironment>()) kept.push_back(child->Name());
+        EXPECT_EQ(kept, c.kept) << static_cast<int>(c.active);
+        env.engine->Destroy(*ground);
+        env.RunFrames(1);
+    }
+}
+
+TEST_F(EnvironmentTest, TheSameLevelGetsTheSameEnvironmentWhenSeeded) {
+    LevelManager& m = CreateSceneAndBuild(30);
+    environments->_selectionStrategy = Strategy::SeededRandom;
+    m.BuildLevel(31);
+    const Env::Environments first = Env::ActiveEnvironment();
+    m.BuildLevel(32);
+    m.BuildLevel(31);
+    EXPECT_EQ(Env::ActiveEnvironment(), first);
+}
+
+}  // namespace
