@@ -7,7 +7,7 @@ Equal labels therefore line up whichever way the pieces are turned.
 """
 import json, math, os, random
 
-ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets", "templates")
 MODULE = 6.0          # module footprint (x and z)
 CONNECTOR = (3.0, 6.0)  # connector length (x) and width (z)
 LANE = 2.4            # between the curbs
