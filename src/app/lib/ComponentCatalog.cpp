@@ -1,5 +1,9 @@
 #include "app/lib/ComponentCatalog.h"
 
+#include "audio/haptics/ButtonClickAudioHandler.h"
+#include "audio/haptics/ButtonHapticFeedback.h"
+#include "audio/haptics/HapticOnAnimationEvent.h"
+#include "audio/haptics/HapticOnCollision.h"
 #include "consent/flow/GdprManager.h"
 #include "data/abtest/ABTestConfig.h"
 #include "data/abtest/ABTestObject.h"
@@ -26,6 +30,10 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RateGameHelper::Register(registry);
     DebugFlowTestScript::Register(registry);
     registry.Register<ScreenRoot>("ScreenRoot");
+    ButtonHapticFeedback::Register(registry);
+    ButtonClickAudioHandler::Register(registry);
+    HapticOnCollision::Register(registry);
+    HapticOnAnimationEvent::Register(registry);
     RegisterLevelComponents(registry);
     // Until the car, the paint and the camera arrive in full.
     RegisterCollaboratorStandIns(registry);

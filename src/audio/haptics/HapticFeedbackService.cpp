@@ -1,9 +1,19 @@
 #include "audio/haptics/HapticFeedbackService.h"
 
+#include "foundation/core/services/ServiceManager.h"
+#include "platform/haptics/HapticsBridge.h"
+
 namespace Vantorel {
 
 HapticFeedbackService::HapticFeedbackService()
-    : _hapticFeedbackService(platform::CreateBridgeObject("HapticFeedbackService")) {}
+    : _hapticFeedbackService(platform::CreateHapticFeedbackBridge()) {}
+
+HapticFeedbackService* HapticFeedbackService::FindOrRegister() {
+    ServiceManager* const registry = ServiceManager::GetInstance(true);
+    if (!registry) return nullptr;
+    if (auto* service = registry->GetService<HapticFeedbackService>()) return service;
+    return registry->AddService(std::make_unique<HapticFeedbackService>());
+}
 
 void HapticFeedbackService::FireEvent(FeedbackType type, std::int32_t numberOfLoops, float loopDuration) {
     if (_isEnabled) FireEventForPlatform(type, numberOfLoops, loopDuration);

@@ -21,6 +21,8 @@ public:
     };
 
     HapticFeedbackService();
+    // The registered service; one is made and registered when there is none yet.
+    static HapticFeedbackService* FindOrRegister();
     void SetEnabled(bool enabled) { _isEnabled = enabled; }
     bool IsEnabled() const { return _isEnabled; }
     void FireEvent(FeedbackType type, std::int32_t numberOfLoops, float loopDuration);

@@ -65,6 +65,12 @@ void AppFoundation::Init() {
     engine::LogInfo("[AppFoundation | Init] Application initialised");
 }
 
+void AppFoundation::ResetForTests() {
+    _baseInitComplete = _initComplete = false;
+    // The cues hold the audio service of the start-up they were handed.
+    AudioHelper::ResetForTests();
+}
+
 void AppFoundation::AddBaseServices() {
     ServiceManager* registry = ServiceManager::GetInstance(true);
     registry->AddService(std::make_unique<Tasks::TaskService>(registry));

@@ -31,7 +31,7 @@ public:
     static void InitAnalytics();
 
     // Both flags back to false, for tests that start the application more than once.
-    static void ResetForTests() { _baseInitComplete = _initComplete = false; }
+    static void ResetForTests();
 
 private:
     static void AddBaseServices();

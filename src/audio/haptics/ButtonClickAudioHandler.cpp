@@ -1,0 +1,35 @@
+#include "audio/haptics/ButtonClickAudioHandler.h"
+
+#include "audio/service/AudioService.h"
+#include "engine/core/Log.h"
+#include "engine/core/Templates.h"
+#include "engine/ui/Button.h"
+#include "foundation/core/services/ServiceManager.h"
+
+void ButtonClickAudioHandler::Register(engine::ComponentRegistry& registry) {
+    registry.Register<ButtonClickAudioHandler>("ButtonClickAudioHandler")
+        .Field("_onClickSoundEffect", &ButtonClickAudioHandler::_onClickSoundEffect)
+        .Method("OnClick", &ButtonClickAudioHandler::OnClick);
+}
+
+void ButtonClickAudioHandler::OnFirstTick() {
+    engine::Button* const button = GetComponent<engine::Button>();
+    if (!button) {
+        engine::LogWarning("[ButtonClickAudioHandler | Start] '{}' has no button", GetObject().Name());
+        return;
+    }
+    _button = button;
+    _listener = button->OnClick().AddListener([this] { OnClick(); });
+}
+
+void ButtonClickAudioHandler::OnDestroy() {
+    if (engine::Button* const button = _button.Get()) button->OnClick().RemoveListener(_listener);
+    _listener = 0;
+}
+
+void ButtonClickAudioHandler::OnClick() {
+    // Looked up on each click, without creating a registry: the service may come later.
+    Vantorel::ServiceManager* const registry = Vantorel::ServiceManager::Instance();
+    if (auto* audio = registry ? registry->GetService<Vantorel::AudioService>() : nullptr)
+        audio->PlaySoundEffect(_onClickSoundEffect, 0, false);
+}

@@ -1,0 +1,33 @@
+#include "audio/haptics/ButtonHapticFeedback.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Templates.h"
+#include "engine/ui/Button.h"
+
+void ButtonHapticFeedback::Register(engine::ComponentRegistry& registry) {
+    registry.Register<ButtonHapticFeedback>("ButtonHapticFeedback")
+        .Field("_feedbackType", &ButtonHapticFeedback::_feedbackType)
+        .Field("_numberOfLoops", &ButtonHapticFeedback::_numberOfLoops)
+        .Field("_loopDuration", &ButtonHapticFeedback::_loopDuration)
+        .Method("FireHapticEvent", &ButtonHapticFeedback::FireHapticEvent);
+}
+
+void ButtonHapticFeedback::OnCreate() {
+    engine::Button* const button = GetComponent<engine::Button>();
+    if (!button) {
+        engine::LogWarning("[ButtonHapticFeedback | OnCreate] '{}' has no button", GetObject().Name());
+        return;
+    }
+    _button = button;
+    _listener = button->OnClick().AddListener([this] { FireHapticEvent(); });
+}
+
+void ButtonHapticFeedback::OnDestroy() {
+    if (engine::Button* const button = _button.Get()) button->OnClick().RemoveListener(_listener);
+    _listener = 0;
+}
+
+void ButtonHapticFeedback::FireHapticEvent() {
+    if (!_feedbackService) _feedbackService = Vantorel::HapticFeedbackService::FindOrRegister();
+    if (_feedbackService) _feedbackService->FireEvent(_feedbackType, _numberOfLoops, _loopDuration);
+}
