@@ -30,6 +30,7 @@ constexpr float kFrame = 1.0f / 60.0f;
 inline void WriteToneWav(const std::filesystem::path& file, double hz, double seconds) {
     const auto frames = static_cast<std::uint32_t>(seconds * kRate);
     std::vector<std::uint8_t> bytes;
+    bytes.reserve(44 + static_cast<std::size_t>(frames) * 2);
     auto u16 = [&](std::uint32_t v) {
         bytes.push_back(static_cast<std::uint8_t>(v));
         bytes.push_back(static_cast<std::uint8_t>(v >> 8));
@@ -38,7 +39,9 @@ inline void WriteToneWav(const std::filesystem::path& file, double hz, double se
         u16(v & 0xFFFF);
         u16(v >> 16);
     };
-    auto tag = [&](const char* t) { bytes.insert(bytes.end(), t, t + 4); };
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(t[i]));
+    };
     tag("RIFF");
     u32(36 + frames * 2);
     tag("WAVE");
