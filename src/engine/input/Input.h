@@ -12,7 +12,7 @@
 //
 // Horizontal axis: -1..1 from Left/A and Right/D. HorizontalAxisRaw is the keys as they
 // are; HorizontalAxis moves towards them at 3 units/s (back to 0 at 3 units/s, and snaps
-// through 0 when reversed), as a commercial engine's default axis does.
+// through 0 when reversed), so a tap steers gently and a hold steers fully.
 //
 // Reaching it: the application owns one Input; Input::Current() is the most recently
 // constructed live one (the same rule as Engine::Current()).
