@@ -1,21 +1,32 @@
 #include "app/lib/Application.h"
 
 #include "app/lib/ComponentCatalog.h"
+#include "app/lib/FrameLoops.h"
+#include "app/lib/FramePipeline.h"
 #include "app/lib/LogSinks.h"
+#include "app/lib/ScreenSetup.h"
 #include "consent/flow/GdprManager.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Object.h"
 #include "engine/core/ScriptedImmediateGui.h"
 #include "engine/core/Templates.h"
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/GraphicsContext.h"
+#include "engine/render/Window.h"
+#include "engine/render/imgui/ImGuiOverlay.h"
 #include "engine/system/BuildInfo.h"
 #include "engine/system/DataFolder.h"
 #include "engine/system/PreferenceStore.h"
 #include "engine/system/SqlitePreferenceStore.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/ScreenInfo.h"
 
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <map>
@@ -23,10 +34,6 @@
 namespace app {
 namespace {
 
-constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
-// A phone-shaped portrait screen for runs without a window.
-constexpr int kHeadlessWidth = 540;
-constexpr int kHeadlessHeight = 960;
 std::atomic<bool> g_stopRequested{false};
 
 extern "C" void OnStopSignal(int) { g_stopRequested = true; }
@@ -66,9 +73,33 @@ private:
     engine::SqlitePreferenceStore& store_;
 };
 
+// The window (or the off-screen frame) and its GL context. Made before the engine and kept
+// until after it, since components release GPU resources as the engine goes.
+struct Display {
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::GraphicsContext> context;  // declared last, so it goes before its window
+
+    explicit operator bool() const { return context != nullptr; }
+};
+
+Display OpenDisplay(const Options& options, bool headless) {
+    Display display;
+    engine::WindowConfig config;
+    config.width = options.width;
+    config.height = options.height;
+    config.headless = headless;
+    config.vsync = options.vsync;
+    config.flavor = options.gles ? engine::GlFlavor::Es30 : engine::GlFlavor::Desktop33;
+    display.window = engine::Window::Create(config);
+    if (display.window) display.context = engine::GraphicsContext::Create(*display.window);
+    if (!display.context) display.window.reset();
+    return display;
+}
+
 }  // namespace
 
 int RunApplication(const Options& options) {
+    const auto launched = std::chrono::steady_clock::now();
     StdoutLogSink stdoutSink;
     engine::log::AddSink(&stdoutSink);
 
@@ -87,52 +118,96 @@ int RunApplication(const Options& options) {
 
     int exitCode = 0;
     {
+        bool headless = options.headless;
+        const bool screenshot = !options.screenshot.empty();
+        Display display;
+        if (!headless && !HasDisplay()) {
+            engine::LogInfo("[App | Start] No display; running headless");
+            headless = true;
+        }
+        if (!headless) {
+            display = OpenDisplay(options, false);
+            if (!display) {
+                engine::LogInfo("[App | Start] No window (see above); running headless");
+                headless = true;
+            }
+        }
+        if (headless && screenshot) {
+            display = OpenDisplay(options, true);
+            if (!display) {
+                engine::LogError("[App | Screenshot] No off-screen GL context (see above); cannot save {}",
+                                 options.screenshot);
+                exitCode = 2;
+            }
+        }
+
+        // Kept for the whole run: the audio service and its clips find it as the current device.
+        engine::AudioDevice audio(engine::AudioDeviceConfig{.headless = headless});
         engine::EngineConfig config;
         config.assetRoot = options.assetDir.empty() ? std::string(TUMBLEROO_ASSET_DIR) : options.assetDir;
         engine::Engine engine(config);
+        audio.AttachTo(engine);
         engine::PhysicsWorld physics(engine);
         engine::Input input;
         input.AttachTo(engine);
-        input.SetScreenSize(kHeadlessWidth, kHeadlessHeight);
+        engine::ScreenInfo screen;
+        if (display && !headless) ApplyWindowScreen(*display.window, options.safeArea, screen, input);
+        else ApplyHeadlessScreen(options.width, options.height, options.safeArea, screen, input);
         RegisterGameComponents(engine.Components());
+        engine::Object& eventSystem = engine.CreateObject("EventSystem");
+        eventSystem.AddComponent<engine::EventSystem>();
+        engine.DontDestroyOnLoad(eventSystem);
         engine::ScriptedImmediateGui gui;
         engine.SetImmediateGui(&gui);
         CheckpointOnBackground checkpoint(preferences);
         engine.AddFocusListener(&checkpoint);
 
-        bool headless = options.headless;
-        if (!headless) {
-            engine::LogInfo(HasDisplay() ? "[App | Start] No windowed renderer in this build yet; running headless"
-                                         : "[App | Start] No display; running headless");
-            headless = true;
+        std::unique_ptr<FramePipeline> pipeline;
+        if (display) {
+            pipeline = FramePipeline::Create(engine, *display.context, !headless && engine::IsDevelopmentBuild());
+            if (!pipeline && headless) {
+                engine::LogError("[App | Screenshot] The renderer did not start (see above); cannot save {}",
+                                 options.screenshot);
+                exitCode = 2;
+            } else if (!pipeline) {
+                engine::LogInfo("[App | Start] The renderer did not start (see above); running headless");
+                headless = true;
+            } else if (pipeline->Overlay()) {
+                engine.SetImmediateGui(pipeline->Overlay());
+            }
         }
         engine::LogInfo("[App | Start] Data folder: {}", engine::DataFolder().string());
+        if (display && !headless)
+            engine::LogInfo("[App | Start] Window {}x{} ({}x{} pixels, {:.0f} dpi)", display.window->Size().width,
+                            display.window->Size().height, screen.Width(), screen.Height(), screen.Dpi());
 
         if (options.acceptTerms) {
             GdprManager::AcceptTermsOfService();
             engine::LogInfo("[App | Start] Terms of service accepted from the command line");
         }
 
-        if (!engine.LoadScene("Init")) {
-            exitCode = 1;
-        } else {
+        if (exitCode == 0 && !engine.LoadScene("Init")) exitCode = 1;
+        if (exitCode == 0) {
             std::signal(SIGINT, OnStopSignal);
             std::signal(SIGTERM, OnStopSignal);
+            FrameLimits limits;
+            if (options.frames) limits.frames = *options.frames;
+            limits.seconds = options.seconds;
+            limits.screenshot = options.screenshot;
+            limits.screenshotAt = options.screenshotAt;
             const auto presses = ParsePresses(options.pressButtons);
-            const long frameLimit = options.frames ? *options.frames
-                                    : options.seconds ? static_cast<long>(*options.seconds / kHeadlessFrameTime + 0.5)
-                                                      : -1;
-            for (long frame = 0; (frameLimit < 0 || frame < frameLimit) && !g_stopRequested; ++frame) {
-                for (auto [it, end] = presses.equal_range(frame); it != end; ++it) gui.Press(it->second);
-                engine.RunFrame(kHeadlessFrameTime);
+            if (headless) {
+                exitCode = RunHeadlessFrames({engine, gui, pipeline.get(), presses}, limits, g_stopRequested);
+            } else {
+                exitCode = RunWindowedFrames({engine, *display.window, input, screen, *pipeline, options.safeArea, launched},
+                                             limits, g_stopRequested);
             }
-            // Leave as a phone app does: going to the background saves what the services keep.
-            engine.QueueFocusChange(false);
-            engine.QueuePauseChange(true);
-            engine.RunFrame(kHeadlessFrameTime);
+            GoToBackground(engine, pipeline.get(), kHeadlessFrameTime);
             engine::LogInfo("[App | Stop] Ran {} frames ({:.2f} game seconds)", engine.GetTime().FrameCount(),
                             engine.GetTime().GameTime());
         }
+        engine.SetImmediateGui(&gui);
+        pipeline.reset();  // before the engine it drew
         engine.RemoveFocusListener(&checkpoint);
     }
     if (!preferences.Flush()) exitCode = exitCode ? exitCode : 1;

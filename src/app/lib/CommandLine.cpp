@@ -17,6 +17,15 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, int& exitCode) {
     auto* developmentFlag = cli.add_flag("--development", development, "Run as a development build");
     cli.add_flag("--release", release, "Run as a release build")->excludes(developmentFlag);
     cli.add_option("--press", options.pressButtons, "Headless: press developer-panel buttons, e.g. Start@10,Win@60");
+    cli.add_option("--width", options.width, "Window width in screen units")->check(CLI::Range(64, 8192));
+    cli.add_option("--height", options.height, "Window height in screen units")->check(CLI::Range(64, 8192));
+    cli.add_flag("!--no-vsync", options.vsync, "Cap the frame rate by sleeping instead of waiting for the display");
+    cli.add_flag("--gles", options.gles, "Render through a GLES 3.0 context, as a phone does");
+    cli.add_option("--safe-area", options.safeArea, "Mimic a notched phone: 'notch' or insets 'left,right,top,bottom'");
+    auto* screenshot = cli.add_option("--screenshot", options.screenshot, "Save a PNG of the frame at --at game seconds, then exit");
+    cli.add_option("--at", options.screenshotAt, "Game seconds of the --screenshot frame")
+        ->check(CLI::NonNegativeNumber)
+        ->needs(screenshot);
     try {
         cli.parse(argc, argv);
         if (development || release) options.development = development;

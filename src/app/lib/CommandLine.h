@@ -13,6 +13,15 @@ struct Options {
     bool acceptTerms = false;
     std::optional<bool> development;  // forces the development-build flag either way
     std::string pressButtons;         // headless developer panel: "Win@120,Reset@300" (button@frame)
+
+    // The window (or the off-screen frame) in screen units.
+    int width = 540;
+    int height = 960;
+    bool vsync = true;
+    bool gles = false;                // a GLES 3.0 context instead of OpenGL 3.3 core
+    std::string safeArea;             // "notch", or insets in pixels "left,right,top,bottom"
+    std::string screenshot;           // save the frame at game time `screenshotAt` as PNG, then exit
+    double screenshotAt = 0;
 };
 
 // Parses argv; on --help or an error prints the message and returns the exit code in `exitCode`.

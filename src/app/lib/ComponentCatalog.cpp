@@ -7,29 +7,35 @@
 #include "consent/flow/GdprManager.h"
 #include "data/abtest/ABTestConfig.h"
 #include "data/abtest/ABTestObject.h"
-#include "engagement/rate/RateGameHelper.h"
+#include "engagement/rate/RateComponents.h"
+#include "engine/anim/Animator.h"
 #include "engine/physics/PhysicsComponents.h"
+#include "engine/ui/UiComponents.h"
 #include "foundation/bootstrap/InitSceneController.h"
 #include "gameplay/collaborators/CollaboratorStandIns.h"
 #include "gameplay/debug/DebugFlowTestScript.h"
 #include "gameplay/flow/GameManager.h"
 #include "gameplay/level/LevelComponents.h"
 #include "platform/crash/CrashReporter.h"
+#include "ui/popups/PopupComponents.h"
 #include "ui/screens/ScreenRoot.h"
 
 namespace app {
 
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
     engine::RegisterPhysicsComponents(registry);
+    engine::RegisterUiComponents(registry);
+    engine::Animator::Register(registry);
     InitSceneController::Register(registry);
     platform::CrashReporter::Register(registry);
     Vantorel::ABTestConfig::Register(registry);
     Vantorel::ABTestObject::Register(registry);
     GameManager::Register(registry);
     GdprManager::Register(registry);
-    RateGameHelper::Register(registry);
+    RegisterRateComponents(registry);
     DebugFlowTestScript::Register(registry);
     registry.Register<ScreenRoot>("ScreenRoot");
+    Vantorel::RegisterPopupComponents(registry);
     ButtonHapticFeedback::Register(registry);
     ButtonClickAudioHandler::Register(registry);
     HapticOnCollision::Register(registry);

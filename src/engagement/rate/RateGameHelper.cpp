@@ -3,9 +3,12 @@
 #include "data/JsonDatastore.h"
 #include "data/PlayerImpl.h"
 #include "engagement/platform/PlatformService.h"
+#include "engagement/rate/RateGamePopup.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "foundation/core/services/ServiceManager.h"
-
+#include "ui/popups/PopupController.h"
+#include "util/BuildSettings.h"
 #include "util/NumberFormat.h"
 
 #include <algorithm>
@@ -37,6 +40,14 @@ std::int32_t Threshold(const std::vector<std::int32_t>& values, std::int32_t n) 
 }
 
 std::string N0(std::int32_t v) { return util::FormatN0(v); }
+
+using ButtonDelegate = RateGamePopup::ButtonCallback::Delegate;
+
+// "asset:templates/X" and "templates/X" name the same file.
+std::string_view TemplatePath(std::string_view path) {
+    constexpr std::string_view kAssetPrefix = "asset:";
+    return path.starts_with(kAssetPrefix) ? path.substr(kAssetPrefix.size()) : path;
+}
 
 }  // namespace
 
@@ -77,11 +88,52 @@ bool RateGameHelper::CanShowRateUs() const {
 
 void RateGameHelper::ShowRateUs() {
     if (!CanShowRateUs()) return;
-    // The prompt's popup arrives with the popup layer; until then it is not shown and not counted.
-    if (!_reportedNoPopup) {
-        engine::LogWarning("[RateGameHelper | ShowRateUs] The rate prompt cannot be shown in this build yet");
-        _reportedNoPopup = true;
+    if (_popupTemplate.empty()) {
+        engine::LogWarning("[RateGameHelper | ShowRateUs] No popup template set; the prompt is not shown");
+        return;
     }
+    // The library logs a missing or damaged template, naming it; the prompt is then not counted.
+    engine::Object* object = GetEngine().Templates().Instantiate(TemplatePath(_popupTemplate), _popupParent.Get());
+    if (!object) return;
+    RateGamePopup* popup = object->GetComponent<RateGamePopup>();
+    if (!popup) {
+        engine::LogWarning("[RateGameHelper | ShowRateUs] {} has no RateGamePopup; the prompt is not shown",
+                           _popupTemplate);
+        GetEngine().Destroy(*object);
+        return;
+    }
+    object->SetActive(false);
+    _shownPopup = popup;
+    Vantorel::PopupController::QueuePopup(*popup);
+    popup->OnButtonPressed().Add(ButtonDelegate::Bind<&RateGameHelper::OnRateGamePopupButtonPressed>(this));
+
+    ++_numTimesShownRateUs;
+    Store("numRates", _numTimesShownRateUs);
+    Store("sessionsSinceRate", 0);
+    _sessionsSinceLastSeenPopup = 0;
+    PlayerImpl::CurrentPlayer()->Save();
+}
+
+void RateGameHelper::OnRateGamePopupButtonPressed(BoolCallbackData* data) {
+    if (!data || !data->Value()) return;
+    Vantorel::PlatformService* platform = Vantorel::GetService<Vantorel::PlatformService>();
+    if (!platform) return;
+    const std::string url = _androidReviewUrl.empty() ? util::BuildSetting("rate.androidReviewUrl") : _androidReviewUrl;
+    platform->ShowRateMeDialogue(url);
+}
+
+void RateGameHelper::OnFrame() {
+    RateGamePopup* popup = _shownPopup.Get();
+    if (!popup || popup->GetState() != Vantorel::Popup::RunState::InActive) return;
+    // Dismissed, or never shown because another popup was on screen: either way it is done.
+    popup->OnButtonPressed().Remove(ButtonDelegate::Bind<&RateGameHelper::OnRateGamePopupButtonPressed>(this));
+    GetEngine().Destroy(popup->GetObject());
+    _shownPopup.Reset();
+}
+
+void RateGameHelper::OnDestroy() {
+    if (RateGamePopup* popup = _shownPopup.Get())
+        popup->OnButtonPressed().Remove(ButtonDelegate::Bind<&RateGameHelper::OnRateGamePopupButtonPressed>(this));
 }
 
 void RateGameHelper::GetRateUsInfo() {
@@ -93,3 +145,5 @@ void RateGameHelper::GetRateUsInfo() {
         N0(_levelsThisSession), N0(_minLevelsThisSession), N0(_sessionsSinceLastSeenPopup),
         N0(Threshold(_minSessionsBetweenPopups, n)));
 }
+
+RateGamePopup* RateGameHelper::ShownPopup() const { return _shownPopup.Get(); }

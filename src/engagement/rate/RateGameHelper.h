@@ -3,10 +3,13 @@
 // this launch and a cool-down in launches, with thresholds tightening per prompt shown.
 #include "engine/core/Component.h"
 #include "engine/core/Templates.h"
+#include "foundation/core/observer/BoolCallbackData.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+class RateGamePopup;
 
 class RateGameHelper final : public engine::Component {
 public:
@@ -16,12 +19,18 @@ public:
     bool CanShowRateUs() const;
     void ShowRateUs();
     void GetRateUsInfo();
+    // The prompt's answer: true opens the review page.
+    void OnRateGamePopupButtonPressed(BoolCallbackData* data);
+    // The prompt on screen or waiting for its turn, if any.
+    RateGamePopup* ShownPopup() const;
 
     // Configuration (scene data).
-    engine::TemplateRef _popupTemplate;
+    // Template path under the asset root ("templates/popups/RateGamePopup"). A path, not a
+    // checked reference: a missing file must cost the prompt only, not the whole scene.
+    std::string _popupTemplate;
     engine::Handle<engine::Object> _popupParent;
     std::string _iOSReviewUrl;
-    std::string _androidReviewUrl;
+    std::string _androidReviewUrl;  // empty: the build setting "rate.androidReviewUrl"
     std::vector<std::int32_t> _minLevelReached{1};
     std::int32_t _minSessions = 0;
     std::int32_t _minLevelsThisSession = 0;
@@ -29,6 +38,8 @@ public:
 
 protected:
     void OnFirstTick() override;
+    void OnFrame() override;
+    void OnDestroy() override;
 
 private:
     std::int32_t _levelsThisSession = 0;
@@ -36,5 +47,5 @@ private:
     std::int32_t _currentLevel = 0;
     std::int32_t _currentSession = 0;
     std::int32_t _numTimesShownRateUs = 0;
-    bool _reportedNoPopup = false;
+    engine::Handle<RateGamePopup> _shownPopup;
 };

@@ -37,6 +37,15 @@ GraphicsContext::GraphicsContext(Window& window, void* context, std::unique_ptr<
 
 GraphicsContext::~GraphicsContext() { SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_)); }
 
+void GraphicsContext::ClearWindow(float r, float g, float b, float a) const {
+    const PixelSize size = window_->DrawableSize();
+    gl_->BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl_->Viewport(0, 0, size.width, size.height);
+    gl_->DepthMask(GL_TRUE);
+    gl_->ClearColor(r, g, b, a);
+    gl_->Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 void GraphicsContext::Present() const { SDL_GL_SwapWindow(window_->Native()); }
 
 void GraphicsContext::Finish() const { gl_->Finish(); }

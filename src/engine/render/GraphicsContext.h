@@ -24,6 +24,8 @@ public:
     Window& GetWindow() const { return *window_; }
     // "Mesa/llvmpipe (LLVM 15.0.6, 256 bits) | OpenGL 4.5 (Core Profile) Mesa 22.3.6", for logs.
     const std::string& Description() const { return description_; }
+    // Clears the window's framebuffer (colour and depth), for frames no camera covers.
+    void ClearWindow(float r, float g, float b, float a) const;
     // Shows the frame drawn into the window's framebuffer.
     void Present() const;
     // Waits until the GPU (or llvmpipe) has drawn everything issued so far; for timing.

@@ -12,6 +12,9 @@ namespace engine {
 class GraphicsContext;
 class RenderTexture;
 
+// The UI toolkit has an Image component too: the inline namespace keeps the two types'
+// linker names apart (their implicit destructors would otherwise be merged).
+inline namespace pixels {
 // RGBA8, top row first (as image files and screens are read).
 struct Image {
     int width = 0;
@@ -22,6 +25,7 @@ struct Image {
     // x from the left, y from the top.
     std::array<std::uint8_t, 4> Pixel(int x, int y) const;
 };
+}  // namespace pixels
 
 // Reads the window's framebuffer (source == nullptr) or a render texture. GL rows come
 // bottom-up; they are flipped here.

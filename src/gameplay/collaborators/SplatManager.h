@@ -1,33 +1,98 @@
 #pragma once
-// The level's paint-splat manager, as far as the level builder uses it: it is told the
-// level and its paint balls, and bursts the balls the car starts on. Splats themselves
-// arrive with the paint system.
+// The level's paint-splat manager. A burst (SpawnSplats) sprays splats from its pools
+// around the burst ball, reports the hit for scoring when the motor runs, and rings the
+// unburst balls close by with overlay splats, which clear when their own ball bursts.
+// The pools are made once, on the first tick or the first burst, whichever comes first.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/core/Templates.h"
 #include "gameplay/level/PaintBall.h"
+#include "gameplay/paint/SplatRandom.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
 class ComponentRegistry;
+class Object;
 class Transform;
 }  // namespace engine
+class ColorManager;
 class LevelManager;
+class OverlaySplat;
+class Splat;
+class SplatPool;
 
 class SplatManager final : public engine::Component {
 public:
+    // Registers the manager and the components of its templates (SplatPool, Splat, OverlaySplat).
     static void Register(engine::ComponentRegistry& registry);
 
     void SetLevelManager(LevelManager* levelManager);
+    // Stores the balls and starts one empty overlay list per ball.
     void SetPaintBalls(const std::vector<engine::Handle<PaintBall>>& paintBalls);
     void SpawnSplats(engine::Transform& origin, bool isMotorOn);
 
+    // From a pool chosen uniformly among the active (overlay) pools; nullptr without pools.
+    Splat* GetSplat();
+    OverlaySplat* GetOverlaySplat();
+
+    // The splat colour of the level's colour profile (white before one is chosen).
+    engine::Color SplatColor() const;
+    // Replays the same bursts (the generator is seeded from the device otherwise).
+    void SetRandomSeed(std::uint32_t seed) { _random.Seed(seed); }
+
     LevelManager* GetLevelManager() const { return _levelManager; }
     const std::vector<engine::Handle<PaintBall>>& PaintBalls() const { return _paintBalls; }
+    const std::vector<engine::Handle<SplatPool>>& ActiveSplatPools() const { return _activeSplatPools; }
+    const std::vector<engine::Handle<SplatPool>>& ActiveOverlaySplatPools() const { return _activeOverlaySplatPools; }
+    // The overlay splats around paint ball i (the order of PaintBalls()).
+    const std::vector<engine::Handle<OverlaySplat>>& ActiveOverlaySplats(std::size_t i) const;
     int SpawnCount() const { return _spawnCount; }
+    int ScoreReportCount() const { return _scoreReportCount; }
+    engine::Object* SplatHitParticle() const { return _splatHitParticle.Get(); }
+
+    // --- configuration (defaults as the component's)
+    std::vector<engine::TemplateRef> _splatPools;
+    std::vector<engine::TemplateRef> _overlaySplatPools;
+    std::int32_t _numberOfSplatsPerPaintBall = 30;
+    engine::Vec2 _splatSpreadVariance{-0.1f, 0.1f};
+    engine::Vec2 _splatSpawnSpeedMinMax{0.4f, 1.0f};
+    engine::Vec2 _splatStartScaleMinMax{0.015f, 0.021f};
+    engine::Vec2 _splatEndScaleMinMax{0.12f, 0.26f};
+    std::int32_t _numberOfOverlaySplatsPerPaintBall = 20;
+    engine::Vec2 _overlaySplatSpreadVariance{-0.1f, 0.1f};
+    engine::Vec2 _overlaySplatSpawnSpeedMinMax{0.4f, 1.0f};
+    engine::Vec2 _overlaySplatEndScaleMinMax{0.12f, 0.26f};
+    float _criticalOverlayDistance = 0.5f;
+    engine::TemplateRef _splatHitParticleTemplate;
+
+protected:
+    void OnFirstTick() override;
+    void OnDestroy() override;
 
 private:
+    void CreatePools();
+    void CreatePoolSet(const std::vector<engine::TemplateRef>& templates, std::vector<engine::Handle<SplatPool>>& into);
+    void PlaySplatHit(engine::Vec3 position);
+    void ReportHit(engine::Vec3 position);
+    // A random turn about the vertical and a random offset (within `spread`) around `centre`.
+    void Place(engine::Transform& splat, engine::Vec3 centre, engine::Vec2 spread);
+    void SpraySplats(engine::Vec3 origin, bool isMotorOn);
+    void UpdateOverlays(engine::Vec3 origin, const PaintBall* hit);
+    void RingWithOverlays(const PaintBall& ball, std::vector<engine::Handle<OverlaySplat>>& list);
+
     LevelManager* _levelManager = nullptr;  // the builder outlives every level it builds
     std::vector<engine::Handle<PaintBall>> _paintBalls;
+    std::vector<std::vector<engine::Handle<OverlaySplat>>> _activeOverlaySplats;
+    std::vector<engine::Handle<SplatPool>> _activeSplatPools;
+    std::vector<engine::Handle<SplatPool>> _activeOverlaySplatPools;
+    engine::Handle<engine::Object> _splatHitParticle;  // one effect, moved and replayed per burst
+    mutable engine::Handle<ColorManager> _colorManager;
+    SplatRandom _random;
+    bool _poolsCreated = false;
+    bool _toldNoPools = false;
     int _spawnCount = 0;
+    int _scoreReportCount = 0;
 };

@@ -10,6 +10,7 @@
 #include "gameplay/level/PaintBall.h"
 #include "gameplay/level/TrackConnector.h"
 #include "gameplay/level/TrackModuleConnector.h"
+#include "gameplay/popups/ScorePopupComponents.h"
 
 void RegisterLevelComponents(engine::ComponentRegistry& registry) {
     LevelManager::Register(registry);
@@ -21,4 +22,6 @@ void RegisterLevelComponents(engine::ComponentRegistry& registry) {
     GameIncludeForEnvironment::Register(registry);
     ColorManager::Register(registry);
     ColorProfileEntry::Register(registry);
+    // The level manager's template carries the pop-up manager.
+    RegisterScorePopupComponents(registry);
 }

@@ -17,7 +17,8 @@
 using Delegate = Vantorel::Patterns::Observer::Callback<>::Delegate;
 
 void LevelManager::Register(engine::ComponentRegistry& registry) {
-    registry.Register<LevelManager>("LevelManager")
+    auto registration = registry.Register<LevelManager>("LevelManager");
+    registration
         .Field("_environmentManager", &LevelManager::_environmentManager)
         .Field("_splatCameraSetup", &LevelManager::_splatCameraSetup)
         .Field("_splatManagerTemplate", &LevelManager::_splatManagerTemplate)
@@ -34,6 +35,7 @@ void LevelManager::Register(engine::ComponentRegistry& registry) {
         .Field("_trackConnectorSize", &LevelManager::_trackConnectorSize)
         .Field("_carInitialCriticalSplatDistance", &LevelManager::_carInitialCriticalSplatDistance)
         .Field("_maxStartPositionDraws", &LevelManager::_maxStartPositionDraws);
+    RegisterScoringFields(registration);
 }
 
 // The eight (event, handler) pairs, in subscription order.
@@ -151,13 +153,4 @@ void LevelManager::BuildLevelCore() {
     DriveSystem* drive = _car.Get();
     if (CameraControl* camera = _cameraControl.Get(); camera && drive) camera->SetElementToFollow(drive->GetRigidbody());
     if (drive) drive->SetManagers(_currentSplatManager.Get());
-}
-
-void LevelManager::StartObserving(CallbackData*) {
-    // The level progress observer joins here with the scoring side.
-}
-
-void LevelManager::CreateEndGameVFX(CallbackData*) {
-    if (_gameEndVfx.Empty()) return;
-    AddElement(_gameEndVfx, "end-of-level effect");
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Builds the levels (the building side; the scoring side joins this component later):
+// Builds the levels and scores them (the scoring side is LevelManagerScoring.cpp):
 // an authored track for the first levels, else a closed loop of four modules (and four
 // connectors when configured) drawn from the shared sequence seeded by the level number,
 // then the ground, the car, the splat manager and the paint camera rig, the car at its start.
@@ -11,6 +11,8 @@
 #include "foundation/core/observer/Callback.h"
 #include "gameplay/level/ConnectionIndex.h"
 #include "gameplay/level/TrackLayout.h"
+#include "gameplay/scoring/PerfectStreak.h"
+#include "gameplay/scoring/ScoreCue.h"
 
 #include <cstdint>
 #include <string>
@@ -23,7 +25,11 @@ class GameEnvironmentManager;
 class GameEventService;
 class PaintBall;
 class ProgressDataStore;
+class ScoreEffectManager;
 class SplatManager;
+namespace Vantorel {
+class HapticFeedbackService;
+}
 
 class LevelManager final : public engine::Component {
 public:
@@ -46,6 +52,11 @@ public:
     // Scoring side (handlers of OnStartGame and OnGameWon).
     void StartObserving(CallbackData* data);
     void CreateEndGameVFX(CallbackData* data);
+    // A burst while the motor runs: shown as a pop-up at the next scoring step.
+    void IncreaseScore(engine::Vec3 position);
+    std::int32_t CurrentScore() const { return _currentScore; }
+    const std::vector<engine::Vec3>& PendingScores() const { return _pendingScores; }
+    const PerfectStreak& Streak() const { return _perfectStreak; }
 
     std::int32_t LevelNumber() const { return _levelNumber; }
     std::int32_t LastLevelPlayed() const { return _lastLevelPlayed; }
@@ -74,6 +85,21 @@ public:
     // Bound on the random start-position draws before the deterministic scan takes over.
     std::int32_t _maxStartPositionDraws = 32;
 
+    // --- scoring configuration
+    float _timeToReset = 0.5f;
+    std::int32_t _minRequiredToTrigger = 5;
+    float _baseMultiplier = 2.0f;
+    float _multiplierIncreasePerHit = 0.1f;
+    std::int32_t _requiredToTriggerPresentationStage1 = 10;
+    std::int32_t _requiredToTriggerPresentationStage2 = 20;
+    std::int32_t _requiredToTriggerPresentationStage3 = 30;
+    std::int32_t _minNumAllowedResetsForPerfect = 0;
+    std::int32_t _minNumAllowedResetsForGreat = 2;
+    std::int32_t _minNumAllowedResetsForGood = 5;
+    engine::Handle<ScoreEffectManager> _scoreEffectManager;
+    // Where the scoring's sound cues go; AudioHelper unless a test listens instead.
+    ScoreCuePlayer _playCue = &PlayScoreCue;
+
 protected:
     void OnCreate() override;
     void OnFirstTick() override;
@@ -95,6 +121,14 @@ private:
     void BurstStartBalls();
     engine::Object& LevelRoot();
 
+    static void RegisterScoringFields(engine::ComponentRegistry::Registration<LevelManager>& registration);
+    engine::Routine ObserveLevelProgress();
+    // One per-step check; true when it won the level.
+    bool CheckProgressStep();
+    void WinLevel();
+    std::int32_t CountInactivePaintBalls() const;
+    std::int32_t BallsToBurst() const;
+
     GameEventService* _eventService = nullptr;
     ProgressDataStore* _progressStore = nullptr;
     engine::Handle<CameraControl> _cameraControl;
@@ -111,4 +145,13 @@ private:
     std::vector<ModuleEdges> _moduleEdges;
     std::vector<ConnectorEdges> _connectorEdges;
     std::vector<engine::Vec3> _ballPositions;  // scratch for the start placement
+
+    // Scoring: the level's score, the bursts waiting for their pop-ups, the observer's state.
+    std::int32_t _currentScore = 0;
+    std::vector<engine::Vec3> _pendingScores;
+    PerfectStreak _perfectStreak;
+    engine::RoutineId _observer = 0;
+    Vantorel::HapticFeedbackService* _hapticService = nullptr;
+    std::int32_t _initialInactiveSplats = 0;
+    std::int32_t _previousHighscore = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // On each paint-ball trigger of a track (tag "SplatIt"). A burst ball is deactivated.
 #include "engine/core/Component.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 class ComponentRegistry;
@@ -12,6 +13,9 @@ public:
 
     // The ball at which the car starts, facing the ball's up direction.
     bool IsStartSplat() const { return _isStartSplat; }
+    // Bursting deactivates the ball's object; the scoring counts inactive balls as burst.
+    void Burst() { GetObject().SetActive(false); }
+    bool IsBurst() const { return !GetObject().ActiveSelf(); }
 
     bool _isStartSplat = false;
 };

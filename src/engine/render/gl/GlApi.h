@@ -16,6 +16,7 @@ namespace engine {
     X(PFNGLENABLEPROC, Enable)                                                \
     X(PFNGLDISABLEPROC, Disable)                                              \
     X(PFNGLVIEWPORTPROC, Viewport)                                            \
+    X(PFNGLSCISSORPROC, Scissor)                                              \
     X(PFNGLCLEARPROC, Clear)                                                  \
     X(PFNGLCLEARCOLORPROC, ClearColor)                                        \
     X(PFNGLCOLORMASKPROC, ColorMask)                                          \

@@ -1,0 +1,51 @@
+#pragma once
+// What a drawn frame goes through after the game's phases: the renderer's cameras, the UI
+// pass, then (development builds) the developer overlay, and finally the present. The
+// engine calls Render() in its render phase; the app calls EndFrame() after RunFrame, once
+// the overlay's widgets have been submitted.
+//
+// Made after the engine and destroyed before it; the graphics context outlives both.
+#include "engine/core/Engine.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+class GraphicsContext;
+class ImGuiOverlay;
+class Renderer;
+class UiPass;
+}  // namespace engine
+
+namespace app {
+
+class FramePipeline final : public engine::FrameRenderer {
+public:
+    // nullptr (each failure logged) when the renderer or the UI pass cannot start. A failing
+    // overlay only logs: the game runs without it.
+    static std::unique_ptr<FramePipeline> Create(engine::Engine& engine, engine::GraphicsContext& context,
+                                                 bool withOverlay);
+    ~FramePipeline() override;
+    FramePipeline(const FramePipeline&) = delete;
+    FramePipeline& operator=(const FramePipeline&) = delete;
+
+    void Render() override;
+    // Draws the overlay's frame; call before Present or a screenshot.
+    void EndFrame();
+    void Present() const;
+    bool SaveScreenshot(const std::string& path) const;
+
+    engine::ImGuiOverlay* Overlay() const { return overlay_.get(); }
+    engine::GraphicsContext& Context() const { return *context_; }
+
+private:
+    FramePipeline(engine::Engine& engine, engine::GraphicsContext& context);
+
+    engine::Engine* engine_;
+    engine::GraphicsContext* context_;
+    std::unique_ptr<engine::Renderer> renderer_;
+    std::unique_ptr<engine::UiPass> uiPass_;
+    std::unique_ptr<engine::ImGuiOverlay> overlay_;
+};
+
+}  // namespace app

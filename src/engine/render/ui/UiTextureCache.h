@@ -1,0 +1,48 @@
+#pragma once
+// GPU textures for the UI: one per sprite path and one per font atlas, made on first use and
+// kept until the cache goes. A sprite that cannot be read logs once and draws white.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace engine {
+
+class Font;
+class GraphicsContext;
+
+struct UiTexture {
+    std::uint32_t id = 0;
+    bool alphaOnly = false;  // a font atlas: one coverage byte per pixel
+};
+
+class UiTextureCache {
+public:
+    UiTextureCache(const GraphicsContext& context, std::string assetRoot);
+    ~UiTextureCache();
+    UiTextureCache(const UiTextureCache&) = delete;
+    UiTextureCache& operator=(const UiTextureCache&) = delete;
+
+    // False (logged) when the 1x1 white texture cannot be made.
+    bool Init();
+    UiTexture White() const { return {white_, false}; }
+    UiTexture Sprite(std::string_view path);
+    UiTexture FontAtlas(const Font& font);
+    std::size_t Count() const { return sprites_.size() + fonts_.size(); }
+
+private:
+    struct StringHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::uint32_t Upload(int width, int height, const std::uint8_t* pixels, bool alphaOnly) const;
+
+    const GraphicsContext* context_;
+    std::string assetRoot_;
+    std::uint32_t white_ = 0;
+    std::unordered_map<std::string, std::uint32_t, StringHash, std::equal_to<>> sprites_;
+    std::unordered_map<const Font*, std::uint32_t> fonts_;
+};
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+#pragma once
+// Plays a level through the player's own input: once the car is armed it taps to start the
+// motor, then each frame aims at the ball line ahead and holds the left or the right half
+// of the screen, or lets go to drive straight. Deterministic: the same level and frames
+// give the same presses.
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "gameplay/autopilot/BallPath.h"
+
+#include <vector>
+
+namespace engine {
+class Input;
+}
+class DriveSystem;
+class PaintBall;
+
+class Autopilot {
+public:
+    struct Settings {
+        float lookAhead = 1.1f;        // metres to the aim point
+        float deadbandDegrees = 5.0f;  // within this the car goes straight
+        float yawLead = 0.12f;         // seconds of the current spin counted ahead
+        float ballReach = 2.2f;        // an unburst ball this close ahead on the line is aimed at
+        float ballPassed = 0.35f;      // closer than this it is as good as burst
+    };
+    enum class Hold { None, Left, Right };
+
+    Autopilot() = default;
+    explicit Autopilot(const Settings& settings) : settings_(settings) {}
+
+    // Chains the level's balls (every one, burst or not) from the car's start.
+    void Plan(const std::vector<engine::Handle<PaintBall>>& balls, const DriveSystem& car);
+    // Decides this frame's steering and scripts it; it takes effect at the next frame.
+    void Update(const DriveSystem& car, engine::Input& input);
+    // Lets go of the screen.
+    void Release(engine::Input& input);
+
+    Hold Holding() const { return held_; }
+
+private:
+    Hold Decide(const DriveSystem& car);
+    // The next unburst ball on the line within reach, else the line's look-ahead point.
+    engine::Vec3 AimPoint(engine::Vec3 position);
+    void Apply(Hold want, engine::Input& input);
+
+    Settings settings_;
+    BallPath path_;
+    std::vector<engine::Handle<PaintBall>> balls_;
+    std::vector<engine::Vec3> positions_;
+    Hold held_ = Hold::None;
+};

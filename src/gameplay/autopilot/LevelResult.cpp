@@ -1,0 +1,78 @@
+#include "gameplay/autopilot/LevelResult.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+namespace {
+struct Totals {
+    int won = 0;
+    int wonByEvent = 0;
+    double gameSeconds = 0;
+    std::uint64_t frames = 0;
+    double cpuMs = 0;
+    double slowestSeconds = 0;
+};
+
+Totals Sum(const std::vector<LevelResult>& results) {
+    Totals t;
+    for (const LevelResult& r : results) {
+        t.won += r.won ? 1 : 0;
+        t.wonByEvent += r.wonByEvent ? 1 : 0;
+        t.gameSeconds += r.gameSeconds;
+        t.frames += r.frames;
+        t.cpuMs += r.cpuMs;
+        t.slowestSeconds = std::max(t.slowestSeconds, r.gameSeconds);
+    }
+    return t;
+}
+
+// One decimal place or two, as the report shows them (JSON keeps them short).
+double Rounded(double v, double scale) { return std::nearbyint(v * scale) / scale; }
+}  // namespace
+
+std::string FormatLevelLine(const LevelResult& r) {
+    return fmt::format("Level {:>3}  {:<6}  {:<20}  balls {:>3}  score {:>6}  {:<7}  resets {:>2}  {:>7.2f} s  {:>6} frames  {:>8.1f} ms",
+                       r.level, r.won ? "won" : "FAILED", r.track, r.balls, r.score, r.grade.empty() ? "-" : r.grade,
+                       r.resets, r.gameSeconds, r.frames, r.cpuMs);
+}
+
+std::string FormatSummaryLine(const std::vector<LevelResult>& results) {
+    const Totals t = Sum(results);
+    const double mean = results.empty() ? 0 : t.gameSeconds / static_cast<double>(results.size());
+    return fmt::format("Autoplay: {} of {} levels won ({} by the win event)  mean {:.2f} s  slowest {:.2f} s  {} frames  {:.1f} ms CPU",
+                       t.won, results.size(), t.wonByEvent, mean, t.slowestSeconds, t.frames, t.cpuMs);
+}
+
+nlohmann::ordered_json ReportJson(const std::vector<LevelResult>& results) {
+    nlohmann::ordered_json levels = nlohmann::ordered_json::array();
+    for (const LevelResult& r : results) {
+        nlohmann::ordered_json level;
+        level["level"] = r.level;
+        level["won"] = r.won;
+        level["track"] = r.track;
+        level["balls"] = r.balls;
+        level["score"] = r.score;
+        level["grade"] = r.grade;
+        level["resets"] = r.resets;
+        level["game_seconds"] = Rounded(r.gameSeconds, 100);
+        level["frames"] = r.frames;
+        level["cpu_ms"] = Rounded(r.cpuMs, 10);
+        levels.push_back(std::move(level));
+    }
+    const Totals t = Sum(results);
+    nlohmann::ordered_json summary;
+    summary["levels"] = results.size();
+    summary["won"] = t.won;
+    summary["failed"] = static_cast<int>(results.size()) - t.won;
+    summary["won_by_event"] = t.wonByEvent;
+    summary["game_seconds"] = Rounded(t.gameSeconds, 100);
+    summary["mean_game_seconds"] = results.empty() ? 0.0 : Rounded(t.gameSeconds / static_cast<double>(results.size()), 100);
+    summary["slowest_game_seconds"] = Rounded(t.slowestSeconds, 100);
+    summary["frames"] = t.frames;
+    summary["cpu_ms"] = Rounded(t.cpuMs, 10);
+    nlohmann::ordered_json report;
+    report["levels"] = std::move(levels);
+    report["summary"] = std::move(summary);
+    return report;
+}

@@ -1,0 +1,27 @@
+#pragma once
+// What the autopilot reports for one level, and the report's text and JSON forms.
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct LevelResult {
+    std::int32_t level = 0;
+    bool won = false;
+    bool wonByEvent = false;  // OnGameWon came; otherwise the win is every ball burst
+    std::string track;        // "authored:N" or "generated:seed S"
+    std::int32_t balls = 0;
+    std::int32_t score = 0;
+    std::string grade;
+    std::int32_t resets = 0;
+    double gameSeconds = 0;
+    std::uint64_t frames = 0;
+    double cpuMs = 0;
+};
+
+// "Level 1  won  authored:1  balls 40  score 123  Great  resets 2  31.50 s  1890 frames  12.3 ms"
+std::string FormatLevelLine(const LevelResult& result);
+std::string FormatSummaryLine(const std::vector<LevelResult>& results);
+// {"levels": [...], "summary": {...}}, keys in report order.
+nlohmann::ordered_json ReportJson(const std::vector<LevelResult>& results);

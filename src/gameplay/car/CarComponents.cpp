@@ -1,0 +1,9 @@
+#include "gameplay/car/CarComponents.h"
+
+#include "gameplay/car/ControlProfileEntry.h"
+#include "gameplay/collaborators/DriveSystem.h"
+
+void RegisterCarComponents(engine::ComponentRegistry& registry) {
+    DriveSystem::Register(registry);
+    ControlProfileEntry::Register(registry);
+}

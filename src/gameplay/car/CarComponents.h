@@ -1,0 +1,7 @@
+#pragma once
+// Registers the car's components for templates: DriveSystem and ControlProfileEntry.
+namespace engine {
+class ComponentRegistry;
+}
+
+void RegisterCarComponents(engine::ComponentRegistry& registry);

@@ -1,0 +1,66 @@
+// End to end: the autopilot wins the first authored levels headless, through the real car.
+#include "level_test_fixture.h"
+
+#include "engine/input/Input.h"
+#include "gameplay/autopilot/AutoplaySession.h"
+#include "gameplay/autopilot/LevelResult.h"
+#include "gameplay/autopilot/RunAutoplay.h"
+#include "gameplay/car/CarComponents.h"
+
+namespace {
+
+class AutopilotLevels : public LevelFixture {};
+
+TEST_F(AutopilotLevels, WinsLevelsOneToThreeWithinTheTimeLimit) {
+    constexpr float kTimeLimit = 90;
+    RegisterCarComponents(env.engine->Components());
+    engine::Input input;
+    input.AttachTo(*env.engine);
+    input.SetScreenSize(540, 960);
+    Progress().SetLevelCounter(1);
+    LevelManager& m = CreateScene([](LevelManager& manager) { manager._carTemplate = Ref("Car/Car.json"); });
+    env.RunFrames(1);
+    AutoplaySession session(*env.engine, m, input, Events());
+    for (int level = 1; level <= 3; ++level) {
+        const LevelResult r = session.Play(level, kTimeLimit);
+        EXPECT_TRUE(r.won) << FormatLevelLine(r);
+        EXPECT_LT(r.gameSeconds, kTimeLimit) << FormatLevelLine(r);
+        EXPECT_EQ(r.track, "authored:" + std::to_string(level));
+        EXPECT_GE(r.balls, 20);
+    }
+}
+
+TEST(AutopilotReport, JsonCarriesEveryLevelAndTheSummary) {
+    LevelResult won{1, true, true, "authored:1", 27, 24, "Okay", 13, 35.5, 2131, 12.3};
+    LevelResult lost{2, false, false, "authored:2", 34, 0, "", 0, 120, 7200, 50};
+    const auto json = ReportJson({won, lost});
+    ASSERT_EQ(json["levels"].size(), 2u);
+    EXPECT_EQ(json["levels"][0]["track"], "authored:1");
+    EXPECT_EQ(json["levels"][0]["grade"], "Okay");
+    EXPECT_EQ(json["levels"][1]["won"], false);
+    EXPECT_EQ(json["summary"]["won"], 1);
+    EXPECT_EQ(json["summary"]["failed"], 1);
+    EXPECT_EQ(json.begin().key(), "levels");
+    EXPECT_NE(FormatLevelLine(lost).find("FAILED"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+TEST(AutopilotReport, LevelRangesParseOrAreRefused) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int first, last;
+    } const cases[] = {{"1-3", true, 1, 3}, {"7", true, 7, 7}, {"3-1", false, 0, 0}, {"0-2", false, 0, 0},
+                       {"a-b", false, 0, 0}, {"1-", false, 0, 0}, {"2-5x", false, 0, 0}};
+    for (const Case& c : cases) {
+        AutoplayOptions o;
+        EXPECT_EQ(ParseLevelRange(c.text, o), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(o.firstLevel, c.first) << c.text;
+            EXPECT_EQ(o.lastLevel, c.last) << c.text;
+        }
+    }
+}
+}  // namespace
