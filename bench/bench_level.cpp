@@ -4,7 +4,7 @@
 #include "engine/core/Templates.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "gameplay/collaborators/CollaboratorStandIns.h"
+#include "gameplay/collaborators/LevelCollaborators.h"
 #include "gameplay/colors/GameEnvironmentManager.h"
 #include "gameplay/level/LevelComponents.h"
 #include "gameplay/level/LevelManager.h"
@@ -36,7 +36,7 @@ public:
         physics = std::make_unique<engine::PhysicsWorld>(*engine);
         engine::RegisterPhysicsComponents(engine->Components());
         RegisterLevelComponents(engine->Components());
-        RegisterCollaboratorStandIns(engine->Components());
+        RegisterLevelCollaborators(engine->Components());
         engine::Object& scene = engine->CreateObject("Game");
         scene.SetActive(false);
         auto& environments = engine->CreateObject("Environments", &scene).AddComponent<GameEnvironmentManager>();

@@ -59,7 +59,7 @@ TEST_F(StartupTest, FirstStartRunsOnlyTheBaseStageUntilTheTermsAreAccepted) {
     ASSERT_EQ(first.exitCode, 0) << first.output;
     EXPECT_EQ(first.Count(kBaseLine), 1) << first.output;
     EXPECT_EQ(first.Count(kFullLine), 0) << first.output;
-    EXPECT_EQ(first.Count("the terms gate stays closed"), 1) << first.output;
+    EXPECT_EQ(first.Count("the terms gate stays closed"), 0) << "the terms popup shows instead";
 
     const LaunchResult accepted = Launch("--frames 30 --accept-terms");
     ASSERT_EQ(accepted.exitCode, 0) << accepted.output;

@@ -1,10 +1,8 @@
 // The game scene file as shipped: its consent wiring gates the start-up on the terms popup.
 #include "consent_fixture.h"
 
-#include "engagement/rate/RateComponents.h"
+#include "app/lib/ComponentCatalog.h"
 #include "engagement/rate/RateGameHelper.h"
-#include "gameplay/debug/DebugFlowTestScript.h"
-#include "ui/screens/ScreenRoot.h"
 
 namespace {
 
@@ -13,13 +11,11 @@ protected:
     void LoadMainScene() {
         const std::filesystem::path root = env.engine->AssetRoot();
         std::filesystem::create_directories(root / "scenes");
-        std::filesystem::copy_file(std::filesystem::path(TUMBLEROO_ASSET_DIR) / "scenes" / "Main.json",
-                                   root / "scenes" / "Main.json");
-        auto& registry = env.engine->Components();
-        GameManager::Register(registry);
-        RegisterRateComponents(registry);
-        DebugFlowTestScript::Register(registry);
-        registry.Register<ScreenRoot>("ScreenRoot");
+        const std::filesystem::path shipped(TUMBLEROO_ASSET_DIR);
+        std::filesystem::copy_file(shipped / "scenes" / "Main.json", root / "scenes" / "Main.json");
+        // The scene instantiates the level, the car and the cameras from the shipped templates.
+        std::filesystem::copy(shipped / "templates", root / "templates", std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+        app::RegisterGameComponents(env.engine->Components());
         ASSERT_TRUE(env.engine->LoadScene("Main")) << "every object of the scene loads";
         env.RunFrames(1);
         gdpr = env.engine->FindComponent<GdprManager>();

@@ -13,7 +13,7 @@
 #include "foundation/core/events/GameEventService.h"
 #include "foundation/core/services/ServiceManager.h"
 #include "gameplay/collaborators/CameraControl.h"
-#include "gameplay/collaborators/CollaboratorStandIns.h"
+#include "gameplay/collaborators/LevelCollaborators.h"
 #include "gameplay/collaborators/DriveSystem.h"
 #include "gameplay/collaborators/SplatManager.h"
 #include "gameplay/colors/ColorManager.h"
@@ -34,7 +34,7 @@ protected:
     LevelFixture() {
         engine::RegisterPhysicsComponents(env.engine->Components());
         RegisterLevelComponents(env.engine->Components());
-        RegisterCollaboratorStandIns(env.engine->Components());
+        RegisterLevelCollaborators(env.engine->Components());
         const std::filesystem::path root = env.engine->AssetRoot();
         std::filesystem::copy(std::filesystem::path(TUMBLEROO_ASSET_DIR) / "templates", root / "templates",
                               std::filesystem::copy_options::recursive);

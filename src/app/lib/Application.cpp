@@ -7,6 +7,7 @@
 #include "app/lib/ScreenSetup.h"
 #include "consent/flow/GdprManager.h"
 #include "engine/audio/AudioDevice.h"
+#include "gameplay/autopilot/RunAutoplay.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -117,7 +118,13 @@ int RunApplication(const Options& options) {
     engine::InstallPreferenceStore(&preferences);
 
     int exitCode = 0;
-    {
+    if (options.autoplay) {
+        // The batch runner makes its own engine per level; it plays over this data folder's player.
+        AutoplayOptions autoplay;
+        autoplay.jsonPath = options.autoplayJson;
+        autoplay.assetRoot = options.assetDir;
+        exitCode = ParseLevelRange(options.levels, autoplay) ? RunAutoplay(autoplay) : 2;
+    } else {
         bool headless = options.headless;
         const bool screenshot = !options.screenshot.empty();
         Display display;

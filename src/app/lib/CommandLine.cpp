@@ -8,8 +8,8 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, int& exitCode) {
     Options options;
     CLI::App cli{"Tumbleroo"};
     cli.add_flag("--headless", options.headless, "Run without a window or sound device");
-    auto* frames = cli.add_option("--frames", options.frames, "Headless: number of frames to run")->check(CLI::PositiveNumber);
-    cli.add_option("--seconds", options.seconds, "Headless: game seconds to run")->check(CLI::PositiveNumber)->excludes(frames);
+    auto* frames = cli.add_option("--frames", options.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
+    cli.add_option("--seconds", options.seconds, "Stop after this many game seconds")->check(CLI::PositiveNumber)->excludes(frames);
     cli.add_option("--data-dir", options.dataDir, "Folder for saved data and logs");
     cli.add_option("--assets", options.assetDir, "Folder holding the game's assets")->check(CLI::ExistingDirectory);
     cli.add_flag("--accept-terms", options.acceptTerms, "Accept the terms of service (unattended runs)");
@@ -26,6 +26,9 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, int& exitCode) {
     cli.add_option("--at", options.screenshotAt, "Game seconds of the --screenshot frame")
         ->check(CLI::NonNegativeNumber)
         ->needs(screenshot);
+    auto* autoplay = cli.add_flag("--autoplay", options.autoplay, "Headless: play levels with the autopilot and report them");
+    cli.add_option("--levels", options.levels, "Levels for --autoplay, e.g. 1-12")->needs(autoplay);
+    cli.add_option("--json", options.autoplayJson, "JSON report of --autoplay")->needs(autoplay);
     try {
         cli.parse(argc, argv);
         if (development || release) options.development = development;

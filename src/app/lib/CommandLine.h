@@ -6,7 +6,7 @@ namespace app {
 
 struct Options {
     bool headless = false;
-    std::optional<int> frames;        // headless: stop after this many frames
+    std::optional<int> frames;        // stop after this many frames
     std::optional<double> seconds;    // or after this many game seconds
     std::string dataDir;              // empty: the per-user default
     std::string assetDir;             // empty: the build's assets
@@ -22,6 +22,10 @@ struct Options {
     std::string safeArea;             // "notch", or insets in pixels "left,right,top,bottom"
     std::string screenshot;           // save the frame at game time `screenshotAt` as PNG, then exit
     double screenshotAt = 0;
+
+    bool autoplay = false;            // headless: play a range of levels with the autopilot and report them
+    std::string levels = "1-12";      // the --autoplay range, "A-B"
+    std::string autoplayJson;         // the --autoplay JSON report
 };
 
 // Parses argv; on --help or an error prints the message and returns the exit code in `exitCode`.

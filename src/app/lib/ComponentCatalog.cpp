@@ -4,7 +4,7 @@
 #include "audio/haptics/ButtonHapticFeedback.h"
 #include "audio/haptics/HapticOnAnimationEvent.h"
 #include "audio/haptics/HapticOnCollision.h"
-#include "consent/flow/GdprManager.h"
+#include "consent/flow/ConsentComponents.h"
 #include "data/abtest/ABTestConfig.h"
 #include "data/abtest/ABTestObject.h"
 #include "engagement/rate/RateComponents.h"
@@ -12,7 +12,7 @@
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/ui/UiComponents.h"
 #include "foundation/bootstrap/InitSceneController.h"
-#include "gameplay/collaborators/CollaboratorStandIns.h"
+#include "gameplay/collaborators/LevelCollaborators.h"
 #include "gameplay/debug/DebugFlowTestScript.h"
 #include "gameplay/flow/GameManager.h"
 #include "gameplay/level/LevelComponents.h"
@@ -31,7 +31,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     Vantorel::ABTestConfig::Register(registry);
     Vantorel::ABTestObject::Register(registry);
     GameManager::Register(registry);
-    GdprManager::Register(registry);
+    RegisterConsentComponents(registry);
     RegisterRateComponents(registry);
     DebugFlowTestScript::Register(registry);
     registry.Register<ScreenRoot>("ScreenRoot");
@@ -41,8 +41,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     HapticOnCollision::Register(registry);
     HapticOnAnimationEvent::Register(registry);
     RegisterLevelComponents(registry);
-    // Until the car, the paint and the camera arrive in full.
-    RegisterCollaboratorStandIns(registry);
+    RegisterLevelCollaborators(registry);
 }
 
 }  // namespace app

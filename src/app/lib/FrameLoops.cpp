@@ -101,7 +101,8 @@ int RunWindowedFrames(const WindowedRun& run, const FrameLimits& limits, const s
         if ((limits.frames && static_cast<long>(run.engine.GetTime().FrameCount()) >= *limits.frames) ||
             (limits.seconds && run.engine.GetTime().GameTime() + kTimeSlack >= *limits.seconds))
             break;
-        // Vsync paces the swap when the display has it; the cap holds either way.
+        // Vsync paces the swap where the display has it; the cap also holds where a driver
+        // accepts vsync without waiting (the off-screen one does) and while minimised.
         const int target = run.engine.IsPaused()             ? kPausedFrameRate
                            : run.engine.TargetFrameRate() > 0 ? run.engine.TargetFrameRate()
                                                               : kDefaultFrameRate;

@@ -13,13 +13,13 @@
 
 namespace engine {
 
-std::array<std::uint8_t, 4> Image::Pixel(int x, int y) const {
+std::array<std::uint8_t, 4> PixelBuffer::Pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= width || y >= height) return {0, 0, 0, 0};
     const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4;
     return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
 }
 
-bool ReadPixels(const GraphicsContext& context, const RenderTexture* source, Image& out) {
+bool ReadPixels(const GraphicsContext& context, const RenderTexture* source, PixelBuffer& out) {
     const GlApi& gl = context.Gl();
     const PixelSize size = source ? source->Size() : context.GetWindow().DrawableSize();
     if (size.width <= 0 || size.height <= 0) {
@@ -51,7 +51,7 @@ bool ReadPixels(const GraphicsContext& context, const RenderTexture* source, Ima
     return true;
 }
 
-bool WritePng(const Image& image, const std::string& path) {
+bool WritePng(const PixelBuffer& image, const std::string& path) {
     if (image.Empty() || image.rgba.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height) * 4) {
         LogError("[Render | Screenshot] no image to write to {}", path);
         return false;
@@ -63,8 +63,8 @@ bool WritePng(const Image& image, const std::string& path) {
     return true;
 }
 
-Image ReadPng(const std::string& path) {
-    Image image;
+PixelBuffer ReadPng(const std::string& path) {
+    PixelBuffer image;
     int channels = 0;
     stbi_uc* data = stbi_load(path.c_str(), &image.width, &image.height, &channels, 4);
     if (data == nullptr) {
@@ -77,7 +77,7 @@ Image ReadPng(const std::string& path) {
 }
 
 bool SaveScreenshot(const GraphicsContext& context, const std::string& path, const RenderTexture* source) {
-    Image image;
+    PixelBuffer image;
     return ReadPixels(context, source, image) && WritePng(image, path);
 }
 

@@ -12,11 +12,9 @@ namespace engine {
 class GraphicsContext;
 class RenderTexture;
 
-// The UI toolkit has an Image component too: the inline namespace keeps the two types'
-// linker names apart (their implicit destructors would otherwise be merged).
-inline namespace pixels {
-// RGBA8, top row first (as image files and screens are read).
-struct Image {
+// RGBA8, top row first (as image files and screens are read). Not "Image": that is the
+// UI toolkit's image component.
+struct PixelBuffer {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> rgba;
@@ -25,14 +23,13 @@ struct Image {
     // x from the left, y from the top.
     std::array<std::uint8_t, 4> Pixel(int x, int y) const;
 };
-}  // namespace pixels
 
 // Reads the window's framebuffer (source == nullptr) or a render texture. GL rows come
 // bottom-up; they are flipped here.
-bool ReadPixels(const GraphicsContext& context, const RenderTexture* source, Image& out);
-bool WritePng(const Image& image, const std::string& path);
+bool ReadPixels(const GraphicsContext& context, const RenderTexture* source, PixelBuffer& out);
+bool WritePng(const PixelBuffer& image, const std::string& path);
 // Empty image (and a log line) when the file is missing or not an image.
-Image ReadPng(const std::string& path);
+PixelBuffer ReadPng(const std::string& path);
 bool SaveScreenshot(const GraphicsContext& context, const std::string& path, const RenderTexture* source = nullptr);
 
 }  // namespace engine

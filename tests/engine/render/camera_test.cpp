@@ -15,7 +15,7 @@ TEST_F(RenderTest, LitRedCubeFillsTheCentreAndLeavesTheCorners) {
     AddLight();
     AddCube(kRed, {}, 0, 1, /*lit=*/true);
     Frame();
-    const engine::Image image = Grab();
+    const engine::PixelBuffer image = Grab();
     const auto centre = image.Pixel(kWidth / 2, kHeight / 2);
     EXPECT_TRUE(IsReddish(centre)) << Describe(centre);
     // Facing the light head on: ambient + full lambert saturates red.
@@ -32,7 +32,7 @@ TEST_F(RenderTest, LightFromTheSideShadesTheFarSideDarker) {
     AddLight({0, 90, 0});  // travelling along +x: lights the sphere's -x side
     AddMesh(MakeMesh(engine::mesh_builders::Sphere(1.0f)), MakeMaterial(renderer_->LitShader(), {1, 1, 1, 1}));
     Frame();
-    const engine::Image image = Grab();
+    const engine::PixelBuffer image = Grab();
     const auto left = image.Pixel(kWidth / 2 - 25, kHeight / 2);
     const auto right = image.Pixel(kWidth / 2 + 25, kHeight / 2);
     EXPECT_GT(left[0], 180) << Describe(left);
@@ -49,7 +49,7 @@ TEST_P(OrthographicTest, SizeOnScreenDoesNotDependOnDistance) {
     camera.SetOrthographicSize(2);
     AddCube(kRed, {0, 0, GetParam()}, 0, 2);
     Frame();
-    const engine::Image image = Grab();
+    const engine::PixelBuffer image = Grab();
     const int top = kHeight / 4, bottom = kHeight * 3 / 4;
     EXPECT_TRUE(IsReddish(image.Pixel(kWidth / 2, top + 2))) << Describe(image.Pixel(kWidth / 2, top + 2));
     EXPECT_TRUE(IsReddish(image.Pixel(kWidth / 2, bottom - 3)));
@@ -67,7 +67,7 @@ TEST_F(RenderTest, PerspectiveShrinksWithDistance) {
     AddCamera({0, 0, 0});
     AddCube(kRed, {0, 0, 30}, 0, 2);
     Frame();
-    const engine::Image image = Grab();
+    const engine::PixelBuffer image = Grab();
     EXPECT_TRUE(IsReddish(image.Pixel(kWidth / 2, kHeight / 2)));
     EXPECT_TRUE(IsBackground(image.Pixel(kWidth / 2, kHeight / 4 + 2)));
 }
@@ -183,7 +183,7 @@ TEST_F(RenderTest, ChildFollowsItsParentsTransform) {
     engine::MeshRenderer& cube = AddCube(kRed, {0, 0, 0}, 0, 0.5f);
     cube.GetObject().SetParent(&parent, /*keepWorld=*/false);
     Frame();
-    const engine::Image image = Grab();
+    const engine::PixelBuffer image = Grab();
     EXPECT_TRUE(IsBackground(image.Pixel(kWidth / 2, kHeight / 2)));
     // Raised by 1.5 at distance 6 with a 60 degree view: about 0.43 of the half height up.
     const int y = kHeight / 2 - static_cast<int>(0.43f * kHeight / 2);
@@ -211,11 +211,11 @@ TEST_F(RenderTest, RenderTextureThroughAFullScreenPass) {
     AddCube(Color{1, 0.2f, 0, 1});
     Frame();
     // The texture holds the scene as drawn; the window holds it through the tinting pass.
-    const engine::Image texture = Grab(target.get());
+    const engine::PixelBuffer texture = Grab(target.get());
     EXPECT_EQ(texture.width, 64);
     EXPECT_TRUE(Near(texture.Pixel(32, 32), 255, 51, 0)) << Describe(texture.Pixel(32, 32));
     EXPECT_TRUE(IsBackground(texture.Pixel(1, 1)));
-    const engine::Image window = Grab();
+    const engine::PixelBuffer window = Grab();
     EXPECT_TRUE(Near(window.Pixel(kWidth / 2, kHeight / 2), 128, 51, 0)) << Describe(window.Pixel(kWidth / 2, kHeight / 2));
     EXPECT_TRUE(IsBackground(window.Pixel(1, 1))) << Describe(window.Pixel(1, 1));
 }

@@ -29,7 +29,7 @@ protected:
         RenderTest::TearDown();
     }
     // Screen pixel of a world point on the ground.
-    std::array<std::uint8_t, 4> At(const engine::Image& image, float x, float z) {
+    std::array<std::uint8_t, 4> At(const engine::PixelBuffer& image, float x, float z) {
         const float pixelsPerUnit = kHeight / 8.0f;
         return image.Pixel(kWidth / 2 + static_cast<int>(x * pixelsPerUnit), kHeight / 2 - static_cast<int>(z * pixelsPerUnit));
     }
@@ -45,7 +45,7 @@ TEST_F(PaintTest, StampsStayOnTheGroundAcrossFrames) {
     EXPECT_EQ(canvas_->PendingStamps(), 0u);
     for (int frame = 0; frame < 3; ++frame) {
         Frame();
-        const engine::Image image = Grab();
+        const engine::PixelBuffer image = Grab();
         EXPECT_TRUE(Near(At(image, 1, 2), 255, 0, 0)) << frame << " " << Describe(At(image, 1, 2));
         EXPECT_TRUE(Near(At(image, -1, -2), 0, 255, 0)) << frame << " " << Describe(At(image, -1, -2));
         EXPECT_TRUE(Near(At(image, 1, -2), 128, 128, 128)) << "bare ground " << Describe(At(image, 1, -2));
@@ -58,7 +58,7 @@ TEST_F(PaintTest, LaterStampsCoverEarlierOnesAndHalfAlphaMixes) {
     canvas_->Stamp({0, 0, 0}, 1, {0, 0, 1, 1});
     canvas_->Stamp({2, 0, 2}, 1, {1, 1, 1, 0.5f});
     Frame();
-    const engine::Image image = Grab();
+    const engine::PixelBuffer image = Grab();
     EXPECT_TRUE(Near(At(image, 0, 0), 0, 0, 255)) << Describe(At(image, 0, 0));
     EXPECT_TRUE(Near(At(image, 2, 2), 191, 191, 191)) << Describe(At(image, 2, 2));
 }
@@ -70,7 +70,7 @@ TEST_F(PaintTest, ClearWipesDrawnAndPendingStamps) {
     canvas_->Stamp({1, 0, 1}, 1, {1, 0, 0, 1});
     canvas_->Clear();
     Frame();
-    const engine::Image image = Grab();
+    const engine::PixelBuffer image = Grab();
     EXPECT_TRUE(Near(At(image, 0, 0), 128, 128, 128)) << Describe(At(image, 0, 0));
     EXPECT_TRUE(Near(At(image, 1, 1), 128, 128, 128)) << Describe(At(image, 1, 1));
 }
@@ -78,7 +78,7 @@ TEST_F(PaintTest, ClearWipesDrawnAndPendingStamps) {
 TEST_F(PaintTest, StampLandsWhereTheWorldPositionMapsOnTheCanvas) {
     canvas_->Stamp({-4, 5, 4}, 0.5f, {1, 0, 0, 1});  // a quarter in along x, three quarters along z
     canvas_->Flush();
-    const engine::Image texture = Grab(&canvas_->Target());
+    const engine::PixelBuffer texture = Grab(&canvas_->Target());
     // Rows read top-down: v = 0.75 is a quarter of the way down.
     EXPECT_EQ(texture.Pixel(64, 64)[3], 255);
     EXPECT_EQ(texture.Pixel(64, 64)[0], 255);
@@ -91,7 +91,7 @@ TEST_F(PaintTest, StampLandsWhereTheWorldPositionMapsOnTheCanvas) {
 TEST_F(PaintTest, ManyStampsInOneFrameAreAllKept) {
     for (int i = 0; i < 600; ++i) canvas_->Stamp({-7.5f + 0.025f * static_cast<float>(i), 0, 3}, 0.3f, {1, 0, 0, 1});
     Frame();
-    const engine::Image image = Grab();
+    const engine::PixelBuffer image = Grab();
     for (const float x : {-2.0f, 0.0f, 2.0f}) EXPECT_TRUE(IsReddish(At(image, x, 3))) << x;
 }
 

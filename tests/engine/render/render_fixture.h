@@ -122,8 +122,8 @@ protected:
 
     void Frame() { engine_->RunFrame(1.0f / 60.0f); }
 
-    engine::Image Grab(const engine::RenderTexture* source = nullptr) {
-        engine::Image image;
+    engine::PixelBuffer Grab(const engine::RenderTexture* source = nullptr) {
+        engine::PixelBuffer image;
         EXPECT_TRUE(engine::ReadPixels(Context(), source, image));
         return image;
     }

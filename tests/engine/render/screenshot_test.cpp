@@ -14,8 +14,8 @@ TEST_F(RenderTest, ScreenshotPngMatchesTheFramebufferTopRowFirst) {
     Frame();
     const std::string path = (folder / "shot.png").string();
     ASSERT_TRUE(renderer_->SaveScreenshot(path));
-    const engine::Image framebuffer = Grab();
-    const engine::Image png = engine::ReadPng(path);
+    const engine::PixelBuffer framebuffer = Grab();
+    const engine::PixelBuffer png = engine::ReadPng(path);
     ASSERT_EQ(png.width, kWidth);
     ASSERT_EQ(png.height, kHeight);
     EXPECT_TRUE(IsReddish(png.Pixel(kWidth / 2, kHeight / 2 - 30))) << Describe(png.Pixel(kWidth / 2, kHeight / 2 - 30));
@@ -30,10 +30,10 @@ TEST_F(RenderTest, ScreenshotPngMatchesTheFramebufferTopRowFirst) {
 
 TEST(ScreenshotFileTest, UnwritablePathOrMissingFileFailsWithALogLine) {
     engine::MemoryLogSink log;
-    engine::Image image{.width = 2, .height = 2, .rgba = std::vector<std::uint8_t>(16, 255)};
+    engine::PixelBuffer image{.width = 2, .height = 2, .rgba = std::vector<std::uint8_t>(16, 255)};
     EXPECT_FALSE(engine::WritePng(image, "/nonexistent-folder/x.png"));
     EXPECT_TRUE(engine::ReadPng("/nonexistent-folder/x.png").Empty());
-    EXPECT_FALSE(engine::WritePng(engine::Image{}, "/tmp/never.png"));
+    EXPECT_FALSE(engine::WritePng(engine::PixelBuffer{}, "/tmp/never.png"));
     EXPECT_EQ(log.Entries().size(), 3u);
 }
 

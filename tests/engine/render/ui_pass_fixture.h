@@ -1,9 +1,7 @@
 #pragma once
 // The UI pass tests: an off-screen window, a renderer whose camera clears to blue, a screen
 // of the window's size, one canvas and the pass. Positions are pixels from the bottom-left.
-//
-// The UI's Image component and the screenshot Image share a name, so no file here sees both:
-// pixels are read back through ui_pass_pixels.cpp into the fixture's own Pixels.
+// Pixels are read back through ui_pass_pixels.cpp into the fixture's own Pixels.
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"

@@ -1,4 +1,4 @@
-// The one test file that sees the screenshot Image (the UI component has the same name).
+// Pixel reads for the UI pass tests.
 #include "ui_pass_pixels.h"
 
 #include "engine/render/Screenshot.h"
@@ -12,14 +12,14 @@ Rgba Pixels::At(int x, int y) const {
 }
 
 bool ReadWindowPixels(const engine::GraphicsContext& context, Pixels& out) {
-    engine::Image image;
+    engine::PixelBuffer image;
     if (!engine::ReadPixels(context, nullptr, image)) return false;
     out = {image.width, image.height, std::move(image.rgba)};
     return true;
 }
 
 bool WriteTestPng(const std::string& path, int width, int height, const std::vector<std::uint8_t>& rows) {
-    return engine::WritePng(engine::Image{width, height, rows}, path);
+    return engine::WritePng(engine::PixelBuffer{width, height, rows}, path);
 }
 
 }  // namespace ui_pass_test
