@@ -44,18 +44,21 @@ Engine::Engine(EngineConfig config)
 Engine::~Engine() {
     {
         ComponentLifecycle::LoopGuard guard(*this);
-        for (int pass = 0; pass < kMaxTeardownPasses; ++pass) {
-            bool any = false;
-            // Newest first, as a stack unwinds: later objects may rely on earlier ones
-            // (the service registry, made first, outlives every subscriber).
-            for (std::size_t i = impl_->objects.size(); i-- > 0;) {
-                if (i >= impl_->objects.size()) continue;
-                Object& o = *impl_->objects[i];
-                if (o.destroyed_ || o.parent_) continue;
-                any = true;
-                ComponentLifecycle::DestroyTree(o);
+        // The scene goes first and the objects kept across scene loads (the service registry
+        // and the like, which scene objects rely on) last; within each, newest first, as a
+        // stack unwinds.
+        for (const bool persistent : {false, true}) {
+            for (int pass = 0; pass < kMaxTeardownPasses; ++pass) {
+                bool any = false;
+                for (std::size_t i = impl_->objects.size(); i-- > 0;) {
+                    if (i >= impl_->objects.size()) continue;
+                    Object& o = *impl_->objects[i];
+                    if (o.destroyed_ || o.parent_ || o.persistent_ != persistent) continue;
+                    any = true;
+                    ComponentLifecycle::DestroyTree(o);
+                }
+                if (!any) break;
             }
-            if (!any) break;
         }
         impl_->routines.StopAll();
     }

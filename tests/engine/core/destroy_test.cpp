@@ -179,3 +179,28 @@ TEST(EngineLifetime, CurrentIsEmptyOnceTheLastEngineIsGone) {
 
 }  // namespace
 }  // namespace core_test
+
+namespace {
+
+// Shutting the engine down unloads the scene before what is kept across scene loads, so scene
+// components may still reach the long-lived objects (the service registry) in OnDestroy.
+TEST(EngineTeardownTest, SceneGoesFirstNewestFirstThenWhatIsKeptAcrossLoads) {
+    core_test::CallLog log;
+    {
+        engine::Engine engine;
+        auto& older = engine.CreateObject("OlderScene");
+        older.AddComponent<core_test::Probe>(log, "OlderScene");
+        auto& kept = engine.CreateObject("Kept");
+        kept.AddComponent<core_test::Probe>(log, "Kept");
+        engine.DontDestroyOnLoad(kept);
+        auto& newer = engine.CreateObject("NewerScene");
+        newer.AddComponent<core_test::Probe>(log, "NewerScene");
+        log.Take();
+    }
+    std::vector<std::string> destroyed;
+    for (const auto& call : log.Calls())
+        if (call.ends_with(".Destroy")) destroyed.push_back(call);
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"NewerScene.Destroy", "OlderScene.Destroy", "Kept.Destroy"}));
+}
+
+}  // namespace
