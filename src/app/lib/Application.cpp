@@ -8,6 +8,7 @@
 #include "consent/flow/GdprManager.h"
 #include "engine/audio/AudioDevice.h"
 #include "gameplay/autopilot/RunAutoplay.h"
+#include "platform/url/OpenUrl.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -139,6 +140,8 @@ int RunApplication(const Options& options) {
                 headless = true;
             }
         }
+        // A player at a window may be sent to the terms page or the store; headless runs only log it.
+        if (!headless) platform::SetUrlOpener(platform::SystemUrlOpener());
         if (headless && screenshot) {
             display = OpenDisplay(options, true);
             if (!display) {

@@ -5,7 +5,10 @@
 #include "gameplay/collaborators/DriveSystem.h"
 #include "gameplay/level/PaintBall.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <numbers>
 
 namespace {
@@ -15,6 +18,9 @@ engine::Vec3 Flat(engine::Vec3 v) { return {v.x, 0, v.z}; }
 }  // namespace
 
 void Autopilot::Plan(const std::vector<engine::Handle<PaintBall>>& balls, const DriveSystem& car) {
+    auto env = [](const char* n, float& v) { if (const char* e = std::getenv(n)) v = std::strtof(e, nullptr); };
+    env("P_TURN", settings_.turnRate); env("P_MARGIN", settings_.reachMargin); env("P_LOOK", settings_.lookAhead);
+    env("P_LEAD", settings_.yawLead); env("P_DEAD", settings_.deadbandDegrees); env("P_REACH", settings_.ballReach); env("P_MINV", settings_.minSpeed);
     balls_ = balls;
     positions_.clear();
     for (const auto& ball : balls_)
@@ -22,26 +28,46 @@ void Autopilot::Plan(const std::vector<engine::Handle<PaintBall>>& balls, const 
     const engine::Transform& t = car.GetTransform();
     path_.Build(positions_, t.Position(), engine::Normalized(Flat(t.Forward())));
     held_ = Hold::None;
+    if (std::getenv("PILOT_TRACE"))
+        for (std::size_t i = 0; i < path_.Size(); ++i)
+            std::fprintf(stderr, "P %zu ball=%zu (%.2f,%.2f)\n", i, path_.BallIndex(i), path_.Point(i).x, path_.Point(i).z);
 }
 
-engine::Vec3 Autopilot::AimPoint(engine::Vec3 position) {
-    const engine::Vec3 line = path_.Target(position, settings_.lookAhead);
+bool Autopilot::Reachable(engine::Vec3 point, const Pose& pose) const {
+    // Inside the circle the car turns on at full lock it can only orbit the point.
+    const engine::Vec3 to = Flat(point - pose.position);
+    const float side = engine::Dot(to, pose.right) >= 0 ? 1.0f : -1.0f;
+    const float radius = std::max(pose.speed, settings_.minSpeed) / settings_.turnRate;
+    const engine::Vec3 centre = pose.right * (side * radius);
+    return engine::Length(to - centre) >= radius * settings_.reachMargin;
+}
+
+engine::Vec3 Autopilot::AimPoint(const Pose& pose) {
+    const engine::Vec3 position = pose.position;
+    path_.Target(position, settings_.lookAhead);
     for (std::size_t k = 0; k < path_.Size(); ++k) {
         const std::size_t i = path_.Progress() + k;
         const engine::Vec3 p = path_.Point(i);
         const float d = engine::Length(Flat(p - position));
         if (d > settings_.ballReach) break;
         const PaintBall* ball = balls_[path_.BallIndex(i)].Get();
-        if (ball && !ball->IsBurst() && d >= settings_.ballPassed) return p;
+        if (ball && !ball->IsBurst() && d >= settings_.ballPassed && Reachable(p, pose)) return p;
     }
-    return line;
+    // The first line point far enough on that the car can turn to it.
+    for (std::size_t k = 0; k < path_.Size(); ++k) {
+        const engine::Vec3 p = path_.Point(path_.Progress() + k);
+        if (engine::Length(Flat(p - position)) >= settings_.lookAhead && Reachable(p, pose)) return p;
+    }
+    return path_.Point(path_.Progress() + 1);
 }
 
 Autopilot::Hold Autopilot::Decide(const DriveSystem& car) {
     const engine::Transform& t = car.GetTransform();
     const engine::Vec3 position = t.Position();
-    const engine::Vec3 toTarget = Flat(AimPoint(position) - position);
     const engine::Vec3 forward = Flat(t.Forward());
+    const engine::Rigidbody* rb = car.GetRigidbody();
+    const Pose pose{position, engine::Normalized(Flat(t.Right())), rb ? engine::Length(Flat(rb->Velocity())) : 0.0f};
+    const engine::Vec3 toTarget = Flat(AimPoint(pose) - position);
     // Positive: the aim point lies to the right (a positive turn about up turns right).
     float error = std::atan2(engine::Dot(toTarget, Flat(t.Right())), engine::Dot(toTarget, forward));
     if (const engine::Rigidbody* body = car.GetRigidbody()) error -= body->AngularVelocity().y * settings_.yawLead;
@@ -77,7 +103,21 @@ void Autopilot::Update(const DriveSystem& car, engine::Input& input) {
             Apply(Hold::Right, input);
         return;
     }
-    Apply(Decide(car), input);
+    const Hold h = Decide(car);
+    static const bool trace = std::getenv("PILOT_TRACE") != nullptr;
+    static int frame = 0;
+    if (trace && (++frame % 15) == 0) {
+        const engine::Transform& t = car.GetTransform();
+        const engine::Vec3 p = t.Position();
+        const engine::Vec3 f = Flat(t.Forward());
+        int unburst = 0;
+        for (const auto& b : balls_) if (b && !b->IsBurst()) ++unburst;
+        const engine::Vec3 a = AimPoint({p, engine::Normalized(Flat(t.Right())), 1.0f});
+        const engine::Rigidbody* body = car.GetRigidbody();
+        std::fprintf(stderr, "T f=%d pos=(%.2f,%.2f) hd=%.0f v=%.2f prog=%zu aim=(%.2f,%.2f) unburst=%d hold=%d\n", frame, p.x, p.z,
+                     std::atan2(f.x, f.z) * 57.3f, body ? engine::Length(Flat(body->Velocity())) : 0.f, path_.Progress(), a.x, a.z, unburst, (int)h);
+    }
+    Apply(h, input);
 }
 
 void Autopilot::Release(engine::Input& input) { Apply(Hold::None, input); }

@@ -23,6 +23,9 @@ public:
         float yawLead = 0.12f;         // seconds of the current spin counted ahead
         float ballReach = 2.2f;        // an unburst ball this close ahead on the line is aimed at
         float ballPassed = 0.35f;      // closer than this it is as good as burst
+        float turnRate = 3.0f;         // rad/s the car spins at full lock
+        float minSpeed = 1.0f;         // m/s assumed for the turning circle when slower
+        float reachMargin = 0.9f;      // a point this share of the radius from the circle's centre counts
     };
     enum class Hold { None, Left, Right };
 
@@ -39,9 +42,16 @@ public:
     Hold Holding() const { return held_; }
 
 private:
+    struct Pose {
+        engine::Vec3 position;
+        engine::Vec3 right;  // flat, unit
+        float speed = 0;
+    };
     Hold Decide(const DriveSystem& car);
-    // The next unburst ball on the line within reach, else the line's look-ahead point.
-    engine::Vec3 AimPoint(engine::Vec3 position);
+    // Whether the car can turn onto `point` without first driving away from it.
+    bool Reachable(engine::Vec3 point, const Pose& pose) const;
+    // The next reachable unburst ball on the line within reach, else the line's look-ahead point.
+    engine::Vec3 AimPoint(const Pose& pose);
     void Apply(Hold want, engine::Input& input);
 
     Settings settings_;
