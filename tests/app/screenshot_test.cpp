@@ -1,23 +1,18 @@
 // `tumbleroo --headless --screenshot FILE --at SECONDS` draws off-screen and writes a PNG.
+#include "GameProcess.h"
+
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-struct Outcome {
-    int exitCode = -1;
-    std::string output;
-    bool Says(const std::string& text) const { return output.find(text) != std::string::npos; }
-};
+using Outcome = app_test::GameRun;
 
 class ScreenshotTest : public ::testing::Test {
 protected:
@@ -29,16 +24,9 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dataDir); }
 
     Outcome Launch(const std::string& arguments, const std::string& environment = "", bool headless = true) const {
-        const std::string command = environment + " " + std::string(TUMBLEROO_EXE) + (headless ? " --headless" : "") + " --data-dir '" +
-                                    dataDir.string() + "' " + arguments + " 2>&1";
-        Outcome run;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return run;
-        std::array<char, 4096> buffer;
-        while (std::fgets(buffer.data(), buffer.size(), pipe)) run.output += buffer.data();
-        const int status = ::pclose(pipe);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return run;
+        return app_test::RunGame(std::string(headless ? "--headless" : "") + " --data-dir '" + dataDir.string() + "' " +
+                                     arguments,
+                                 environment);
     }
 
     std::filesystem::path dataDir;

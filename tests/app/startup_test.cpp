@@ -1,27 +1,17 @@
 // Runs the game binary headless, as an unattended player would, over one data folder.
+#include "GameProcess.h"
 #include "engine/system/SqlitePreferenceStore.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <string>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-struct LaunchResult {
-    int exitCode = -1;
-    std::string output;
-    int Count(const std::string& text) const {
-        int n = 0;
-        for (std::size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1)) ++n;
-        return n;
-    }
-};
+using LaunchResult = app_test::GameRun;
 
 class StartupTest : public ::testing::Test {
 protected:
@@ -32,16 +22,7 @@ protected:
     void TearDown() override { std::filesystem::remove_all(dataDir); }
 
     LaunchResult Launch(const std::string& arguments) const {
-        const std::string command =
-            std::string(TUMBLEROO_EXE) + " --headless --data-dir '" + dataDir.string() + "' " + arguments + " 2>&1";
-        LaunchResult run;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (!pipe) return run;
-        std::array<char, 4096> buffer;
-        while (std::fgets(buffer.data(), buffer.size(), pipe)) run.output += buffer.data();
-        const int status = ::pclose(pipe);
-        run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        return run;
+        return app_test::RunGame("--headless --data-dir '" + dataDir.string() + "' " + arguments);
     }
     std::string Stored(const std::string& key) const {
         engine::SqlitePreferenceStore store(dataDir / "preferences.db");
