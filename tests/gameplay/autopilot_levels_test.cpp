@@ -30,6 +30,25 @@ TEST_F(AutopilotLevels, WinsLevelsOneToThreeWithinTheTimeLimit) {
     }
 }
 
+// Tight corners where a ball inside the car's turning circle once kept it orbiting until the
+// time limit, and a lane it once left over a curb.
+TEST_F(AutopilotLevels, WinsLevelsWithTightCornersWithinTheTimeLimit) {
+    constexpr float kTimeLimit = 120;
+    RegisterCarComponents(env.engine->Components());
+    engine::Input input;
+    input.AttachTo(*env.engine);
+    input.SetScreenSize(540, 960);
+    Progress().SetLevelCounter(1);
+    LevelManager& m = CreateScene([](LevelManager& manager) { manager._carTemplate = Ref("Car/Car.json"); });
+    env.RunFrames(1);
+    AutoplaySession session(*env.engine, m, input, Events());
+    for (int level : {10, 66}) {
+        const LevelResult r = session.Play(level, kTimeLimit);
+        EXPECT_TRUE(r.won) << FormatLevelLine(r);
+        EXPECT_LT(r.gameSeconds, kTimeLimit) << FormatLevelLine(r);
+    }
+}
+
 TEST(AutopilotReport, JsonCarriesEveryLevelAndTheSummary) {
     LevelResult won{1, true, true, "authored:1", 27, 24, "Okay", 13, 35.5, 2131, 12.3};
     LevelResult lost{2, false, false, "authored:2", 34, 0, "", 0, 120, 7200, 50};

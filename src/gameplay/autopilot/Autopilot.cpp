@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <numbers>
 
 namespace {
@@ -18,9 +16,6 @@ engine::Vec3 Flat(engine::Vec3 v) { return {v.x, 0, v.z}; }
 }  // namespace
 
 void Autopilot::Plan(const std::vector<engine::Handle<PaintBall>>& balls, const DriveSystem& car) {
-    auto env = [](const char* n, float& v) { if (const char* e = std::getenv(n)) v = std::strtof(e, nullptr); };
-    env("P_TURN", settings_.turnRate); env("P_MARGIN", settings_.reachMargin); env("P_LOOK", settings_.lookAhead);
-    env("P_LEAD", settings_.yawLead); env("P_DEAD", settings_.deadbandDegrees); env("P_REACH", settings_.ballReach); env("P_MINV", settings_.minSpeed);
     balls_ = balls;
     positions_.clear();
     for (const auto& ball : balls_)
@@ -28,9 +23,8 @@ void Autopilot::Plan(const std::vector<engine::Handle<PaintBall>>& balls, const 
     const engine::Transform& t = car.GetTransform();
     path_.Build(positions_, t.Position(), engine::Normalized(Flat(t.Forward())));
     held_ = Hold::None;
-    if (std::getenv("PILOT_TRACE"))
-        for (std::size_t i = 0; i < path_.Size(); ++i)
-            std::fprintf(stderr, "P %zu ball=%zu (%.2f,%.2f)\n", i, path_.BallIndex(i), path_.Point(i).x, path_.Point(i).z);
+    lastTurn_ = Hold::Right;
+    slowFrames_ = recoverLeft_ = 0;
 }
 
 bool Autopilot::Reachable(engine::Vec3 point, const Pose& pose) const {
@@ -44,7 +38,7 @@ bool Autopilot::Reachable(engine::Vec3 point, const Pose& pose) const {
 
 engine::Vec3 Autopilot::AimPoint(const Pose& pose) {
     const engine::Vec3 position = pose.position;
-    path_.Target(position, settings_.lookAhead);
+    path_.Target(position, settings_.lookAhead);  // moves the progress on
     for (std::size_t k = 0; k < path_.Size(); ++k) {
         const std::size_t i = path_.Progress() + k;
         const engine::Vec3 p = path_.Point(i);
@@ -68,12 +62,25 @@ Autopilot::Hold Autopilot::Decide(const DriveSystem& car) {
     const engine::Rigidbody* rb = car.GetRigidbody();
     const Pose pose{position, engine::Normalized(Flat(t.Right())), rb ? engine::Length(Flat(rb->Velocity())) : 0.0f};
     const engine::Vec3 toTarget = Flat(AimPoint(pose) - position);
+    // Pressed against a curb the aim can lie straight ahead and stay there; the other lock
+    // from the last turn swings the nose free.
+    if (recoverLeft_ > 0) {
+        --recoverLeft_;
+        return lastTurn_;
+    }
+    slowFrames_ = pose.speed < settings_.stuckSpeed ? slowFrames_ + 1 : 0;
+    if (slowFrames_ > settings_.stuckFrames) {
+        slowFrames_ = 0;
+        recoverLeft_ = settings_.recoverFrames;
+        lastTurn_ = lastTurn_ == Hold::Left ? Hold::Right : Hold::Left;
+        return lastTurn_;
+    }
     // Positive: the aim point lies to the right (a positive turn about up turns right).
     float error = std::atan2(engine::Dot(toTarget, Flat(t.Right())), engine::Dot(toTarget, forward));
-    if (const engine::Rigidbody* body = car.GetRigidbody()) error -= body->AngularVelocity().y * settings_.yawLead;
+    if (rb) error -= rb->AngularVelocity().y * settings_.yawLead;
     const float deadband = settings_.deadbandDegrees * std::numbers::pi_v<float> / 180.0f;
-    if (error > deadband) return Hold::Right;
-    if (error < -deadband) return Hold::Left;
+    if (error > deadband) return lastTurn_ = Hold::Right;
+    if (error < -deadband) return lastTurn_ = Hold::Left;
     return Hold::None;
 }
 
@@ -103,21 +110,7 @@ void Autopilot::Update(const DriveSystem& car, engine::Input& input) {
             Apply(Hold::Right, input);
         return;
     }
-    const Hold h = Decide(car);
-    static const bool trace = std::getenv("PILOT_TRACE") != nullptr;
-    static int frame = 0;
-    if (trace && (++frame % 15) == 0) {
-        const engine::Transform& t = car.GetTransform();
-        const engine::Vec3 p = t.Position();
-        const engine::Vec3 f = Flat(t.Forward());
-        int unburst = 0;
-        for (const auto& b : balls_) if (b && !b->IsBurst()) ++unburst;
-        const engine::Vec3 a = AimPoint({p, engine::Normalized(Flat(t.Right())), 1.0f});
-        const engine::Rigidbody* body = car.GetRigidbody();
-        std::fprintf(stderr, "T f=%d pos=(%.2f,%.2f) hd=%.0f v=%.2f prog=%zu aim=(%.2f,%.2f) unburst=%d hold=%d\n", frame, p.x, p.z,
-                     std::atan2(f.x, f.z) * 57.3f, body ? engine::Length(Flat(body->Velocity())) : 0.f, path_.Progress(), a.x, a.z, unburst, (int)h);
-    }
-    Apply(h, input);
+    Apply(Decide(car), input);
 }
 
 void Autopilot::Release(engine::Input& input) { Apply(Hold::None, input); }

@@ -20,12 +20,15 @@ public:
     struct Settings {
         float lookAhead = 1.1f;        // metres to the aim point
         float deadbandDegrees = 5.0f;  // within this the car goes straight
-        float yawLead = 0.12f;         // seconds of the current spin counted ahead
+        float yawLead = 0.2f;          // seconds of the current spin counted ahead (the turn lags)
         float ballReach = 2.2f;        // an unburst ball this close ahead on the line is aimed at
         float ballPassed = 0.35f;      // closer than this it is as good as burst
         float turnRate = 3.0f;         // rad/s the car spins at full lock
         float minSpeed = 1.0f;         // m/s assumed for the turning circle when slower
         float reachMargin = 0.9f;      // a point this share of the radius from the circle's centre counts
+        float stuckSpeed = 0.3f;       // m/s; slower than this for stuckFrames the car is caught
+        int stuckFrames = 45;
+        int recoverFrames = 60;        // frames of full lock that swing the nose off what holds it
     };
     enum class Hold { None, Left, Right };
 
@@ -59,4 +62,7 @@ private:
     std::vector<engine::Handle<PaintBall>> balls_;
     std::vector<engine::Vec3> positions_;
     Hold held_ = Hold::None;
+    Hold lastTurn_ = Hold::Right;
+    int slowFrames_ = 0;
+    int recoverLeft_ = 0;
 };
