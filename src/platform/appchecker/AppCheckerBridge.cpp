@@ -1,0 +1,52 @@
+#include "platform/appchecker/AppCheckerBridge.h"
+
+#include "engine/core/Log.h"
+#include "platform/appchecker/DesktopLaunchers.h"
+
+#include <string>
+#include <utility>
+
+namespace platform {
+namespace {
+
+constexpr std::string_view kClassName = "AppChecker";
+
+class DesktopAppCheckerBridge final : public BridgeObject {
+public:
+    DesktopAppCheckerBridge() : recorded_(CreateBridgeObject(kClassName)) {}
+
+    BridgeResult Call(std::string_view method, std::vector<BridgeArg> args) override {
+        BridgeResult result = Act(method, args);
+        recorded_->Call(method, std::move(args));
+        return result;
+    }
+    const std::string& ClassName() const override { return recorded_->ClassName(); }
+
+private:
+    static BridgeResult Act(std::string_view method, const std::vector<BridgeArg>& args) {
+        if (method != "IsAppInstalled" && method != "LaunchApp") return {};
+        const std::string* package = args.size() == 1 ? std::get_if<std::string>(&args[0]) : nullptr;
+        if (package == nullptr || !IsSafePackageName(*package)) {
+            engine::LogWarning("[Bridge | {}] {} refused: expects one package name of letters, digits, '_' and '.'",
+                               kClassName, method);
+            return method == "IsAppInstalled" ? BridgeResult(false) : BridgeResult();
+        }
+        const auto launcher = FindDesktopLauncher(*package, DesktopApplicationFolders());
+        if (method == "IsAppInstalled") return launcher.has_value();
+        if (launcher)
+            engine::LogInfo("[Bridge | {}] LaunchApp(\"{}\"): launcher {} found; the desktop does not start it",
+                            kClassName, *package, launcher->string());
+        else
+            engine::LogInfo("[Bridge | {}] LaunchApp(\"{}\"): the desktop cannot launch Android packages", kClassName,
+                            *package);
+        return {};
+    }
+
+    std::unique_ptr<BridgeObject> recorded_;
+};
+
+}  // namespace
+
+std::unique_ptr<BridgeObject> CreateAppCheckerBridge() { return std::make_unique<DesktopAppCheckerBridge>(); }
+
+}  // namespace platform

@@ -1,0 +1,149 @@
+#include "platform/notifications/LocalNotificationBridge.h"
+
+#include "engine/core/Log.h"
+#include "platform/notifications/NotificationStore.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <utility>
+
+namespace platform {
+namespace {
+
+constexpr std::string_view kClassName = "LocalNotificationService";
+constexpr std::int32_t kSourceOnLaunch = 0;
+
+template <class T>
+const T* ArgAt(const std::vector<BridgeArg>& args, std::size_t i) {
+    return i < args.size() ? std::get_if<T>(&args[i]) : nullptr;
+}
+
+std::string Describe(const PendingNotification& n) {
+    return fmt::format("id {}, due {} (UTC s), title \"{}\", subtitle \"{}\", message \"{}\", metadata {}", n.id,
+                       n.dueUtcSeconds, n.title, n.subtitle, n.message, n.metadata);
+}
+
+class DesktopLocalNotificationBridge final : public BridgeObject {
+public:
+    explicit DesktopLocalNotificationBridge(UtcSecondsClock now)
+        : recorded_(CreateBridgeObject(kClassName)),
+          now_(now ? std::move(now) : UtcSecondsClock(SystemUtcSeconds)),
+          path_(NotificationStorePath()),
+          store_(LoadNotificationStore(path_)) {
+        DeliverDue();
+    }
+
+    BridgeResult Call(std::string_view method, std::vector<BridgeArg> args) override {
+        BridgeResult result = Act(method, args);
+        recorded_->Call(method, std::move(args));
+        return result;
+    }
+    const std::string& ClassName() const override { return recorded_->ClassName(); }
+
+private:
+    BridgeResult Act(std::string_view method, const std::vector<BridgeArg>& args) {
+        if (method == "createNotificationChannel") return CreateChannel(args);
+        if (method == "createLocalNotification") return CreateNotification(args);
+        if (method == "cancelAllLocalNotifications") return CancelAll();
+        if (method == "hasPermissionForNotifications") return true;
+        if (method == "hasReceivedNotification") return received_;
+        if (method == "getReceivedNotificationMetadata") return receivedMetadata_;
+        if (method == "getReceivedNotificationSource") return receivedSource_;
+        if (method == "resetNotificationInfo") {
+            received_ = false;
+            receivedMetadata_.clear();
+            receivedSource_ = kSourceOnLaunch;
+            return {};
+        }
+        return {};
+    }
+
+    BridgeResult CreateChannel(const std::vector<BridgeArg>& args) {
+        const auto* name = ArgAt<std::string>(args, 0);
+        const auto* description = ArgAt<std::string>(args, 1);
+        if (args.size() != 2 || !name || !description) {
+            engine::LogWarning("[Bridge | {}] createNotificationChannel expects (text name, text description); ignored",
+                               kClassName);
+            return {};
+        }
+        auto& channels = store_.channels;
+        auto it = std::find_if(channels.begin(), channels.end(), [&](const auto& c) { return c.name == *name; });
+        if (it != channels.end())
+            it->description = *description;
+        else
+            channels.push_back({*name, *description});
+        Save();
+        return {};
+    }
+
+    BridgeResult CreateNotification(const std::vector<BridgeArg>& args) {
+        const auto* id = ArgAt<std::int32_t>(args, 0);
+        const auto* delay = ArgAt<std::int32_t>(args, 1);
+        const auto* message = ArgAt<std::string>(args, 2);
+        const auto* subtitle = ArgAt<std::string>(args, 3);
+        const auto* title = ArgAt<std::string>(args, 4);
+        const auto* metadata = ArgAt<std::string>(args, 5);
+        if (args.size() != 6 || !id || !delay || !message || !subtitle || !title || !metadata) {
+            engine::LogWarning(
+                "[Bridge | {}] createLocalNotification expects (int id, int delay, text message, text subtitle, "
+                "text title, text metadata); ignored",
+                kClassName);
+            return {};
+        }
+        // A negative delay means "now": a notification cannot be due before it was posted.
+        PendingNotification n{*id, now_() + std::max<std::int64_t>(*delay, 0), *message, *subtitle, *title, *metadata};
+        engine::LogInfo("[Bridge | {}] Pending notification: {}", kClassName, Describe(n));
+        store_.pending.push_back(std::move(n));
+        Save();
+        return {};
+    }
+
+    BridgeResult CancelAll() {
+        if (!store_.pending.empty()) {
+            store_.pending.clear();
+            Save();
+        }
+        return {};
+    }
+
+    // Stands in for the player tapping notifications that the phone would have shown while
+    // the game was closed.
+    void DeliverDue() {
+        const std::int64_t now = now_();
+        auto due = std::stable_partition(store_.pending.begin(), store_.pending.end(),
+                                         [now](const auto& n) { return n.dueUtcSeconds > now; });
+        if (due == store_.pending.end()) return;
+        for (auto it = due; it != store_.pending.end(); ++it)
+            engine::LogInfo("[Bridge | {}] Delivered notification: {}", kClassName, Describe(*it));
+        received_ = true;
+        receivedMetadata_ = due->metadata;
+        receivedSource_ = kSourceOnLaunch;
+        store_.pending.erase(due, store_.pending.end());
+        Save();
+    }
+
+    void Save() { SaveNotificationStore(path_, store_); }
+
+    std::unique_ptr<BridgeObject> recorded_;
+    UtcSecondsClock now_;
+    std::filesystem::path path_;
+    NotificationStore store_;
+    bool received_ = false;
+    std::string receivedMetadata_;
+    std::int32_t receivedSource_ = kSourceOnLaunch;
+};
+
+}  // namespace
+
+std::int64_t SystemUtcSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::unique_ptr<BridgeObject> CreateLocalNotificationBridge(UtcSecondsClock now) {
+    return std::make_unique<DesktopLocalNotificationBridge>(std::move(now));
+}
+
+}  // namespace platform
