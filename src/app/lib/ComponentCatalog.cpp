@@ -18,6 +18,7 @@
 #include "gameplay/level/LevelComponents.h"
 #include "platform/crash/CrashReporter.h"
 #include "ui/popups/PopupComponents.h"
+#include "ui/settings/SettingsComponents.h"
 #include "ui/screens/ScreenRoot.h"
 
 namespace app {
@@ -36,6 +37,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     DebugFlowTestScript::Register(registry);
     registry.Register<ScreenRoot>("ScreenRoot");
     Vantorel::RegisterPopupComponents(registry);
+    Vantorel::RegisterSettingsComponents(registry);
     ButtonHapticFeedback::Register(registry);
     ButtonClickAudioHandler::Register(registry);
     HapticOnCollision::Register(registry);

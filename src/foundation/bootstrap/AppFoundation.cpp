@@ -18,6 +18,7 @@
 #include "foundation/core/events/GameEventService.h"
 #include "foundation/core/services/ServiceManager.h"
 #include "foundation/core/tasks/TaskService.h"
+#include "ui/settings/SettingsMenu.h"
 #include "util/BuildSettings.h"
 
 namespace Vantorel {
@@ -93,6 +94,10 @@ void AppFoundation::AddBaseServices() {
 void AppFoundation::AddFullServices() {
     ServiceManager* registry = ServiceManager::GetInstance(true);
     registry->AddService(std::make_unique<LeaderboardService>());
+    // The settings menu sits below the engagement layer, so it is handed the way to the boards.
+    SettingsMenu::SetLeaderboardOpener([] {
+        if (auto* leaderboards = GetService<LeaderboardService>()) leaderboards->ShowLeaderboards();
+    });
     if (NotificationConfig::GetInstance()) {
         // The reminder service itself arrives with the notification layer.
         NotificationConfig::ScheduleNotifications(NotificationConfig::OnAppStart);
