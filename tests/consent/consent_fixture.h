@@ -3,6 +3,7 @@
 // real popup templates under a popup canvas, an event system fed by a scripted pointer, and
 // page opening recorded instead of done.
 #include "../gameplay/GameTestEnvironment.h"
+#include "../ui/popup_scene_assets.h"
 
 #include "consent/flow/ConsentComponents.h"
 #include "consent/flow/GdprManager.h"
@@ -58,19 +59,8 @@ protected:
     static constexpr int kMaxFrames = 600;
 
     ConsentFixture() {
-        const std::filesystem::path root = env.engine->AssetRoot();
-        const std::filesystem::path assets = TUMBLEROO_ASSET_DIR;
-        std::filesystem::create_directories(root / "templates");
-        std::filesystem::copy(assets / "templates" / "popups", root / "templates" / "popups",
-                              std::filesystem::copy_options::recursive);
-        std::filesystem::copy(assets / "config", root / "config", std::filesystem::copy_options::recursive);
-        util::ReloadBuildSettings();
-
-        auto& registry = env.engine->Components();
-        engine::RegisterUiComponents(registry);
-        engine::Animator::Register(registry);
-        Vantorel::RegisterPopupComponents(registry);
-        RegisterConsentComponents(registry);
+        PreparePopupScene(*env.engine);
+        RegisterConsentComponents(env.engine->Components());
         input.AttachTo(*env.engine);
         previousOpener = platform::SetUrlOpener([this](const std::string& url) {
             openedUrls.push_back(url);

@@ -2,6 +2,7 @@
 // The game scene's rate prompt, headless: the flow manager holding the rate helper, the real
 // prompt template under a popup canvas, and page opening recorded instead of done.
 #include "../gameplay/GameTestEnvironment.h"
+#include "../ui/popup_scene_assets.h"
 
 #include "consent/flow/GdprManager.h"
 #include "data/JsonDatastore.h"
@@ -35,18 +36,8 @@ protected:
     static constexpr int kMaxFrames = 600;
 
     RateFixture() {
-        const std::filesystem::path root = env.engine->AssetRoot();
-        const std::filesystem::path assets = TUMBLEROO_ASSET_DIR;
-        std::filesystem::create_directories(root / "templates");
-        std::filesystem::copy(assets / "templates" / "popups", root / "templates" / "popups",
-                              std::filesystem::copy_options::recursive);
-        std::filesystem::copy(assets / "config", root / "config", std::filesystem::copy_options::recursive);
-        util::ReloadBuildSettings();
-        auto& registry = env.engine->Components();
-        engine::RegisterUiComponents(registry);
-        engine::Animator::Register(registry);
-        Vantorel::RegisterPopupComponents(registry);
-        RegisterRateComponents(registry);
+        PreparePopupScene(*env.engine);
+        RegisterRateComponents(env.engine->Components());
         platform::ClearRecordedBridgeCalls();
         previousOpener = platform::SetUrlOpener([this](const std::string& url) {
             openedUrls.push_back(url);

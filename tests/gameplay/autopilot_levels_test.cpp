@@ -9,18 +9,25 @@
 
 namespace {
 
-class AutopilotLevels : public LevelFixture {};
+// The game scene with the real car, and a session that plays it through a phone-sized screen.
+class AutopilotLevels : public LevelFixture {
+protected:
+    AutoplaySession StartSession() {
+        RegisterCarComponents(env.engine->Components());
+        input.AttachTo(*env.engine);
+        input.SetScreenSize(540, 960);
+        Progress().SetLevelCounter(1);
+        LevelManager& m = CreateScene([](LevelManager& manager) { manager._carTemplate = Ref("Car/Car.json"); });
+        env.RunFrames(1);
+        return AutoplaySession(*env.engine, m, input, Events());
+    }
+
+    engine::Input input;
+};
 
 TEST_F(AutopilotLevels, WinsLevelsOneToThreeWithinTheTimeLimit) {
     constexpr float kTimeLimit = 90;
-    RegisterCarComponents(env.engine->Components());
-    engine::Input input;
-    input.AttachTo(*env.engine);
-    input.SetScreenSize(540, 960);
-    Progress().SetLevelCounter(1);
-    LevelManager& m = CreateScene([](LevelManager& manager) { manager._carTemplate = Ref("Car/Car.json"); });
-    env.RunFrames(1);
-    AutoplaySession session(*env.engine, m, input, Events());
+    AutoplaySession session = StartSession();
     for (int level = 1; level <= 3; ++level) {
         const LevelResult r = session.Play(level, kTimeLimit);
         EXPECT_TRUE(r.won) << FormatLevelLine(r);
@@ -34,14 +41,7 @@ TEST_F(AutopilotLevels, WinsLevelsOneToThreeWithinTheTimeLimit) {
 // time limit, and a lane it once left over a curb.
 TEST_F(AutopilotLevels, WinsLevelsWithTightCornersWithinTheTimeLimit) {
     constexpr float kTimeLimit = 120;
-    RegisterCarComponents(env.engine->Components());
-    engine::Input input;
-    input.AttachTo(*env.engine);
-    input.SetScreenSize(540, 960);
-    Progress().SetLevelCounter(1);
-    LevelManager& m = CreateScene([](LevelManager& manager) { manager._carTemplate = Ref("Car/Car.json"); });
-    env.RunFrames(1);
-    AutoplaySession session(*env.engine, m, input, Events());
+    AutoplaySession session = StartSession();
     for (int level : {10, 66}) {
         const LevelResult r = session.Play(level, kTimeLimit);
         EXPECT_TRUE(r.won) << FormatLevelLine(r);

@@ -1,0 +1,26 @@
+#pragma once
+// What a test needs before it instantiates the shipped popups: the popup templates and the
+// build settings under the test's asset root, and the UI, animator and popup components.
+#include "engine/anim/Animator.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Templates.h"
+#include "engine/ui/UiComponents.h"
+#include "ui/popups/PopupComponents.h"
+#include "util/BuildSettings.h"
+
+#include <filesystem>
+
+inline void PreparePopupScene(engine::Engine& engine) {
+    const std::filesystem::path root = engine.AssetRoot();
+    const std::filesystem::path assets = TUMBLEROO_ASSET_DIR;
+    std::filesystem::create_directories(root / "templates");
+    std::filesystem::copy(assets / "templates" / "popups", root / "templates" / "popups",
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::copy(assets / "config", root / "config", std::filesystem::copy_options::recursive);
+    util::ReloadBuildSettings();
+
+    auto& registry = engine.Components();
+    engine::RegisterUiComponents(registry);
+    engine::Animator::Register(registry);
+    Vantorel::RegisterPopupComponents(registry);
+}
