@@ -1,6 +1,7 @@
 #include "audio/haptics/HapticFeedbackService.h"
 
 #include "platform/bridge/BridgeObject.h"
+#include "support/CountingAllocator.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,17 @@ TEST_F(HapticsTest, OtherKindsAndDisabledRequestsNeverReachTheBridge) {
     service.SetEnabled(true);
     service.FireEvent(Type::eImpactMedium, 0, 0);
     EXPECT_EQ(platform::RecordedBridgeCalls().size(), 1u);
+}
+
+// Impacts fire from collisions while a level runs; the history keeps only the latest calls.
+TEST_F(HapticsTest, RepeatedImpactsAllocateNothingOnceTheHistoryHasGoneRound) {
+    for (std::size_t i = 0; i < platform::kRecordedBridgeCalls; ++i) service.FireEvent(Type::eImpactHeavy, 0, 0);
+    test::AllocationScope scope;
+    for (int i = 0; i < 100; ++i) service.FireEvent(Type::eImpactMedium, 1, 0.1f);
+    EXPECT_EQ(scope.Count(), 0u);
+    const auto calls = platform::RecordedBridgeCalls();
+    ASSERT_EQ(calls.size(), platform::kRecordedBridgeCalls);
+    EXPECT_EQ(calls.back().args[1], platform::BridgeArg{std::int32_t{1}});
 }
 
 }  // namespace

@@ -21,8 +21,9 @@ void HapticFeedbackService::FireEvent(FeedbackType type, std::int32_t numberOfLo
 
 void HapticFeedbackService::FireEventForPlatform(FeedbackType type, std::int32_t numberOfLoops, float loopDuration) {
     if (!FeedbackTypeMethods::IsImpact(type)) return;
-    _hapticFeedbackService->Call("giveFeedback",
-                                 {std::int32_t{0}, static_cast<std::int32_t>(type), numberOfLoops, loopDuration});
+    // One argument list, refilled: impacts fire from collisions in the middle of a level.
+    _giveFeedbackArgs.assign({std::int32_t{0}, static_cast<std::int32_t>(type), numberOfLoops, loopDuration});
+    _hapticFeedbackService->Call("giveFeedback", _giveFeedbackArgs);
 }
 
 }  // namespace Vantorel

@@ -32,6 +32,7 @@ private:
 
     bool _isEnabled = true;
     std::unique_ptr<platform::BridgeObject> _hapticFeedbackService;
+    std::vector<platform::BridgeArg> _giveFeedbackArgs;
 };
 
 struct FeedbackTypeMethods {

@@ -3,6 +3,8 @@
 // Sinks are added by the application (stdout, a file) and by tests (MemoryLogSink).
 #include <fmt/format.h>
 
+#include <iterator>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,12 +29,23 @@ inline void LogInfo(std::string_view line) { log::Write(LogLevel::Info, line); }
 inline void LogWarning(std::string_view line) { log::Write(LogLevel::Warning, line); }
 inline void LogError(std::string_view line) { log::Write(LogLevel::Error, line); }
 
+namespace log {
+// Formats on the stack (longer lines spill to the heap), so logging from a running level
+// does not allocate.
 template <class... Args>
-void LogInfo(fmt::format_string<Args...> f, Args&&... args) { LogInfo(std::string_view(fmt::format(f, std::forward<Args>(args)...))); }
+void WriteFormatted(LogLevel level, fmt::format_string<Args...> f, Args&&... args) {
+    fmt::basic_memory_buffer<char, 512> line;
+    fmt::format_to(std::back_inserter(line), f, std::forward<Args>(args)...);
+    Write(level, std::string_view(line.data(), line.size()));
+}
+}  // namespace log
+
 template <class... Args>
-void LogWarning(fmt::format_string<Args...> f, Args&&... args) { LogWarning(std::string_view(fmt::format(f, std::forward<Args>(args)...))); }
+void LogInfo(fmt::format_string<Args...> f, Args&&... args) { log::WriteFormatted(LogLevel::Info, f, std::forward<Args>(args)...); }
 template <class... Args>
-void LogError(fmt::format_string<Args...> f, Args&&... args) { LogError(std::string_view(fmt::format(f, std::forward<Args>(args)...))); }
+void LogWarning(fmt::format_string<Args...> f, Args&&... args) { log::WriteFormatted(LogLevel::Warning, f, std::forward<Args>(args)...); }
+template <class... Args>
+void LogError(fmt::format_string<Args...> f, Args&&... args) { log::WriteFormatted(LogLevel::Error, f, std::forward<Args>(args)...); }
 
 const char* ToString(LogLevel level);
 

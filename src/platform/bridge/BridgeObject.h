@@ -26,8 +26,9 @@ struct BridgeCall {
 class BridgeObject {
 public:
     virtual ~BridgeObject() = default;
-    // Calls `method` with `args`; the result is empty for void methods.
-    virtual BridgeResult Call(std::string_view method, std::vector<BridgeArg> args) = 0;
+    // Calls `method` with `args`; the result is empty for void methods. Arguments are
+    // borrowed, so a caller on a hot path can keep and refill one vector.
+    virtual BridgeResult Call(std::string_view method, const std::vector<BridgeArg>& args) = 0;
     virtual const std::string& ClassName() const = 0;
 };
 
@@ -37,8 +38,10 @@ inline constexpr std::string_view kBridgePackage = "com.quillferngames.quillfern
 // Creates the bridge object of a class for this platform.
 std::unique_ptr<BridgeObject> CreateBridgeObject(std::string_view className);
 
-// Every bridge call made in this process, oldest first (desktop; tests read it).
-const std::vector<BridgeCall>& RecordedBridgeCalls();
+// The most recent bridge calls of this process (up to kRecordedBridgeCalls), oldest first
+// (desktop; tests read it).
+inline constexpr std::size_t kRecordedBridgeCalls = 256;
+std::vector<BridgeCall> RecordedBridgeCalls();
 void ClearRecordedBridgeCalls();
 
 }  // namespace platform

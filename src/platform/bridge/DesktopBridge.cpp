@@ -3,24 +3,42 @@
 
 #include <fmt/format.h>
 
+#include <array>
+#include <iterator>
+
 namespace platform {
 namespace {
 
-std::vector<BridgeCall>& Recorded() {
-    static std::vector<BridgeCall> calls;
-    return calls;
-}
+// A ring of the latest calls. Entries are refilled in place, so once the ring has gone
+// round a call with short arguments records without allocating.
+class CallHistory {
+public:
+    void Record(std::string_view className, std::string_view method, const std::vector<BridgeArg>& args) {
+        BridgeCall& entry = ring_[next_];
+        entry.className.assign(className);
+        entry.method.assign(method);
+        entry.args.assign(args.begin(), args.end());
+        next_ = (next_ + 1) % ring_.size();
+        if (count_ < ring_.size()) ++count_;
+    }
+    std::vector<BridgeCall> Snapshot() const {
+        std::vector<BridgeCall> calls;
+        calls.reserve(count_);
+        const std::size_t oldest = (next_ + ring_.size() - count_) % ring_.size();
+        for (std::size_t i = 0; i < count_; ++i) calls.push_back(ring_[(oldest + i) % ring_.size()]);
+        return calls;
+    }
+    void Clear() { next_ = count_ = 0; }
 
-std::string Describe(const BridgeArg& arg) {
-    return std::visit(
-        [](const auto& v) -> std::string {
-            using V = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<V, std::string>)
-                return fmt::format("\"{}\"", v);
-            else
-                return fmt::format("{}", v);
-        },
-        arg);
+private:
+    std::array<BridgeCall, kRecordedBridgeCalls> ring_;
+    std::size_t next_ = 0;
+    std::size_t count_ = 0;
+};
+
+CallHistory& History() {
+    static CallHistory history;
+    return history;
 }
 
 // Records and logs each call. Class-specific desktop behaviour (rumble, URLs, stored
@@ -29,11 +47,25 @@ class DesktopBridgeObject final : public BridgeObject {
 public:
     explicit DesktopBridgeObject(std::string_view className) : className_(className) {}
 
-    BridgeResult Call(std::string_view method, std::vector<BridgeArg> args) override {
-        std::string described;
-        for (const auto& arg : args) described += (described.empty() ? "" : ", ") + Describe(arg);
-        engine::LogInfo("[Bridge | {}] {}({})", className_, method, described);
-        Recorded().push_back({className_, std::string(method), std::move(args)});
+    BridgeResult Call(std::string_view method, const std::vector<BridgeArg>& args) override {
+        // Formatted on the stack: a haptic impact on a collision must not allocate.
+        fmt::basic_memory_buffer<char, 256> line;
+        fmt::format_to(std::back_inserter(line), "[Bridge | {}] {}(", className_, method);
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            if (i > 0) fmt::format_to(std::back_inserter(line), ", ");
+            std::visit(
+                [&line](const auto& v) {
+                    using V = std::decay_t<decltype(v)>;
+                    if constexpr (std::is_same_v<V, std::string>)
+                        fmt::format_to(std::back_inserter(line), "\"{}\"", v);
+                    else
+                        fmt::format_to(std::back_inserter(line), "{}", v);
+                },
+                args[i]);
+        }
+        line.push_back(')');
+        engine::LogInfo(std::string_view(line.data(), line.size()));
+        History().Record(className_, method, args);
         return {};
     }
     const std::string& ClassName() const override { return className_; }
@@ -48,7 +80,7 @@ std::unique_ptr<BridgeObject> CreateBridgeObject(std::string_view className) {
     return std::make_unique<DesktopBridgeObject>(className);
 }
 
-const std::vector<BridgeCall>& RecordedBridgeCalls() { return Recorded(); }
-void ClearRecordedBridgeCalls() { Recorded().clear(); }
+std::vector<BridgeCall> RecordedBridgeCalls() { return History().Snapshot(); }
+void ClearRecordedBridgeCalls() { History().Clear(); }
 
 }  // namespace platform

@@ -23,7 +23,7 @@ class DesktopHapticsBridge final : public BridgeObject {
 public:
     DesktopHapticsBridge() : recorded_(CreateBridgeObject("HapticFeedbackService")) {}
 
-    BridgeResult Call(std::string_view method, std::vector<BridgeArg> args) override {
+    BridgeResult Call(std::string_view method, const std::vector<BridgeArg>& args) override {
         RumbleStrength strength;
         if (method == "giveFeedback" && args.size() == 4) {
             const std::int32_t* kind = IntAt(args, 1);
@@ -31,7 +31,7 @@ public:
             const float* duration = std::get_if<float>(&args[3]);
             if (kind && loops && duration) strength = RumbleFor(*kind, *loops, *duration);
         }
-        BridgeResult result = recorded_->Call(method, std::move(args));
+        BridgeResult result = recorded_->Call(method, args);
         rumble_.Rumble(strength);
         return result;
     }

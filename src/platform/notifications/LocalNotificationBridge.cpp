@@ -35,9 +35,9 @@ public:
         DeliverDue();
     }
 
-    BridgeResult Call(std::string_view method, std::vector<BridgeArg> args) override {
+    BridgeResult Call(std::string_view method, const std::vector<BridgeArg>& args) override {
         BridgeResult result = Act(method, args);
-        recorded_->Call(method, std::move(args));
+        recorded_->Call(method, args);
         return result;
     }
     const std::string& ClassName() const override { return recorded_->ClassName(); }
