@@ -39,9 +39,10 @@ TEST_F(HapticsTest, OtherKindsAndDisabledRequestsNeverReachTheBridge) {
 }
 
 // Impacts fire from collisions while a level runs; the history keeps only the latest calls.
-TEST_F(HapticsTest, RepeatedImpactsAllocateNothingOnceTheHistoryHasGoneRound) {
-    for (std::size_t i = 0; i < platform::kRecordedBridgeCalls; ++i) service.FireEvent(Type::eImpactHeavy, 0, 0);
+TEST_F(HapticsTest, ImpactsAllocateNothingAndTheHistoryStaysBounded) {
+    service.FireEvent(Type::eImpactHeavy, 0, 0);
     test::AllocationScope scope;
+    for (std::size_t i = 0; i < platform::kRecordedBridgeCalls; ++i) service.FireEvent(Type::eImpactHeavy, 0, 0);
     for (int i = 0; i < 100; ++i) service.FireEvent(Type::eImpactMedium, 1, 0.1f);
     EXPECT_EQ(scope.Count(), 0u);
     const auto calls = platform::RecordedBridgeCalls();

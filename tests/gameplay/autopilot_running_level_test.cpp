@@ -59,9 +59,13 @@ TEST_F(RunningLevelTest, LevelOnePlaysThroughTheFlowWithoutAllocatingWhileDrivin
     drive(120);  // the motor starts, the first balls burst, pools and lists reach their size
     ASSERT_NE(std::find(events.begin(), events.end(), "OnMotorStarted"), events.end());
     {
+        // The fixture's log sink keeps a copy of every line; the game's sinks write through.
+        engine::log::RemoveSink(&env.log);
         test::AllocationScope scope;
         drive(600);
-        EXPECT_EQ(scope.Count(), 0u) << "ten seconds of driving, bursting and scoring";
+        const std::size_t allocations = scope.Count();
+        engine::log::AddSink(&env.log);
+        EXPECT_EQ(allocations, 0u) << "ten seconds of driving, bursting, perfect stages and scoring";
     }
     drive(60 * 90);
 

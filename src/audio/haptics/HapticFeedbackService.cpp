@@ -6,7 +6,9 @@
 namespace Vantorel {
 
 HapticFeedbackService::HapticFeedbackService()
-    : _hapticFeedbackService(platform::CreateHapticFeedbackBridge()) {}
+    : _hapticFeedbackService(platform::CreateHapticFeedbackBridge()) {
+    _giveFeedbackArgs.reserve(4);
+}
 
 HapticFeedbackService* HapticFeedbackService::FindOrRegister() {
     ServiceManager* const registry = ServiceManager::GetInstance(true);

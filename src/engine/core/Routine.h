@@ -19,6 +19,7 @@
 // Stopping a routine destroys its whole chain; a running one ends at its next suspension.
 // An exception escaping a routine is logged and ends the chain.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 
@@ -71,6 +72,11 @@ public:
         FinalAwaiter final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+
+        // Frames come from a pool of size classes, so starting a routine in a running level
+        // does not allocate once a frame of its size has been used before.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
     };
 
 private:

@@ -9,10 +9,17 @@
 namespace platform {
 namespace {
 
-// A ring of the latest calls. Entries are refilled in place, so once the ring has gone
-// round a call with short arguments records without allocating.
+// A ring of the latest calls. Entries are sized up front and refilled in place, so a call
+// with short names and arguments records without allocating.
 class CallHistory {
 public:
+    CallHistory() {
+        for (BridgeCall& entry : ring_) {
+            entry.className.reserve(kNameCapacity);
+            entry.method.reserve(kNameCapacity);
+            entry.args.reserve(kArgsCapacity);
+        }
+    }
     void Record(std::string_view className, std::string_view method, const std::vector<BridgeArg>& args) {
         BridgeCall& entry = ring_[next_];
         entry.className.assign(className);
@@ -31,6 +38,8 @@ public:
     void Clear() { next_ = count_ = 0; }
 
 private:
+    static constexpr std::size_t kNameCapacity = 32;
+    static constexpr std::size_t kArgsCapacity = 6;
     std::array<BridgeCall, kRecordedBridgeCalls> ring_;
     std::size_t next_ = 0;
     std::size_t count_ = 0;
