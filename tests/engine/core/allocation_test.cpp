@@ -64,5 +64,31 @@ TEST(AllocationTest, IdleFrameWithTickingComponentsAndWaitingRoutinesAllocatesNo
     EXPECT_EQ(first.ticks - ticksBefore, 2 * 120 + 100);  // frame + late frame, and 100 fixed steps
 }
 
+engine::Routine CountAfterDelay(int* done) {
+    co_await engine::Delay{0.05f};
+    ++*done;
+}
+
+// Effects start short routines in the middle of a level; their frames are recycled.
+TEST(AllocationTest, StartingARoutineLikeOneThatEndedAllocatesNothing) {
+    engine::VirtualClock clock;
+    engine::Engine engine(engine::EngineConfig{.assetRoot = {}, .clock = &clock});
+    Ticker& owner = engine.CreateObject("Owner").AddComponent<Ticker>();
+    int done = 0;
+    owner.StartRoutine(CountAfterDelay(&done));
+    owner.StartRoutine(CountAfterDelay(&done));
+    for (int i = 0; i < 6; ++i) engine.RunFrame(1.0f / 60.0f);
+    ASSERT_EQ(done, 2);
+
+    const test::AllocationScope scope;
+    for (int round = 0; round < 20; ++round) {
+        owner.StartRoutine(CountAfterDelay(&done));
+        owner.StartRoutine(CountAfterDelay(&done));
+        for (int i = 0; i < 6; ++i) engine.RunFrame(1.0f / 60.0f);
+    }
+    EXPECT_EQ(scope.Count(), 0u);
+    EXPECT_EQ(done, 42);
+}
+
 }  // namespace
 }  // namespace core_test
