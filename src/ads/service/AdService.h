@@ -2,6 +2,7 @@
 // The registered service through which the game asks for interstitials, rewarded videos
 // and banners. It routes every request to the first adapter that can serve it and relays
 // the adapters' completion notices to the game's listeners.
+#include "ads/service/AdActivityTracker.h"
 #include "ads/service/AdProvider.h"
 #include "foundation/core/observer/AdCallbackData.h"
 #include "foundation/core/observer/Callback.h"
@@ -16,8 +17,6 @@
 
 namespace Vantorel {
 
-class PlaySessionTrackingService;
-
 class AdService : public Service {
 public:
     using AdCallback = Patterns::Observer::Callback<AdCallbackData>;
@@ -30,8 +29,8 @@ public:
 
     // The service owns its adapters; their order is their priority.
     void SetProviders(std::vector<std::unique_ptr<AdProvider>> providers);
-    // Not owned; may be nullptr.
-    void SetTrackingService(PlaySessionTrackingService* service);
+    // The play-session tracking's ad counters; not owned, may be nullptr.
+    void SetTrackingService(AdActivityTracker* service);
 
     bool IsShowingAd() const { return _isShowingAd; }
     BannerHeightCallback& OnReportBannerHeight() { return _onReportBannerHeight; }
@@ -62,12 +61,13 @@ public:
 private:
     void OnProviderCompleted(AdCallbackData* data);
     void OnProviderClicked(Patterns::Observer::CallbackData* data);
+    void ReportBannerHeight(std::int32_t height);
 
     bool _isShowingAd = false;
     bool _isShowingBannerAd = false;
     std::string _provider;
     std::string _adReason;
-    PlaySessionTrackingService* _trackingService = nullptr;
+    AdActivityTracker* _trackingService = nullptr;
     std::vector<std::unique_ptr<AdProvider>> _providers;
     AdCallback _callback;
     BannerHeightCallback _onReportBannerHeight;

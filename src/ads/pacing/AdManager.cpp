@@ -1,0 +1,210 @@
+#include "ads/pacing/AdManager.h"
+
+#include "ads/pacing/AdServiceWiring.h"
+#include "ads/pacing/AdUnitIds.h"
+#include "ads/service/AdService.h"
+#include "consent/flow/GdprManager.h"
+#include "data/PlayerImpl.h"
+#include "data/ProgressDataStore.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Templates.h"
+#include "engine/system/BuildInfo.h"
+#include "foundation/core/events/GameEventService.h"
+#include "foundation/core/services/ServiceManager.h"
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+using Vantorel::AdService;
+using Vantorel::ServiceManager;
+using EventDelegate = Vantorel::Patterns::Observer::Callback<>::Delegate;
+
+void AdManager::Register(engine::ComponentRegistry& registry) {
+    registry.Register<AdManager>("AdManager")
+        .Field("_minLevelsPlayed", &AdManager::_minLevelsPlayed)
+        .Field("_minLevelsPlayedForBanner", &AdManager::_minLevelsPlayedForBanner)
+        .Field("_NumLevelsPerinterstitial", &AdManager::_NumLevelsPerinterstitial)
+        .Field("_interstitialTimeout", &AdManager::_interstitialTimeout);
+}
+
+// --- pacing
+
+bool AdManager::ShouldShowAd() {
+    if (_playthroughsSinceAd < _NumLevelsPerinterstitial) return false;
+    if (_lastAdTime) {
+        const std::chrono::duration<double> elapsed = Now() - *_lastAdTime;
+        if (elapsed.count() < _interstitialTimeout) return false;
+    }
+    return TotalLevelAttempts() >= _minLevelsPlayed;
+}
+
+void AdManager::DidPlayLevel() { ++_playthroughsSinceAd; }
+
+void AdManager::DidSeeAd() {
+    _lastAdTime = Now();
+    _playthroughsSinceAd = 0;
+}
+
+std::int32_t AdManager::TotalLevelAttempts() {
+    const auto* progress = PlayerImpl::CurrentPlayer()->Get<ProgressDataStore>();
+    return progress ? progress->TotalLevelAttempts() : 0;
+}
+
+// --- developer switches
+
+void AdManager::EnableMopubBackfill() { PlayerImpl::CurrentPlayer()->SetMopubBackfill(true); }
+void AdManager::DisableMopubBackfill() { PlayerImpl::CurrentPlayer()->SetMopubBackfill(false); }
+void AdManager::EnableMopubMediationTestAds() { PlayerImpl::CurrentPlayer()->SetMopubTestAds(true); }
+void AdManager::DisableMopubMediationTestAds() { PlayerImpl::CurrentPlayer()->SetMopubTestAds(false); }
+
+// --- lifecycle
+
+void AdManager::OnCreate() {
+    // There is no immediate-mode hook here, so the overlay pass has nothing to call.
+    if (_instance) return;
+    engine::Object* root = &GetObject();
+    while (root->Parent()) root = root->Parent();
+    GetEngine().DontDestroyOnLoad(*root);
+    _instance = this;
+    if (GdprManager::BaseConsentGiven()) CreateAdService();
+}
+
+void AdManager::OnFirstTick() {
+    if (_instance != this) return;
+    if (!_adServiceInitialised)
+        StartRoutine(WaitForConsent());
+    else if (RegisteredAdService())
+        StartServingAds();
+}
+
+void AdManager::OnDestroy() {
+    if (_instance != this) return;
+    RemoveEventListeners();
+    // A banner preload may still be waiting to call back into this component.
+    if (AdService* ads = RegisteredAdService())
+        ads->RemoveCallback(AdService::AdCallback::Delegate::Bind<&AdManager::OnBannerAvailable>(this));
+    _instance = nullptr;
+}
+
+// --- the ad service
+
+AdService* AdManager::RegisteredAdService() {
+    const ServiceManager* registry = ServiceManager::Instance();
+    return registry ? registry->GetService<AdService>() : nullptr;
+}
+
+bool AdManager::CreateAdService() {
+    if (_adServiceInitialised) return RegisteredAdService() != nullptr;
+    _adServiceInitialised = true;
+    const AdServiceWiring& wiring = GetAdServiceWiring();
+    if (!wiring.createProvider) {
+        engine::LogWarning("[AdManager | CreateAdService] No ad network is available in this build; no ads will be shown");
+        return false;
+    }
+    auto service = std::make_unique<AdService>();
+    const bool development = engine::IsDevelopmentBuild();
+    const bool backfill = development && PlayerImpl::CurrentPlayer()->MopubBackfill();
+    std::unique_ptr<Vantorel::AdProvider> provider =
+        wiring.createProvider(LoadAdUnitIds(BuildAdStore(), PickAdUnitStage(development, backfill)));
+    if (!provider) {
+        engine::LogWarning("[AdManager | CreateAdService] The ad network could not be started; no ads will be shown");
+        return false;
+    }
+    std::vector<std::unique_ptr<Vantorel::AdProvider>> providers;
+    providers.push_back(std::move(provider));
+    service->SetProviders(std::move(providers));
+    ServiceManager* registry = ServiceManager::GetInstance(true);
+    if (!registry) return false;
+    AdService* registered = registry->AddService(std::move(service));
+    if (wiring.findTracker)
+        if (Vantorel::AdActivityTracker* tracker = wiring.findTracker()) registered->SetTrackingService(tracker);
+    return true;
+}
+
+void AdManager::StartServingAds() {
+    StartRoutine(WarmUpBanner());
+    if (!AddEventListeners()) StartRoutine(RetryEventListeners());
+}
+
+// --- event hub
+
+bool AdManager::AddEventListeners() {
+    if (_eventsAdded) return true;
+    ServiceManager* registry = ServiceManager::Instance();
+    GameEventService* events = registry ? registry->GetService<GameEventService>() : nullptr;
+    if (!events) return false;
+    _eventsAdded = true;
+    events->OnRequestBannerAd.Add(EventDelegate::Bind<&AdManager::TryShowBannerAd>(this));
+    events->OnTotalPlaysIncreased.Add(EventDelegate::Bind<&AdManager::OnTotalPlaysIncreased>(this));
+    return true;
+}
+
+void AdManager::RemoveEventListeners() {
+    if (!_eventsAdded) return;
+    _eventsAdded = false;
+    ServiceManager* registry = ServiceManager::Instance();
+    GameEventService* events = registry ? registry->GetService<GameEventService>() : nullptr;
+    if (!events) return;
+    events->OnRequestBannerAd.Remove(EventDelegate::Bind<&AdManager::TryShowBannerAd>(this));
+    events->OnTotalPlaysIncreased.Remove(EventDelegate::Bind<&AdManager::OnTotalPlaysIncreased>(this));
+}
+
+// --- banner
+
+void AdManager::TryShowBannerAd(CallbackData* /*data*/) {
+    AdService* ads = RegisteredAdService();
+    if (!ads) return;
+    if (ads->CanShowBannerAd()) {
+        if (TotalLevelAttempts() < _minLevelsPlayedForBanner) return;
+        ads->TryShowBannerAd("");
+        _showingBannerAd = true;
+        return;
+    }
+    ads->SetCallback(AdService::AdCallback::Delegate::Bind<&AdManager::OnBannerAvailable>(this));
+    ads->PreloadBannerAd();
+}
+
+void AdManager::OnTotalPlaysIncreased(CallbackData* /*data*/) {
+    if (TotalLevelAttempts() >= _minLevelsPlayedForBanner) TryShowBannerAd(CallbackData::Empty);
+}
+
+// Any completion notice of the ad service; in practice the banner has loaded.
+void AdManager::OnBannerAvailable(Vantorel::AdCallbackData* /*data*/) {
+    if (AdService* ads = RegisteredAdService()) {
+        ads->RemoveCallback(AdService::AdCallback::Delegate::Bind<&AdManager::OnBannerAvailable>(this));
+        if (TotalLevelAttempts() >= _minLevelsPlayedForBanner) {
+            _showingBannerAd = true;
+            ads->TryShowBannerAd("");
+        }
+    }
+    if (_adPreloadRoutine == 0) _adPreloadRoutine = StartRoutine(PreloadAds());
+}
+
+// --- routines
+
+engine::Routine AdManager::WaitForConsent() {
+    while (!GdprManager::BaseConsentGiven()) co_await engine::Delay{kConsentPollSeconds};
+    if (!CreateAdService()) co_return;
+    co_await engine::NextFixedStep{};
+    StartServingAds();
+}
+
+engine::Routine AdManager::RetryEventListeners() {
+    while (!AddEventListeners()) co_await engine::EndOfFrame{};
+}
+
+engine::Routine AdManager::WarmUpBanner() {
+    co_await engine::EndOfFrame{};
+    co_await engine::Delay{kBannerWarmUpSeconds};
+    TryShowBannerAd(CallbackData::Empty);
+}
+
+engine::Routine AdManager::PreloadAds() {
+    engine::LogInfo("[AdManager | PreloadAds] Starting preload");
+    for (;;) {
+        if (AdService* ads = RegisteredAdService()) ads->PreloadInterstitial();
+        co_await engine::Delay{kPreloadSeconds};
+    }
+}
