@@ -125,7 +125,7 @@ TEST_F(RatePromptTest, ConfirmOpensTheReviewPageThroughTheStoreBridgeAndDismisse
 
     const std::string review = util::BuildSetting("rate.androidReviewUrl");
     ASSERT_EQ(Calls("openReviewPage"), 1u);
-    const auto& call = platform::RecordedBridgeCalls().back();
+    const auto call = platform::RecordedBridgeCalls().back();
     EXPECT_EQ(call.className, "PlatformService");
     EXPECT_EQ(call.args, std::vector<platform::BridgeArg>{review});
     EXPECT_EQ(openedUrls, std::vector<std::string>{review}) << "the desktop opens it in the browser";
