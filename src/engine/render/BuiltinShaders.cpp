@@ -2,6 +2,9 @@
 
 #include "engine/render/Shader.h"
 
+#include <string>
+#include <utility>
+
 namespace engine {
 namespace builtin_shaders {
 namespace {
@@ -135,6 +138,112 @@ void main() {
     fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.7, 1.0, r)));
 }
 )";
+
+// Soft: the game's look. Wrapped diffuse (the terminator is soft and the shadowed side keeps
+// some light), ambient blended from the ground colour below to the sky colour above, and
+// optional gloss and rim. _Gloss and _Rim are 0 unless a material sets them.
+constexpr std::string_view kSoftShading = R"(
+uniform vec3 _LightDir;
+uniform vec3 _LightColor;
+uniform vec3 _Ambient;
+uniform vec3 _AmbientGround;
+uniform vec3 _CameraPos;
+uniform float _Gloss;
+uniform float _Rim;
+vec3 Shade(vec3 albedo, vec3 n, vec3 world, float gloss) {
+    float diffuse = clamp((dot(n, -_LightDir) + 0.4) / 1.4, 0.0, 1.0);
+    vec3 ambient = mix(_AmbientGround, _Ambient, n.y * 0.5 + 0.5);
+    vec3 colour = albedo * (ambient + _LightColor * diffuse);
+    vec3 v = normalize(_CameraPos - world);
+    if (gloss > 0.0) {
+        vec3 h = normalize(v - _LightDir);
+        colour += _LightColor * (pow(max(dot(n, h), 0.0), 10.0 + 70.0 * gloss) * gloss * 0.6);
+    }
+    if (_Rim > 0.0) colour += vec3(pow(1.0 - max(dot(n, v), 0.0), 3.0) * _Rim);
+    return colour;
+}
+)";
+
+constexpr std::string_view kSoftFragment = R"(
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vWorld;
+uniform vec4 _Color;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(Shade(_Color.rgb, normalize(vNormal), vWorld, _Gloss), _Color.a); }
+)";
+
+// Soft over the paint canvas (as PaintedGround): fresh paint is a little glossier, wet. The
+// canvas's coverage is sharpened round one half, so a modest canvas still gives smooth, crisp
+// paint edges when magnified (the filtered coverage reads like a distance field).
+constexpr std::string_view kSoftGroundFragment = R"(
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vWorld;
+uniform vec4 _Color;
+uniform vec4 _PaintRect;
+uniform sampler2D _PaintTex;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 paint = texture(_PaintTex, (vWorld.xz - _PaintRect.xy) * _PaintRect.zw);
+    float cover = smoothstep(0.3, 0.6, paint.a);
+    vec3 albedo = mix(_Color.rgb, paint.rgb / max(paint.a, 0.004), cover);
+    fragColor = vec4(Shade(albedo, normalize(vNormal), vWorld, _Gloss + 0.35 * cover), 1.0);
+}
+)";
+
+// A splat as a mesh in the world, drawn by the paint camera into the paint canvas: a lumpy
+// blob of "_SplatColor" with a few droplets round it. The lumps turn with a seed taken
+// from the object's position, so every splat has its own outline.
+constexpr std::string_view kSplatMeshVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+uniform mat4 _Model;
+uniform mat4 _ViewProj;
+out vec2 vLocal;
+flat out float vSeed;
+void main() {
+    vLocal = aUv * 2.0 - 1.0;
+    vec2 origin = _Model[3].xz;
+    vSeed = fract(sin(dot(origin, vec2(12.9898, 78.233))) * 43758.5453) * 6.2831853;
+    gl_Position = _ViewProj * (_Model * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr std::string_view kSplatMeshFragment = R"(
+in vec2 vLocal;
+flat in float vSeed;
+uniform vec4 _SplatColor;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float r = length(vLocal);
+    float angle = atan(vLocal.y, vLocal.x);
+    float rim = 0.6 + 0.1 * sin(angle * 5.0 + vSeed) + 0.06 * sin(angle * 9.0 - vSeed * 1.7) +
+                0.04 * sin(angle * 14.0 + vSeed * 2.9);
+    float coverage = 1.0 - smoothstep(rim - 0.04, rim, r);
+    for (int i = 0; i < 3; ++i) {
+        float a = vSeed * float(i + 2) + float(i) * 2.1;
+        vec2 centre = vec2(cos(a), sin(a)) * (0.78 + 0.06 * float(i));
+        float size = 0.1 - 0.025 * float(i);
+        coverage = max(coverage, 1.0 - smoothstep(size - 0.03, size, length(vLocal - centre)));
+    }
+    if (coverage <= 0.0) discard;
+    fragColor = vec4(_SplatColor.rgb, _SplatColor.a * coverage);
+}
+)";
+
+// A soft round shadow (or glow) on a plane: "_Color" fading out from the middle.
+constexpr std::string_view kBlobFragment = R"(
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vWorld;
+uniform vec4 _Color;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    float r = length(vUv * 2.0 - 1.0);
+    fragColor = vec4(_Color.rgb, _Color.a * (1.0 - smoothstep(0.35, 1.0, r)));
+}
+)";
 }  // namespace
 
 ShaderBodies Lit() { return {kMeshVertex, kLitFragment}; }
@@ -143,6 +252,11 @@ ShaderBodies PaintedGround() { return {kMeshVertex, kPaintedGroundFragment}; }
 ShaderBodies Splat() { return {kSplatVertex, kSplatFragment}; }
 ShaderBodies FullScreen() { return {kFullScreenVertex, kFullScreenFragment}; }
 ShaderBodies Particle() { return {kParticleVertex, kParticleFragment}; }
+ShaderBodies Soft() { return {kMeshVertex, kSoftFragment}; }
+ShaderBodies SoftGround() { return {kMeshVertex, kSoftGroundFragment}; }
+ShaderBodies SplatMesh() { return {kSplatMeshVertex, kSplatMeshFragment}; }
+ShaderBodies Blob() { return {kMeshVertex, kBlobFragment}; }
+std::string_view SoftShading() { return kSoftShading; }
 
 }  // namespace builtin_shaders
 
@@ -152,13 +266,34 @@ bool BuiltinShaders::Compile(const GraphicsContext& context) {
     auto make = [&context](const char* name, ShaderBodies bodies) {
         return Shader::Create(context, name, bodies.vertex, bodies.fragment);
     };
+    // The soft shaders share their shading function, put in front of the fragment body.
+    auto makeSoft = [&context](const char* name, ShaderBodies bodies) {
+        const std::string fragment = std::string(builtin_shaders::SoftShading()) + std::string(bodies.fragment);
+        return Shader::Create(context, name, bodies.vertex, fragment);
+    };
     lit = make("Lit", builtin_shaders::Lit());
     unlit = make("Unlit", builtin_shaders::Unlit());
     paintedGround = make("PaintedGround", builtin_shaders::PaintedGround());
     splat = make("Splat", builtin_shaders::Splat());
     fullScreen = make("FullScreen", builtin_shaders::FullScreen());
     particle = make("Particle", builtin_shaders::Particle());
-    return lit && unlit && paintedGround && splat && fullScreen && particle;
+    soft = makeSoft("Soft", builtin_shaders::Soft());
+    softGround = makeSoft("SoftGround", builtin_shaders::SoftGround());
+    splatMesh = make("SplatMesh", builtin_shaders::SplatMesh());
+    blob = make("Blob", builtin_shaders::Blob());
+    return lit && unlit && paintedGround && splat && fullScreen && particle && soft && softGround && splatMesh && blob;
+}
+
+const Shader* BuiltinShaders::ByName(std::string_view name) const {
+    const std::pair<std::string_view, const Shader*> shaders[] = {
+        {"Lit", lit.get()},         {"Unlit", unlit.get()},           {"PaintedGround", paintedGround.get()},
+        {"Splat", splat.get()},     {"FullScreen", fullScreen.get()}, {"Particle", particle.get()},
+        {"Soft", soft.get()},       {"SoftGround", softGround.get()}, {"SplatMesh", splatMesh.get()},
+        {"Blob", blob.get()},
+    };
+    for (const auto& [n, shader] : shaders)
+        if (n == name) return shader;
+    return nullptr;
 }
 
 }  // namespace engine

@@ -6,6 +6,10 @@
 //   Splat        one soft paint blob of "_SplatColor", stamped into a paint canvas
 //   FullScreen   samples "_MainTex" over the whole target, tinted by "_Color"
 //   Particle     camera-facing quads with per-vertex colour
+//   Soft         the game's look: wrapped diffuse, sky/ground ambient, "_Gloss", "_Rim"
+//   SoftGround   Soft over the paint canvas ("_PaintTex", "_PaintRect"), as PaintedGround
+//   SplatMesh    a splat blob of "_SplatColor" on a mesh quad, for the paint camera
+//   Blob         a soft round patch of "_Color" (a shadow under a ball or the car)
 #include <memory>
 #include <string_view>
 
@@ -26,6 +30,12 @@ ShaderBodies PaintedGround();
 ShaderBodies Splat();
 ShaderBodies FullScreen();
 ShaderBodies Particle();
+ShaderBodies Soft();
+ShaderBodies SoftGround();
+ShaderBodies SplatMesh();
+ShaderBodies Blob();
+// The shading function the Soft shaders' fragment bodies call; it goes in front of them.
+std::string_view SoftShading();
 }  // namespace builtin_shaders
 
 struct BuiltinShaders {
@@ -35,9 +45,15 @@ struct BuiltinShaders {
     std::unique_ptr<Shader> splat;
     std::unique_ptr<Shader> fullScreen;
     std::unique_ptr<Shader> particle;
+    std::unique_ptr<Shader> soft;
+    std::unique_ptr<Shader> softGround;
+    std::unique_ptr<Shader> splatMesh;
+    std::unique_ptr<Shader> blob;
 
     // False (each failure logged) when any shader fails; the others stay usable.
     bool Compile(const GraphicsContext& context);
+    // The shader called `name` in the list above, or nullptr.
+    const Shader* ByName(std::string_view name) const;
     ~BuiltinShaders();
 };
 

@@ -47,6 +47,7 @@ std::unique_ptr<Mesh> Mesh::Create(const GraphicsContext& context, const MeshDat
         high = {std::max(high.x, v.position.x), std::max(high.y, v.position.y), std::max(high.z, v.position.z)};
     }
     mesh->boundsCentre_ = (low + high) * 0.5f;
+    mesh->boundsSize_ = high - low;
     for (const Vertex& v : data.vertices)
         mesh->boundsRadius_ = std::max(mesh->boundsRadius_, Length(v.position - mesh->boundsCentre_));
     return mesh;

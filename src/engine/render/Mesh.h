@@ -25,6 +25,8 @@ public:
     // A sphere around every vertex, in the mesh's own space (for culling against the view).
     Vec3 BoundsCentre() const { return boundsCentre_; }
     float BoundsRadius() const { return boundsRadius_; }
+    // The box around every vertex (centred on BoundsCentre), in the mesh's own space.
+    Vec3 BoundsSize() const { return boundsSize_; }
     // Binds the vertex array and issues the draw; the caller has set up the program.
     void Draw() const;
 
@@ -39,6 +41,7 @@ private:
     std::size_t indexCount_ = 0;
     Vec3 boundsCentre_;
     float boundsRadius_ = 0;
+    Vec3 boundsSize_;
 };
 
 }  // namespace engine

@@ -122,26 +122,34 @@ MeshData Cylinder(float radius, float height, int segments) {
 }
 
 MeshData RoundedTile(float size, float thickness, float bevel, int bevelSegments) {
+    return RoundedTile(size, size, thickness, bevel, bevelSegments);
+}
+
+MeshData RoundedTile(float width, float depth, float thickness, float bevel, int bevelSegments) {
     MeshData mesh;
-    bevel = std::clamp(bevel, 0.0f, std::min(size * 0.5f, thickness));
+    bevel = std::clamp(bevel, 0.0f, std::min({width * 0.5f, depth * 0.5f, thickness}));
     bevelSegments = std::max(bevelSegments, 1);
-    const float half = size * 0.5f;
-    const float inner = half - bevel;
-    // The top: a flat square inset by the bevel.
-    AddFace(mesh, {0, 0, 0}, {0, 0, inner * 2}, {inner * 2, 0, 0}, {0, 1, 0}, 1);
+    const Vec3 half{width * 0.5f, 0, depth * 0.5f};
+    const Vec3 inner{half.x - bevel, 0, half.z - bevel};
+    auto uvOf = [width, depth](Vec3 p) { return Vec2{p.x / width + 0.5f, p.z / depth + 0.5f}; };
+    // The top: a flat rectangle inset by the bevel.
+    AddFace(mesh, {0, 0, 0}, {0, 0, inner.z * 2}, {inner.x * 2, 0, 0}, {0, 1, 0}, 1);
     // Along each edge, a strip of quarter-circle rings from the top down to the side.
     const Vec3 outwards[4] = {{1, 0, 0}, {0, 0, 1}, {-1, 0, 0}, {0, 0, -1}};
+    auto innerAlong = [&inner](Vec3 out) { return out.x != 0 ? inner.x : inner.z; };  // inset half-extent along `out`
     for (const Vec3 out : outwards) {
         const Vec3 along{-out.z, 0, out.x};
+        const float reach = innerAlong(out);       // from the centre to the edge's rounding
+        const float length = innerAlong(along);    // half the edge's straight length
         const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
         for (int k = 0; k <= bevelSegments; ++k) {
             const float a = 0.5f * std::numbers::pi_v<float> * static_cast<float>(k) / static_cast<float>(bevelSegments);
             const Vec3 n = Vec3{0, std::cos(a), 0} + out * std::sin(a);
-            const Vec3 centre = out * inner + Vec3{0, -bevel, 0};
+            const Vec3 centre = out * reach + Vec3{0, -bevel, 0};
             for (const float end : {-1.0f, 1.0f}) {
                 // Ends stop at the corner, where the neighbouring strip's rounding takes over.
-                const Vec3 p = centre + n * bevel + along * (end * inner);
-                mesh.vertices.push_back({p, n, {p.x / size + 0.5f, p.z / size + 0.5f}});
+                const Vec3 p = centre + n * bevel + along * (end * length);
+                mesh.vertices.push_back({p, n, uvOf(p)});
             }
         }
         for (std::uint32_t k = 0; k < static_cast<std::uint32_t>(bevelSegments); ++k) {
@@ -153,13 +161,13 @@ MeshData RoundedTile(float size, float thickness, float bevel, int bevelSegments
         // The straight side below the rounding, down to the bottom.
         const float sideHeight = thickness - bevel;
         if (sideHeight > 0)
-            AddFace(mesh, out * half + Vec3{0, -bevel - sideHeight * 0.5f, 0}, Vec3{0, sideHeight, 0},
-                    along * (inner * 2), out, 1);
+            AddFace(mesh, out * (reach + bevel) + Vec3{0, -bevel - sideHeight * 0.5f, 0}, Vec3{0, sideHeight, 0},
+                    along * (length * 2), out, 1);
     }
     // Corners: a fan of the rounding swept round the vertical corner axis.
     for (int q = 0; q < 4; ++q) {
         const Vec3 a = outwards[q], b = outwards[(q + 1) % 4];
-        const Vec3 corner = (a + b) * inner + Vec3{0, -bevel, 0};
+        const Vec3 corner = a * innerAlong(a) + b * innerAlong(b) + Vec3{0, -bevel, 0};
         const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
         for (int k = 0; k <= bevelSegments; ++k) {
             const float tilt = 0.5f * std::numbers::pi_v<float> * static_cast<float>(k) / static_cast<float>(bevelSegments);
@@ -168,7 +176,7 @@ MeshData RoundedTile(float size, float thickness, float bevel, int bevelSegments
                 const Vec3 horizontal = a * std::cos(turn) + b * std::sin(turn);
                 const Vec3 n = Vec3{0, std::cos(tilt), 0} + horizontal * std::sin(tilt);
                 const Vec3 p = corner + n * bevel;
-                mesh.vertices.push_back({p, n, {p.x / size + 0.5f, p.z / size + 0.5f}});
+                mesh.vertices.push_back({p, n, uvOf(p)});
             }
         }
         const auto row = static_cast<std::uint32_t>(bevelSegments + 1);
@@ -199,7 +207,45 @@ MeshData RoundedTile(float size, float thickness, float bevel, int bevelSegments
         }
     }
     // The underside.
-    AddFace(mesh, {0, -thickness, 0}, {size, 0, 0}, {0, 0, size}, {0, -1, 0}, 1);
+    AddFace(mesh, {0, -thickness, 0}, {width, 0, 0}, {0, 0, depth}, {0, -1, 0}, 1);
+    return mesh;
+}
+
+MeshData Cone(float radius, float topRadius, float height, int segments) {
+    MeshData mesh;
+    segments = std::max(segments, 3);
+    const float h = height * 0.5f;
+    // The side's normal leans by the slope, so a cone shades like one.
+    const float slope = (radius - topRadius) / std::max(height, 1e-6f);
+    for (int s = 0; s <= segments; ++s) {
+        const float theta = kTau * static_cast<float>(s) / static_cast<float>(segments);
+        const Vec3 ring{std::cos(theta), 0, std::sin(theta)};
+        const Vec3 n = Normalized(ring + Vec3{0, slope, 0});
+        const float u = static_cast<float>(s) / static_cast<float>(segments);
+        mesh.vertices.push_back({ring * radius + Vec3{0, -h, 0}, n, {u, 0}});
+        mesh.vertices.push_back({ring * topRadius + Vec3{0, h, 0}, n, {u, 1}});
+    }
+    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
+        const std::uint32_t a = s * 2, b = a + 1, c = a + 2, d = a + 3;
+        const Vec3 outward = mesh.vertices[a].normal + mesh.vertices[c].normal;
+        // A ring of radius 0 is one point: its triangle of the quad would have no area.
+        if (radius > 0) AddOriented(mesh, a, c, d, outward);
+        if (topRadius > 0) AddOriented(mesh, a, d, b, outward);
+    }
+    for (const float sign : {1.0f, -1.0f}) {
+        const float capRadius = sign > 0 ? topRadius : radius;
+        if (capRadius <= 0) continue;
+        const Vec3 normal{0, sign, 0};
+        const auto centre = static_cast<std::uint32_t>(mesh.vertices.size());
+        mesh.vertices.push_back({{0, sign * h, 0}, normal, {0.5f, 0.5f}});
+        for (int s = 0; s <= segments; ++s) {
+            const float theta = kTau * static_cast<float>(s) / static_cast<float>(segments);
+            const float c = std::cos(theta), sn = std::sin(theta);
+            mesh.vertices.push_back({{c * capRadius, sign * h, sn * capRadius}, normal, {0.5f + c * 0.5f, 0.5f + sn * 0.5f}});
+        }
+        for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s)
+            AddOriented(mesh, centre, centre + 1 + s, centre + 2 + s, normal);
+    }
     return mesh;
 }
 

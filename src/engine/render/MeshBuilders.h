@@ -15,5 +15,9 @@ MeshData Cylinder(float radius = 0.5f, float height = 1, int segments = 24);
 // A square track tile in the xz plane: a slab of `size` x `thickness` whose top edges are
 // rounded with `bevel` (a quarter circle of `bevelSegments` steps). Top face at y = 0.
 MeshData RoundedTile(float size = 4, float thickness = 0.3f, float bevel = 0.1f, int bevelSegments = 3);
+// The same slab, `width` along x by `depth` along z.
+MeshData RoundedTile(float width, float depth, float thickness, float bevel, int bevelSegments);
+// A frustum along y (a cone when topRadius is 0), caps included where their radius is not 0.
+MeshData Cone(float radius, float topRadius, float height, int segments = 24);
 
 }  // namespace engine::mesh_builders

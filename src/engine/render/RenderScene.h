@@ -1,7 +1,8 @@
 #pragma once
 // The render components of one engine, registered while they are enabled. It lives on a
-// persistent object the Renderer makes first, so a component finds it on OnEnable without
-// any global state; the Renderer reads these lists every frame.
+// persistent object the Renderer makes first; the Renderer reads these lists every frame.
+// A component finds it on OnEnable through a small table of the live scenes by engine, so
+// enabling costs the same with or without a renderer (splats are enabled mid-level).
 #include "engine/core/Component.h"
 
 #include <algorithm>
@@ -36,6 +37,10 @@ public:
     void Remove(DirectionalLight* l) { RemoveFrom(lights_, l); }
     void Remove(ParticleSystem* p) { RemoveFrom(particleSystems_, p); }
     void Reserve(std::size_t meshes);
+
+protected:
+    void OnCreate() override;
+    void OnDestroy() override;
 
 private:
     friend class Renderer;

@@ -7,6 +7,7 @@
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/Material.h"
+#include "engine/render/MaterialLibrary.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshBuilders.h"
 #include "engine/render/MeshRenderer.h"
@@ -20,16 +21,23 @@
 #include "engine/render/gl/GlApi.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace engine {
 namespace {
 constexpr std::size_t kParticleFloats = 9;  // position 3, uv 2, colour 4
 constexpr std::size_t kParticleQuadFloats = 4 * kParticleFloats;
 
-void SetLight(const GlApi& gl, const BuiltinUniforms& u, const float* direction, const float* color, const float* ambient) {
-    if (u.lightDir >= 0) gl.Uniform3fv(u.lightDir, 1, direction);
-    if (u.lightColor >= 0) gl.Uniform3fv(u.lightColor, 1, color);
-    if (u.ambient >= 0) gl.Uniform3fv(u.ambient, 1, ambient);
+template <class Light>
+void SetLight(const GlApi& gl, const BuiltinUniforms& u, const Light& light, Vec3 eye) {
+    if (u.lightDir >= 0) gl.Uniform3fv(u.lightDir, 1, light.direction);
+    if (u.lightColor >= 0) gl.Uniform3fv(u.lightColor, 1, light.color);
+    if (u.ambient >= 0) gl.Uniform3fv(u.ambient, 1, light.ambient);
+    if (u.ambientGround >= 0) gl.Uniform3fv(u.ambientGround, 1, light.ambientGround);
+    if (u.cameraPos >= 0) {
+        const float p[3] = {eye.x, eye.y, eye.z};
+        gl.Uniform3fv(u.cameraPos, 1, p);
+    }
 }
 }  // namespace
 
@@ -46,6 +54,11 @@ std::unique_ptr<Renderer> Renderer::Create(Engine& engine, GraphicsContext& cont
     return renderer;
 }
 
+Renderer* Renderer::Find(const Engine& engine) {
+    const RenderScene* scene = RenderScene::Find(engine);
+    return scene ? scene->Owner() : nullptr;
+}
+
 Renderer::Renderer(Engine& engine, GraphicsContext& context, RendererSettings settings)
     : engine_(&engine), context_(&context), settings_(settings) {}
 
@@ -56,6 +69,12 @@ bool Renderer::Init() {
     }
     splatQuad_ = Mesh::Create(*context_, mesh_builders::Quad(2, 2), "SplatQuad");
     if (!splatQuad_) return false;
+    materials_ = std::make_unique<MaterialLibrary>(*context_, shaders_);
+    if (!settings_.materialsFile.empty()) {
+        const std::string file = engine_->AssetRoot() + "/" + settings_.materialsFile;
+        if (std::filesystem::exists(file)) materials_->LoadFile(file);  // logs its own problems
+    }
+    meshCache_.reserve(128);
 
     Object& object = engine_->CreateObject("[Renderer]");
     engine_->DontDestroyOnLoad(object);
@@ -117,6 +136,14 @@ Renderer::LightState Renderer::CurrentLight() const {
         const Color c = l->GetColor();
         const float k = l->Intensity();
         light = {{d.x, d.y, d.z}, {c.r * k, c.g * k, c.b * k}, {light.ambient[0], light.ambient[1], light.ambient[2]}};
+        if (const Color sky = l->AmbientSky(); sky.a > 0) light.ambient[0] = sky.r, light.ambient[1] = sky.g, light.ambient[2] = sky.b;
+        break;
+    }
+    for (int i = 0; i < 3; ++i) light.ambientGround[i] = light.ambient[i];
+    for (const DirectionalLight* l : scene->Lights()) {
+        if (!l->IsActiveAndEnabled()) continue;
+        if (const Color ground = l->AmbientGround(); ground.a > 0)
+            light.ambientGround[0] = ground.r, light.ambientGround[1] = ground.g, light.ambientGround[2] = ground.b;
         break;
     }
     return light;
@@ -132,6 +159,9 @@ void Renderer::Render() {
     cameraOrder_.clear();
     for (Camera* camera : scene->Cameras()) {
         if (!camera->IsActiveAndEnabled()) continue;
+        if (!camera->TargetResolved()) ResolveTarget(*camera);
+        // A camera naming a target that does not exist would draw over the window instead.
+        if (!camera->TargetTextureName().empty() && camera->TargetTexture() == nullptr) continue;
         auto at = cameraOrder_.end();
         while (at != cameraOrder_.begin() && (*(at - 1))->Depth() > camera->Depth()) --at;
         cameraOrder_.insert(at, camera);
@@ -177,6 +207,7 @@ void Renderer::DrawCamera(const Camera& camera, const LightState& light) {
     const std::uint32_t mask = camera.CullingMask();
     const Frustum frustum = Frustum::FromViewProjection(viewProj);
 
+    const Vec3 eye = camera.GetTransform().Position();
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LEQUAL);
     gl.Enable(GL_CULL_FACE);
@@ -194,7 +225,8 @@ void Renderer::DrawCamera(const Camera& camera, const LightState& light) {
         }
         const Material* lastMaterial = nullptr;
         const Shader* lastShader = nullptr;
-        for (const MeshRenderer* renderer : scene_->MeshRenderers()) {
+        for (MeshRenderer* renderer : scene_->MeshRenderers()) {
+            if (renderer->NeedsResolve()) Resolve(*renderer);
             const Mesh* mesh = renderer->GetMesh();
             const Material* material = renderer->GetMaterial();
             if (mesh == nullptr || material == nullptr || material->GetShader() == nullptr) continue;
@@ -213,7 +245,7 @@ void Renderer::DrawCamera(const Camera& camera, const LightState& light) {
             }
             if (&shader != lastShader) {
                 if (u.viewProj >= 0) gl.UniformMatrix4fv(u.viewProj, 1, GL_FALSE, viewProj.m.data());
-                SetLight(gl, u, light.direction, light.color, light.ambient);
+                SetLight(gl, u, light, eye);
                 lastShader = &shader;
             }
             if (u.model >= 0) gl.UniformMatrix4fv(u.model, 1, GL_FALSE, model.m.data());
@@ -227,8 +259,38 @@ void Renderer::DrawCamera(const Camera& camera, const LightState& light) {
     gl.DepthMask(GL_TRUE);
     gl.Disable(GL_BLEND);
 
-    if (target != nullptr && camera.PostMaterial() != nullptr)
+    if (target == nullptr) return;
+    if (ImageEffect* effect = camera.GetImageEffect())
+        effect->RenderImage(*this, *target, camera.PostDestination());
+    else if (camera.PostMaterial() != nullptr)
         Blit(target->ColorTexture(), *camera.PostMaterial(), camera.PostDestination());
+}
+
+std::shared_ptr<const Mesh> Renderer::MeshFor(const MeshDescription& description) {
+    if (description.shape == MeshShape::None) return nullptr;
+    for (const CachedMesh& cached : meshCache_)
+        if (cached.description == description) return cached.mesh;
+    // A new shape or size: made once, kept for every renderer and level that names it.
+    std::shared_ptr<const Mesh> mesh = Mesh::Create(*context_, BuildMesh(description), std::string(MeshShapeName(description.shape)));
+    meshCache_.push_back({description, mesh});
+    return mesh;
+}
+
+void Renderer::Resolve(MeshRenderer& renderer) {
+    renderer.MarkResolved();
+    if (renderer.GetMesh() == nullptr) renderer.SetMesh(MeshFor(renderer.Description()));
+    if (renderer.GetMaterial() == nullptr && !renderer.MaterialName().empty())
+        renderer.SetMaterial(materials_->Find(renderer.MaterialName()));  // logs a missing name once
+}
+
+void Renderer::ResolveTarget(Camera& camera) {
+    camera.MarkTargetResolved();
+    if (camera.TargetTexture() != nullptr) return;
+    std::shared_ptr<RenderTexture> target = materials_->FindRenderTexture(camera.TargetTextureName());
+    if (!target)
+        LogError("[Render | Renderer] Camera '{}' names render texture '{}', which the material library lacks; not drawn",
+                 camera.GetObject().Name(), camera.TargetTextureName());
+    camera.SetTargetTexture(std::move(target));
 }
 
 void Renderer::DrawParticles(const Camera& camera, const Mat4& viewProj) {
@@ -308,6 +370,15 @@ void Renderer::Blit(TextureId source, Material& material, const RenderTexture* d
     gl.DrawArrays(GL_TRIANGLES, 0, 3);
     gl.BindVertexArray(0);
     ++stats_.drawCalls;
+}
+
+void Renderer::Clear(const RenderTexture* target, Color color) {
+    const GlApi& gl = context_->Gl();
+    BindTarget(target);
+    gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl.DepthMask(GL_TRUE);
+    gl.ClearColor(color.r, color.g, color.b, color.a);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 bool Renderer::SaveScreenshot(const std::string& path) const { return engine::SaveScreenshot(*context_, path); }

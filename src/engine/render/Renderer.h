@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Handle.h"
 #include "engine/render/BuiltinShaders.h"
+#include "engine/render/MeshDescription.h"
 #include "engine/render/Matrix.h"
 #include "engine/render/Texture.h"
 
@@ -20,7 +21,9 @@ namespace engine {
 class Camera;
 class GraphicsContext;
 class Material;
+class MaterialLibrary;
 class Mesh;
+class MeshRenderer;
 class PaintCanvas;
 class RenderScene;
 class RenderTexture;
@@ -28,8 +31,11 @@ class Transform;
 
 struct RendererSettings {
     Color ambient{0.3f, 0.3f, 0.3f, 1};
-    std::size_t reservedMeshes = 1024;
+    std::size_t reservedMeshes = 2048;
     std::size_t reservedParticles = 4096;
+    // The material library's file under the engine's asset root (MaterialLibrary.h); a
+    // missing file leaves the library empty.
+    std::string materialsFile = "materials/Materials.json";
 };
 
 struct FrameStats {
@@ -46,6 +52,8 @@ public:
     // failure logged) when a shader fails. The renderer must go before the context and the
     // engine; components enabled before it existed are not drawn.
     static std::unique_ptr<Renderer> Create(Engine& engine, GraphicsContext& context, RendererSettings settings = {});
+    // The renderer drawing `engine`, or nullptr (a headless run).
+    static Renderer* Find(const Engine& engine);
     ~Renderer() override;
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
@@ -55,6 +63,8 @@ public:
     // Draws `source` through a full-screen material (it reads "_MainTex") into `destination`
     // (nullptr: the window).
     void Blit(TextureId source, Material& material, const RenderTexture* destination);
+    // Clears colour and depth of `target` (nullptr: the window).
+    void Clear(const RenderTexture* target, Color color);
     // PNG of the window's framebuffer as drawn so far.
     bool SaveScreenshot(const std::string& path) const;
 
@@ -69,6 +79,13 @@ public:
     const RendererSettings& Settings() const { return settings_; }
     void SetAmbient(Color ambient) { settings_.ambient = ambient; }
 
+    // Shared materials and render textures by name, as templates name them.
+    MaterialLibrary& Materials() const { return *materials_; }
+    // The uploaded mesh of a description, made on first request and kept; nullptr for an
+    // empty description (or a mesh that could not be made, logged once).
+    std::shared_ptr<const Mesh> MeshFor(const MeshDescription& description);
+    std::size_t CachedMeshCount() const { return meshCache_.size(); }
+
     // Paint canvases register themselves; their stamps are drawn at the start of Render.
     void AddCanvas(PaintCanvas* canvas);
     void RemoveCanvas(PaintCanvas* canvas);
@@ -78,6 +95,7 @@ private:
         float direction[3] = {0, -1, 0};
         float color[3] = {0, 0, 0};
         float ambient[3] = {0, 0, 0};
+        float ambientGround[3] = {0, 0, 0};
     };
     Renderer(Engine& engine, GraphicsContext& context, RendererSettings settings);
     bool Init();
@@ -85,6 +103,9 @@ private:
     void DrawParticles(const Camera& camera, const Mat4& viewProj);
     void BindTarget(const RenderTexture* target) const;
     LightState CurrentLight() const;
+    // Looks up what a template-made renderer names (its mesh description and material).
+    void Resolve(MeshRenderer& renderer);
+    void ResolveTarget(Camera& camera);
 
     Engine* engine_;
     GraphicsContext* context_;
@@ -93,6 +114,12 @@ private:
     Handle<RenderScene> scene_;
     Handle<Object> sceneObject_;
     std::unique_ptr<Mesh> splatQuad_;
+    std::unique_ptr<MaterialLibrary> materials_;
+    struct CachedMesh {
+        MeshDescription description;
+        std::shared_ptr<const Mesh> mesh;  // empty when it could not be made
+    };
+    std::vector<CachedMesh> meshCache_;
     std::vector<Camera*> cameraOrder_;
     std::vector<PaintCanvas*> canvases_;
     std::vector<float> particleVertices_;

@@ -80,6 +80,8 @@ Shader::Shader(const GlApi& gl, std::string name, std::uint32_t program)
     builtins_.lightDir = UniformLocation("_LightDir");
     builtins_.lightColor = UniformLocation("_LightColor");
     builtins_.ambient = UniformLocation("_Ambient");
+    builtins_.ambientGround = UniformLocation("_AmbientGround");
+    builtins_.cameraPos = UniformLocation("_CameraPos");
 }
 
 Shader::~Shader() { gl_->DeleteProgram(program_); }

@@ -18,7 +18,9 @@ struct BuiltinUniforms {
     int normalMatrix = -1;  // mat3 _NormalMatrix
     int lightDir = -1;      // vec3 _LightDir (direction the light travels, world space)
     int lightColor = -1;    // vec3 _LightColor
-    int ambient = -1;       // vec3 _Ambient
+    int ambient = -1;       // vec3 _Ambient (from above, for the soft shaders)
+    int ambientGround = -1; // vec3 _AmbientGround (from below)
+    int cameraPos = -1;     // vec3 _CameraPos (world space)
 };
 
 class Shader {

@@ -83,12 +83,8 @@ void ScrollRect::OnEndDrag(const PointerEventData& event) {
 }
 
 void ScrollRect::Register(ComponentRegistry& registry) {
-    registry.Register<ScrollRect>("ScrollRect")
-        .Field("content", &ScrollRect::content_)
-        .Field("viewport", &ScrollRect::viewport_)
-        .Field("horizontal", &ScrollRect::horizontal_)
-        .Field("vertical", &ScrollRect::vertical_)
-        .Field("inputEnabled", &ScrollRect::inputEnabled_);
+    auto registration = registry.Register<ScrollRect>("ScrollRect");
+    RegisterScrollFields(registration);
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 // is switched off, drags are ignored. The drag handlers are virtual so a game scroll view
 // can derive from it. The content follows the pointer from where it was pressed, so the
 // drag threshold loses no motion.
+#include "engine/core/Templates.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiEvent.h"
@@ -37,6 +38,17 @@ public:
     void OnEndDrag(const PointerEventData& event) override;
 
     static void Register(ComponentRegistry& registry);
+
+protected:
+    // The scroll view's template fields, for the registration of a derived scroll view.
+    template <class T>
+    static void RegisterScrollFields(ComponentRegistry::Registration<T>& registration) {
+        registration.Field("content", &ScrollRect::content_)
+            .Field("viewport", &ScrollRect::viewport_)
+            .Field("horizontal", &ScrollRect::horizontal_)
+            .Field("vertical", &ScrollRect::vertical_)
+            .Field("inputEnabled", &ScrollRect::inputEnabled_);
+    }
 
 private:
     // The content's bounds in the viewport's space, or false without content or viewport.

@@ -1,0 +1,11 @@
+#pragma once
+// Registers the render components for templates: MeshRenderer (a procedural mesh and a
+// library material by name), Camera, DirectionalLight. Instantiating them needs no GL
+// context: a renderer, when there is one, resolves what they name on first draw.
+namespace engine {
+
+class ComponentRegistry;
+
+void RegisterRenderComponents(ComponentRegistry& registry);
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+// The progress bar fills its share of the full width and shows the tip while filled at all.
+#include "engine/ui/ui_fixture.h"
+
+#include "ui/widgets/ProgressBar.h"
+
+namespace ui_test {
+namespace {
+
+class ProgressBarTest : public UiTest {
+protected:
+    ProgressBarTest() {
+        engine::Object& root = MakeBox("Bar", nullptr, {0, 0, 200, 20}).GetObject();
+        root.SetActive(false);
+        foreground = &MakeBox("Fill", &root, {0, 0, 200, 20});
+        tip = &engine.CreateObject("Tip", &root);
+        bar = &root.AddComponent<ProgressBar>();
+        bar->_foreground = &foreground->GetObject();
+        bar->_tip = tip;
+        root.SetActive(true);
+    }
+    engine::RectTransform* foreground = nullptr;
+    engine::Object* tip = nullptr;
+    ProgressBar* bar = nullptr;
+};
+
+TEST_F(ProgressBarTest, TakesTheFullWidthFromTheForegroundOnCreation) { EXPECT_FLOAT_EQ(bar->_width, 200); }
+
+struct ProgressCase {
+    float asked;
+    float stored;
+    float width;
+    bool tip;
+};
+
+class ProgressCases : public ProgressBarTest, public ::testing::WithParamInterface<ProgressCase> {};
+
+TEST_P(ProgressCases, ClampsFillsAndShowsTheTip) {
+    tip->SetActive(!GetParam().tip);
+    bar->SetProgress(GetParam().asked);
+    EXPECT_FLOAT_EQ(bar->Progress(), GetParam().stored);
+    EXPECT_NEAR(foreground->Size().x, GetParam().width, 1e-4f);
+    EXPECT_FLOAT_EQ(foreground->Size().y, 20) << "height kept";
+    EXPECT_EQ(tip->ActiveSelf(), GetParam().tip);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ProgressCases,
+                         ::testing::Values(ProgressCase{1.5f, 1, 200, true}, ProgressCase{1, 1, 200, true},
+                                           ProgressCase{0.25f, 0.25f, 50, true}, ProgressCase{0, 0, 0, false},
+                                           ProgressCase{-0.5f, 0, 0, false}, ProgressCase{0.001f, 0.001f, 0.2f, true}));
+
+TEST_F(ProgressBarTest, NewWidthAppliesFromTheNextProgress) {
+    bar->SetWidth(80);
+    bar->SetProgress(0.5f);
+    EXPECT_FLOAT_EQ(foreground->Size().x, 40);
+}
+
+}  // namespace
+}  // namespace ui_test
