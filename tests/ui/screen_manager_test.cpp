@@ -1,6 +1,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/UiComponents.h"
 #include "ui/screens/ScreenManager.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +20,8 @@ using Vantorel::ScreenBase;
 using Vantorel::ScreenManager;
 
 std::vector<std::string> g_calls;
+std::vector<std::string> g_removals;     // "<object> of <stack size at the time>"
+std::vector<std::string> g_inputChanges;  // "<object> on|off"
 
 class TestScreen final : public ScreenBase {
 public:
@@ -29,6 +33,11 @@ public:
     void OnRemovedFromStage() override {
         ScreenBase::OnRemovedFromStage();
         g_calls.push_back(_id + ".removed");
+        g_removals.push_back(GetObject().Name() + " of " + std::to_string(ScreenManager::Instance().Screens().size()));
+    }
+    void SetEnabled(bool enabled) override {
+        ScreenBase::SetEnabled(enabled);
+        g_inputChanges.push_back(GetObject().Name() + (enabled ? " on" : " off"));
     }
     std::string _id;
 
@@ -42,16 +51,19 @@ protected:
         std::filesystem::create_directories(root / "Screens");
         for (const auto& [id, blocks] : {std::pair{"A", true}, {"B", true}, {"C", false}, {"Menu", true}, {"Game", false}})
             std::ofstream(root / "Screens" / (std::string(id) + ".json"))
-                << R"({"name": ")" << id << R"(", "components": [{"type": "TestScreen", "fields": {"_id": ")" << id
+                << R"({"name": ")" << id << R"(", "components": [{"type": "CanvasGroup"}, {"type": "TestScreen", "fields": {"_id": ")" << id
                 << R"(", "_blocksVisibility": )" << (blocks ? "true" : "false") << "}}]}";
         engine::EngineConfig config;
         config.assetRoot = root.string();
         engine = std::make_unique<engine::Engine>(config);
+        engine::RegisterUiComponents(engine->Components());
         engine->Components()
             .Register<TestScreen>("TestScreen")
             .Field("_id", &TestScreen::_id)
             .Field("_blocksVisibility", &TestScreen::_blocksVisibility);
         g_calls.clear();
+        g_removals.clear();
+        g_inputChanges.clear();
     }
     ~ScreenManagerTest() override {
         screens.Clear();
@@ -64,7 +76,7 @@ protected:
         std::vector<std::string> out;
         for (ScreenBase* s : screens.Screens())
             out.push_back(s->ScreenId() + (s->GetObject().ActiveSelf() ? " shown" : " hidden") +
-                          (s->Interactable() ? " input" : ""));
+                          (s->GetComponent<engine::CanvasGroup>()->Interactable() ? " input" : ""));
         return out;
     }
 
@@ -86,16 +98,66 @@ TEST_F(ScreenManagerTest, VisibilityAndInputFollowTheStack) {
     EXPECT_EQ(Describe(), (std::vector<std::string>{"A hidden", "B shown", "C shown input"}));
 }
 
-TEST_F(ScreenManagerTest, RemoveTakesEveryScreenWithTheIdentifierTopFirst) {
+TEST_F(ScreenManagerTest, RemoveTakesEveryScreenWithTheIdentifierTopFirstRecomputingAfterEach) {
     screens.Push("A");
     screens.Push("C");
     screens.Push("A");
+    screens.Screens()[0]->GetObject().SetName("A1");
+    screens.Screens()[2]->GetObject().SetName("A2");
     g_calls.clear();
+    g_inputChanges.clear();
     screens.Remove("A");
     EXPECT_EQ(Describe(), std::vector<std::string>{"C shown input"});
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"A.removed", "A.removed"}));
+    EXPECT_EQ(g_removals, (std::vector<std::string>{"A2 of 2", "A1 of 1"}));
+    EXPECT_EQ(g_inputChanges, (std::vector<std::string>{"A1 off", "C on", "C on"}));
     screens.Remove("Nowhere");
     EXPECT_EQ(Describe(), std::vector<std::string>{"C shown input"});
+}
+
+TEST_F(ScreenManagerTest, PopTakesTheTopAndReplaceTopLoadsBeforePopping) {
+    EXPECT_EQ(screens.CurrentScreen(), nullptr);
+    screens.Pop();
+    EXPECT_TRUE(g_calls.empty()) << "popping an empty stack does nothing";
+
+    screens.Push("A");
+    screens.Push("B");
+    g_calls.clear();
+    screens.ReplaceTop("C");
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"C.created", "B.removed", "C.added"}));
+    EXPECT_EQ(Describe(), (std::vector<std::string>{"A shown", "C shown input"})) << "C lets A show through";
+    screens.Pop();
+    EXPECT_EQ(Describe(), std::vector<std::string>{"A shown input"});
+    screens.ReplaceTop("Nowhere");
+    EXPECT_EQ(screens.CurrentScreen(), nullptr) << "the pop still happens";
+}
+
+TEST_F(ScreenManagerTest, ClearRemovesBottomFirstWhileTheStackStillHoldsThem) {
+    screens.Push("A");
+    screens.Push("B");
+    screens.Push("C");
+    screens.Clear();
+    EXPECT_EQ(g_removals, (std::vector<std::string>{"A of 3", "B of 3", "C of 3"}));
+    EXPECT_EQ(screens.CurrentScreen(), nullptr);
+    engine->RunFrame(0.01f);
+    EXPECT_EQ(engine->FindObject("B"), nullptr);
+}
+
+TEST_F(ScreenManagerTest, HideAndShowTheWholeUIThroughTheRootsCanvasGroup) {
+    screens.SetRoot(nullptr);
+    ScreenManager::HideUI();
+    ScreenManager::ShowUI();
+    EXPECT_EQ(log.Count("No root currently set for ui, cannot hide"), 1);
+    EXPECT_EQ(log.Count("No root currently set for ui, cannot show"), 1);
+
+    engine::Object& uiRoot = engine->CreateObject("UI");
+    screens.SetRoot(&uiRoot);
+    screens.Push("A");
+    ScreenManager::HideUI();
+    ASSERT_NE(uiRoot.GetComponent<engine::CanvasGroup>(), nullptr) << "added when missing";
+    EXPECT_EQ(uiRoot.GetComponent<engine::CanvasGroup>()->Alpha(), 0.0f);
+    EXPECT_EQ(Describe(), std::vector<std::string>{"A shown input"}) << "input and the stack stay";
+    ScreenManager::ShowUI();
+    EXPECT_EQ(uiRoot.GetComponent<engine::CanvasGroup>()->Alpha(), 1.0f);
 }
 
 TEST_F(ScreenManagerTest, ReplaceAllLoadsBeforeClearingAndAddsAfter) {

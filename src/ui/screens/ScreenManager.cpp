@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Templates.h"
+#include "engine/ui/CanvasGroup.h"
 
 namespace Vantorel {
 
@@ -100,14 +101,29 @@ void ScreenManager::ReplaceAll(std::string_view screenId) {
 }
 
 void ScreenManager::Clear() {
-    // Take the list first: a screen leaving may raise events whose handlers read the stack.
-    std::vector<engine::Handle<ScreenBase>> leaving;
-    leaving.swap(_screens);
-    for (auto& screen : leaving) {
+    // Bottom first, and the list is emptied only afterwards: a leaving screen that raises
+    // events still finds the stack as it was.
+    for (std::size_t i = 0; i < _screens.size(); ++i) {
+        const engine::Handle<ScreenBase> screen = _screens[i];
         if (!screen) continue;
         screen->OnRemovedFromStage();
         screen->GetEngine().Destroy(screen->GetObject());
     }
+    _screens.clear();
+}
+
+void ScreenManager::HideUI() { SetUIAlpha(0, "No root currently set for ui, cannot hide"); }
+void ScreenManager::ShowUI() { SetUIAlpha(1, "No root currently set for ui, cannot show"); }
+
+void ScreenManager::SetUIAlpha(float alpha, const char* failure) {
+    engine::Object* root = Instance().UIRoot();
+    if (!root) {
+        engine::LogError(failure);
+        return;
+    }
+    auto* group = root->GetComponent<engine::CanvasGroup>();
+    if (!group) group = &root->AddComponent<engine::CanvasGroup>();
+    group->SetAlpha(alpha);
 }
 
 void ScreenManager::UpdateScreenState() {

@@ -35,6 +35,11 @@ public:
     void ReplaceAll(std::string_view screenId);
     void Clear();
 
+    // The whole UI root transparent or opaque (its canvas group's alpha); input and the
+    // stack stay as they are.
+    static void HideUI();
+    static void ShowUI();
+
     // Screens on the stack, bottom first (empty handles for screens destroyed elsewhere are skipped).
     std::vector<ScreenBase*> Screens() const;
 
@@ -44,6 +49,7 @@ private:
     void UpdateScreenVisiblity();
     void UpdateScreenState();
     void RemoveAt(std::size_t index);
+    static void SetUIAlpha(float alpha, const char* failure);
 
     engine::Handle<engine::Object> _UIRoot;
     std::vector<engine::Handle<ScreenBase>> _screens;
