@@ -4,6 +4,7 @@
 #include "engine/core/Templates.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderComponents.h"
 #include "gameplay/collaborators/LevelCollaborators.h"
 #include "gameplay/colors/GameEnvironmentManager.h"
 #include "gameplay/level/LevelComponents.h"
@@ -35,6 +36,7 @@ public:
         engine = std::make_unique<engine::Engine>(config);
         physics = std::make_unique<engine::PhysicsWorld>(*engine);
         engine::RegisterPhysicsComponents(engine->Components());
+        engine::RegisterRenderComponents(engine->Components());
         RegisterLevelComponents(engine->Components());
         RegisterLevelCollaborators(engine->Components());
         engine::Object& scene = engine->CreateObject("Game");

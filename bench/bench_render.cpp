@@ -1,6 +1,8 @@
 // One 540x960 frame of a typical level under the off-screen renderer: a painted ground,
 // track tiles, cars and props (a few hundred meshes, ~20k triangles), particles, the scene
 // drawn into a render texture and blitted to the window. Reports frame-time p50 / p90.
+// BM_RenderLevel540x960 does the same for the game's own level in progress: the shipped
+// templates and materials, the autopilot driving and bursting balls, the paint camera.
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/render/Camera.h"
@@ -15,6 +17,23 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
+#include "audio/haptics/HapticFeedbackService.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Templates.h"
+#include "engine/input/Input.h"
+#include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/system/MemoryPreferenceStore.h"
+#include "engine/system/PreferenceStore.h"
+#include "foundation/core/events/GameEventService.h"
+#include "foundation/core/services/ServiceManager.h"
+#include "gameplay/autopilot/Autopilot.h"
+#include "gameplay/collaborators/DriveSystem.h"
+#include "gameplay/collaborators/LevelCollaborators.h"
+#include "gameplay/level/LevelComponents.h"
+#include "gameplay/level/LevelManager.h"
+#include "gameplay/level/PaintBall.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +41,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -129,5 +149,141 @@ void BM_RenderFrame540x960(benchmark::State& state) {
     state.counters["draws"] = scene.renderer->LastFrame().drawCalls;
 }
 BENCHMARK(BM_RenderFrame540x960)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+
+// The game's level: what RunAutoplay builds, plus the main camera, drawn by the renderer.
+// The clock runs around RunFrame and glFinish; `render_*` counters time the renderer alone.
+class TimedRenderer final : public engine::FrameRenderer {
+public:
+    TimedRenderer(engine::Renderer& renderer, engine::GraphicsContext& context) : renderer_(renderer), context_(context) {}
+    void Render() override {
+        const auto start = std::chrono::steady_clock::now();
+        renderer_.Render();
+        context_.Finish();
+        lastMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    }
+    double lastMs = 0;
+
+private:
+    engine::Renderer& renderer_;
+    engine::GraphicsContext& context_;
+};
+
+struct LevelBenchScene {
+    engine::MemoryPreferenceStore preferences;
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::GraphicsContext> context;
+    std::unique_ptr<engine::Engine> engine;
+    std::unique_ptr<engine::PhysicsWorld> physics;
+    engine::Input input;
+    std::unique_ptr<engine::Renderer> renderer;
+    std::unique_ptr<TimedRenderer> timed;
+    LevelManager* levels = nullptr;
+    GameEventService* events = nullptr;
+    Autopilot pilot;
+
+    bool Build() {
+        engine::InstallPreferenceStore(&preferences);
+        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        window = engine::Window::Create({.width = 540, .height = 960, .title = "bench", .headless = true});
+        if (!window) return false;
+        context = engine::GraphicsContext::Create(*window);
+        if (!context) return false;
+        engine = std::make_unique<engine::Engine>();
+        Vantorel::ServiceManager* registry = Vantorel::ServiceManager::GetInstance(true);
+        Vantorel::HapticFeedbackService::FindOrRegister();
+        events = registry->GetService<GameEventService>();
+        if (!events) events = registry->AddService(std::make_unique<GameEventService>());
+        physics = std::make_unique<engine::PhysicsWorld>(*engine);
+        input.AttachTo(*engine);
+        input.SetScreenSize(540, 960);
+        engine::ComponentRegistry& components = engine->Components();
+        engine::RegisterPhysicsComponents(components);
+        engine::RegisterRenderComponents(components);
+        RegisterLevelComponents(components);
+        RegisterLevelCollaborators(components);
+        engine::Animator::Register(components);
+        renderer = engine::Renderer::Create(*engine, *context);
+        if (!renderer) return false;
+        timed = std::make_unique<TimedRenderer>(*renderer, *context);
+        engine->SetFrameRenderer(timed.get());
+
+        engine::Object& scene = engine->CreateObject("Game");
+        scene.SetActive(false);
+        engine->Templates().Instantiate("templates/Camera/MainCamera.json", &scene);
+        engine::Object* root = engine->Templates().Instantiate("templates/Level/LevelManager.json", &scene);
+        levels = root ? root->GetComponent<LevelManager>() : nullptr;
+        if (!levels) return false;
+        scene.SetActive(true);
+        engine->RunFrame(1.0f / 60.0f);
+        return true;
+    }
+
+    void StartLevel(int level) {
+        pilot.Release(input);
+        levels->DestroyLevel();
+        engine->RunFrame(1.0f / 60.0f);
+        levels->BuildLevel(level);
+        engine->RunFrame(1.0f / 60.0f);  // the car's first tick: it listens to the flow from here
+        pilot.Plan(levels->CurrentPaintBalls(), *levels->Car());
+        events->OnStartGame.Call(nullptr);
+    }
+
+    int Unburst() const {
+        int n = 0;
+        for (const auto& ball : levels->CurrentPaintBalls())
+            if (const PaintBall* b = ball.Get(); b && !b->IsBurst()) ++n;
+        return n;
+    }
+
+    ~LevelBenchScene() {
+        if (engine) engine->SetFrameRenderer(nullptr);
+        renderer.reset();
+        physics.reset();
+        engine.reset();
+        context.reset();
+        window.reset();
+        engine::InstallPreferenceStore(nullptr);
+    }
+};
+
+// state.range(0): the level (1-12 are the authored tracks, 12 the largest).
+void BM_RenderLevel540x960(benchmark::State& state) {
+    LevelBenchScene scene;
+    if (!scene.Build()) {
+        state.SkipWithError("no OpenGL context (off-screen driver), or the level did not load");
+        return;
+    }
+    const int level = static_cast<int>(state.range(0));
+    scene.StartLevel(level);
+    std::vector<double> frames, renders;
+    frames.reserve(8192);
+    renders.reserve(8192);
+    int frame = 0;
+    for (auto _ : state) {
+        // A level whose balls are all burst, or that has run for 20 s, starts again.
+        if (++frame % 1200 == 0 || scene.Unburst() == 0) {
+            state.PauseTiming();
+            scene.StartLevel(level);
+            state.ResumeTiming();
+        }
+        const auto start = std::chrono::steady_clock::now();
+        scene.pilot.Update(*scene.levels->Car(), scene.input);
+        scene.engine->RunFrame(1.0f / 60.0f);
+        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        renders.push_back(scene.timed->lastMs);
+    }
+    auto quantile = [](std::vector<double>& v, double q) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[static_cast<std::size_t>(q * static_cast<double>(v.size() - 1))];
+    };
+    state.counters["p50_ms"] = quantile(frames, 0.5);
+    state.counters["p90_ms"] = quantile(frames, 0.9);
+    state.counters["render_p50_ms"] = quantile(renders, 0.5);
+    state.counters["render_p90_ms"] = quantile(renders, 0.9);
+    state.counters["draws"] = scene.renderer->LastFrame().drawCalls;
+    state.counters["culled"] = scene.renderer->LastFrame().culled;
+    state.counters["triangles"] = static_cast<double>(scene.renderer->LastFrame().triangles);
+}
+BENCHMARK(BM_RenderLevel540x960)->Arg(1)->Arg(6)->Arg(12)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 
 }  // namespace

@@ -12,9 +12,70 @@ MODULE = 6.0          # module footprint (x and z)
 CONNECTOR = (3.0, 6.0)  # connector length (x) and width (z)
 LANE = 2.4            # between the curbs
 CURB_T, CURB_H = 0.2, 0.3
-BALL_Y, BALL_R, BALL_STEP = 0.5, 0.35, 1.0
+BALL_Y, BALL_R, BALL_STEP = 0.5, 0.35, 0.6  # close enough that a steady car keeps a perfect streak
+CORNER_R = 1.5       # the balls' line rounds a module's corner, so it can be driven without braking
 OFFSET = {0: 0.0, 1: 1.0, 2: -1.0}
 r = lambda v: round(v, 4)
+
+# --- visuals: meshes under the Visual_* objects; the colliders above stay as they are.
+FLOOR_T = 0.12                       # the floor's thickness below y = 0: square edges, so pieces join seamlessly
+CURB_BEVEL = 0.07
+BALL_VISUAL_R = 0.24                 # the sphere drawn inside the trigger
+
+
+def mesh(name, shape, material, position=(0, 0, 0), rotation=None, scale=None, **fields):
+    o = {"name": name, "position": [r(c) for c in position],
+         "components": [{"type": "MeshRenderer", "fields": {"mesh": shape, **fields, "material": material}}]}
+    if rotation:
+        o["rotation"] = rotation
+    if scale:
+        o["scale"] = scale
+    return o
+
+
+def ball_visual(start):
+    v = {"name": "Visual_PaintBallSphere",
+         "components": [{"type": "MeshRenderer", "fields": {"mesh": "sphere", "radius": BALL_VISUAL_R, "segments": 20,
+                                                            "material": "PaintBall"}}]}
+    if not start:  # the start ball is turned to the heading, and bursts as the level starts
+        v["children"] = [mesh("Shadow", "plane", "Shadow", (0, 0.01 - BALL_Y, 0), size=[0.9, 0, 0.9])]
+    return v
+
+
+def track_visual(name, width, depth, pieces):
+    """The floor tile and one rounded curb over each curb collider of the piece."""
+    children = [mesh("Floor", "box", "Track", (0, -FLOOR_T / 2, 0), size=[width, FLOOR_T, depth])]
+    for piece in pieces:
+        if not piece["name"].startswith("Curb"):
+            continue
+        size = piece["components"][0]["fields"]["size"]
+        x, y, z = piece["position"]
+        children.append(mesh(piece["name"], "roundedTile", "Curb", (x, y + size[1] / 2, z), piece.get("rotation"),
+                             size=size, bevel=CURB_BEVEL))
+    return {"name": name, "children": children}
+
+
+def flag(name, x, z):
+    return {"name": name, "position": [r(x), 0, r(z)], "children": [
+        mesh("Pole", "cylinder", "Pole", (0, 0.8, 0), radius=0.05, height=1.6, segments=10),
+        mesh("Cloth", "box", "Flag", (0.26, 1.4, 0), size=[0.46, 0.3, 0.04]),
+        mesh("Shadow", "plane", "Shadow", (0, 0.01, 0), size=[0.7, 0, 0.7])]}
+
+
+def dressing(number, hx, hz):
+    """Flags at the outer corners; bushes in the infield where the track leaves one."""
+    ox, oz = hx + MODULE / 2 + 0.8, hz + MODULE / 2 + 0.8
+    children = [flag(f"Flag{i}", sx * ox, sz * oz) for i, (sx, sz) in enumerate(((-1, 1), (1, 1), (1, -1), (-1, -1)))]
+    ix, iz = hx - MODULE / 2, hz - MODULE / 2   # the infield's half size
+    if ix >= 1.4 and iz >= 1.4:
+        rng = random.Random(100 + number)
+        spots = [(0, 0)] + [(sx * (ix - 0.9), sz * (iz - 0.9)) for sx, sz in ((-1, 1), (1, 1), (1, -1), (-1, -1))]
+        for i, (x, z) in enumerate(spots):
+            s = 0.3 + 0.12 * rng.random() if i else 0.45
+            children.append({"name": f"Bush{i}", "position": [r(x), 0, r(z)], "children": [
+                mesh("Leaves", "sphere", "Bush", (0, s * 0.8, 0), scale=[1, 0.85, 1], radius=s, segments=16),
+                mesh("Shadow", "plane", "Shadow", (0, 0.01, 0), size=[s * 2.6, 0, s * 2.6])]})
+    return {"name": f"Visual_TrackDressing{number:02d}", "children": children}
 
 
 def box(name, center, size, rotation=None):
@@ -29,10 +90,17 @@ def ball(i, x, z, start=False, heading=None):
     o = {"name": f"PaintBall{i:02d}", "tag": "SplatIt", "position": [r(x), BALL_Y, r(z)],
          "components": [{"type": "SphereCollider", "fields": {"isTrigger": True, "radius": BALL_R}},
                         {"type": "PaintBall", "fields": {"_isStartSplat": start}}],
-         "children": [{"name": "Visual_PaintBallSphere"}]}
+         "children": [ball_visual(start)]}
     if heading is not None:  # up along the heading: the car starts facing it
         o["rotation"] = [90, heading, 0]
     return o
+
+
+def spaced(length):
+    """Distances along a piece's line of length `length`: a whole number of steps close to
+    BALL_STEP, half a step in from each end, so the spacing also holds across joints."""
+    n = max(1, round(length / BALL_STEP))
+    return [(k + 0.5) * length / n for k in range(n)]
 
 
 def ground_plane(w, d):
@@ -53,14 +121,18 @@ def module(bottom, right):
         box("CurbOuterExit", ((ex - w2 + h) / 2, y, ez + w2 + CURB_T / 2), (h - (ex - w2), CURB_H, CURB_T)),
         box("CurbInnerExit", ((ex + w2 + h) / 2, y, ez - w2 - CURB_T / 2), (h - (ex + w2), CURB_H, CURB_T)),
     ]
-    first, length = ez + h, h - ex
-    s, i = BALL_STEP / 2, 0
-    while s < first + length:
-        x, z = (ex, -h + s) if s < first else (ex + s - first, ez)
+    # Entry straight, quarter arc about (ex + R, ez - R), exit straight; evenly spaced along it.
+    first, arc, last = ez + h - CORNER_R, math.pi / 2 * CORNER_R, h - ex - CORNER_R
+    for i, s in enumerate(spaced(first + arc + last)):
+        if s < first:
+            x, z = ex, -h + s
+        elif s < first + arc:
+            a = (s - first) / CORNER_R
+            x, z = ex + CORNER_R * (1 - math.cos(a)), ez - CORNER_R * (1 - math.sin(a))
+        else:
+            x, z = ex + CORNER_R + s - first - arc, ez
         children.append(ball(i, x, z))
-        s += BALL_STEP
-        i += 1
-    children.append({"name": f"Visual_CornerTrack_B{bottom}_R{right}"})
+    children.append(track_visual(f"Visual_CornerTrack_B{bottom}_R{right}", MODULE, MODULE, children))
     return {"name": f"Module_B{bottom}_R{right}",
             "components": [{"type": "TrackModuleConnector",
                             "fields": {"_bottomEdgeConnectionIndex": bottom, "_rightEdgeConnectionIndex": right}}],
@@ -79,9 +151,10 @@ def connector(left, right):
     for side, sgn in (("Left", 1), ("Right", -1)):
         children.append(box(f"Curb{side}", (sgn * w * nx, CURB_H / 2, (z0 + z1) / 2 + sgn * w * nz),
                             (length, CURB_H, CURB_T), [0, r(yaw), 0]))
-    for i, t in enumerate((1 / 6, 3 / 6, 5 / 6)):
+    for i, s in enumerate(spaced(length)):
+        t = s / length
         children.append(ball(i, -hl + t * 2 * hl, z0 + t * (z1 - z0)))
-    children.append({"name": f"Visual_StraightTrack_L{left}_R{right}"})
+    children.append(track_visual(f"Visual_StraightTrack_L{left}_R{right}", CONNECTOR[0], CONNECTOR[1], children))
     return {"name": f"Connector_L{left}_R{right}",
             "components": [{"type": "TrackConnector",
                             "fields": {"_leftEdgeConnectionIndex": left, "_rightEdgeConnectionIndex": right}}],
@@ -115,7 +188,7 @@ def track(number, across, down, rng, start):
         lane_z = hz + OFFSET[joints[0]]
         children.append(ball(99, -hx + MODULE / 2 + 0.25, lane_z, start=True, heading=90))
         children[-1]["name"] = "StartBall"
-    children.append({"name": f"Visual_TrackDressing{number:02d}"})
+    children.append(dressing(number, hx, hz))
     return {"name": f"Track{number:02d}", "children": children}
 
 

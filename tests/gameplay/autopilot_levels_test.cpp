@@ -7,6 +7,8 @@
 #include "gameplay/autopilot/RunAutoplay.h"
 #include "gameplay/car/CarComponents.h"
 
+#include <algorithm>
+
 namespace {
 
 // The game scene with the real car, and a session that plays it through a phone-sized screen.
@@ -25,16 +27,20 @@ protected:
     engine::Input input;
 };
 
-TEST_F(AutopilotLevels, WinsLevelsOneToThreeWithinTheTimeLimit) {
+// The balls are close enough, for the car's speed, that a clean line keeps the perfect streak.
+TEST_F(AutopilotLevels, WinsLevelsOneToThreeWithinTheTimeLimitAndReachesAPerfectStage) {
     constexpr float kTimeLimit = 90;
     AutoplaySession session = StartSession();
+    std::int32_t bestStage = 0;
     for (int level = 1; level <= 3; ++level) {
         const LevelResult r = session.Play(level, kTimeLimit);
         EXPECT_TRUE(r.won) << FormatLevelLine(r);
         EXPECT_LT(r.gameSeconds, kTimeLimit) << FormatLevelLine(r);
         EXPECT_EQ(r.track, "authored:" + std::to_string(level));
         EXPECT_GE(r.balls, 20);
+        bestStage = std::max(bestStage, r.bestStage);
     }
+    EXPECT_GE(bestStage, 1) << "no perfect stage on levels 1 to 3";
 }
 
 // Tight corners where a ball inside the car's turning circle once kept it orbiting until the
@@ -50,8 +56,8 @@ TEST_F(AutopilotLevels, WinsLevelsWithTightCornersWithinTheTimeLimit) {
 }
 
 TEST(AutopilotReport, JsonCarriesEveryLevelAndTheSummary) {
-    LevelResult won{1, true, true, "authored:1", 27, 24, "Okay", 13, 35.5, 2131, 12.3};
-    LevelResult lost{2, false, false, "authored:2", 34, 0, "", 0, 120, 7200, 50};
+    LevelResult won{1, true, true, "authored:1", 27, 24, "Okay", 13, 35.5, 2131, 12.3, 2};
+    LevelResult lost{2, false, false, "authored:2", 34, 0, "", 0, 120, 7200, 50, 0};
     const auto json = ReportJson({won, lost});
     ASSERT_EQ(json["levels"].size(), 2u);
     EXPECT_EQ(json["levels"][0]["track"], "authored:1");
@@ -59,6 +65,12 @@ TEST(AutopilotReport, JsonCarriesEveryLevelAndTheSummary) {
     EXPECT_EQ(json["levels"][1]["won"], false);
     EXPECT_EQ(json["summary"]["won"], 1);
     EXPECT_EQ(json["summary"]["failed"], 1);
+    EXPECT_EQ(json["levels"][0]["best_stage"], 2);
+    EXPECT_EQ(json["levels"][1]["best_stage"], 0);
+    EXPECT_EQ(json["summary"]["levels_with_stage"], 1);
+    EXPECT_EQ(json["summary"]["best_stage_counts"], nlohmann::ordered_json({1, 0, 1, 0}));
+    EXPECT_NE(FormatLevelLine(won).find("stage 2"), std::string::npos) << FormatLevelLine(won);
+    EXPECT_NE(FormatSummaryLine({won, lost}).find("perfect stage reached on 1"), std::string::npos);
     EXPECT_EQ(json.begin().key(), "levels");
     EXPECT_NE(FormatLevelLine(lost).find("FAILED"), std::string::npos);
 }

@@ -7,6 +7,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/physics/SphereCollider.h"
 #include "foundation/bootstrap/AppFoundation.h"
 #include "foundation/core/events/GameEventService.h"
@@ -27,6 +28,7 @@ public:
 
     CarWorld() {
         engine::RegisterPhysicsComponents(env.engine->Components());
+        engine::RegisterRenderComponents(env.engine->Components());
         RegisterLevelComponents(env.engine->Components());
         RegisterCarComponents(env.engine->Components());
         const std::filesystem::path root = env.engine->AssetRoot();

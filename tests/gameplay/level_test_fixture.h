@@ -9,6 +9,7 @@
 #include "data/abtest/ABTestDefines.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderComponents.h"
 #include "foundation/bootstrap/AppFoundation.h"
 #include "foundation/core/events/GameEventService.h"
 #include "foundation/core/services/ServiceManager.h"
@@ -33,6 +34,7 @@ class LevelFixture : public ::testing::Test {
 protected:
     LevelFixture() {
         engine::RegisterPhysicsComponents(env.engine->Components());
+        engine::RegisterRenderComponents(env.engine->Components());
         RegisterLevelComponents(env.engine->Components());
         RegisterLevelCollaborators(env.engine->Components());
         const std::filesystem::path root = env.engine->AssetRoot();

@@ -4,6 +4,7 @@
 #include "GameTestEnvironment.h"
 
 #include "engine/core/Object.h"
+#include "engine/render/RenderComponents.h"
 #include "gameplay/collaborators/SplatManager.h"
 #include "gameplay/level/PaintBall.h"
 #include "gameplay/paint/OverlaySplat.h"
@@ -24,6 +25,7 @@ protected:
 
     PaintFixture() {
         SplatManager::Register(env.engine->Components());
+        engine::RegisterRenderComponents(env.engine->Components());
         PaintBall::Register(env.engine->Components());
         WriteTemplate("Test/Splat.json", R"({"name": "Splat", "components": [{"type": "Splat"}]})");
         WriteTemplate("Test/OverlaySplat.json",

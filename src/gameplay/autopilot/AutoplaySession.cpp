@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <ctime>
 
 using Delegate = Vantorel::Patterns::Observer::Callback<>::Delegate;
@@ -35,11 +36,22 @@ ProgressDataStore* Progress() {
 AutoplaySession::AutoplaySession(engine::Engine& engine, LevelManager& levels, engine::Input& input, GameEventService& events)
     : engine_(engine), levels_(levels), input_(input), events_(events) {
     events_.OnGameWon.Add(Delegate::Bind<&AutoplaySession::OnGameWon>(this));
+    events_.OnPerfectStage1Triggered.Add(Delegate::Bind<&AutoplaySession::OnPerfectStage1>(this));
+    events_.OnPerfectStage2Triggered.Add(Delegate::Bind<&AutoplaySession::OnPerfectStage2>(this));
+    events_.OnPerfectStage3Triggered.Add(Delegate::Bind<&AutoplaySession::OnPerfectStage3>(this));
 }
 
-AutoplaySession::~AutoplaySession() { events_.OnGameWon.Remove(Delegate::Bind<&AutoplaySession::OnGameWon>(this)); }
+AutoplaySession::~AutoplaySession() {
+    events_.OnGameWon.Remove(Delegate::Bind<&AutoplaySession::OnGameWon>(this));
+    events_.OnPerfectStage1Triggered.Remove(Delegate::Bind<&AutoplaySession::OnPerfectStage1>(this));
+    events_.OnPerfectStage2Triggered.Remove(Delegate::Bind<&AutoplaySession::OnPerfectStage2>(this));
+    events_.OnPerfectStage3Triggered.Remove(Delegate::Bind<&AutoplaySession::OnPerfectStage3>(this));
+}
 
 void AutoplaySession::OnGameWon(Vantorel::Patterns::Observer::CallbackData*) { gameWon_ = true; }
+void AutoplaySession::OnPerfectStage1(Vantorel::Patterns::Observer::CallbackData*) { bestStage_ = std::max(bestStage_, 1); }
+void AutoplaySession::OnPerfectStage2(Vantorel::Patterns::Observer::CallbackData*) { bestStage_ = std::max(bestStage_, 2); }
+void AutoplaySession::OnPerfectStage3(Vantorel::Patterns::Observer::CallbackData*) { bestStage_ = std::max(bestStage_, 3); }
 
 std::int32_t AutoplaySession::BurstCount() const {
     std::int32_t burst = 0;
@@ -79,6 +91,7 @@ LevelResult AutoplaySession::Play(std::int32_t level, float timeLimitSeconds) {
     autopilot_.Plan(levels_.CurrentPaintBalls(), *car);
 
     gameWon_ = false;
+    bestStage_ = 0;
     events_.OnStartGame.Call(nullptr);
     const std::clock_t cpuStart = std::clock();
     const std::uint64_t frameStart = engine_.GetTime().FrameCount();
@@ -105,6 +118,7 @@ LevelResult AutoplaySession::Play(std::int32_t level, float timeLimitSeconds) {
     result.gameSeconds = (allBurstAt >= 0 && !result.wonByEvent) ? allBurstAt : engine_.GetTime().GameTime() - start;
     result.frames = engine_.GetTime().FrameCount() - frameStart;
     result.cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    result.bestStage = bestStage_;
     autopilot_.Release(input_);
     ReadScore(result);
     return result;

@@ -1,7 +1,8 @@
 #pragma once
 // Plays levels of a running game scene with the autopilot: builds the level, raises
 // OnStartGame as the menu does, and runs frames until the level is won or the time limit
-// passes. The win is OnGameWon, or, where no scoring raises it, every ball burst.
+// passes. The win is OnGameWon, or, where no scoring raises it, every ball burst. The stage
+// events tell the best perfect stage reached.
 #include "foundation/core/observer/CallbackData.h"
 #include "gameplay/autopilot/Autopilot.h"
 #include "gameplay/autopilot/LevelResult.h"
@@ -30,6 +31,9 @@ public:
     LevelResult Play(std::int32_t level, float timeLimitSeconds);
 
     void OnGameWon(Vantorel::Patterns::Observer::CallbackData* data);
+    void OnPerfectStage1(Vantorel::Patterns::Observer::CallbackData* data);
+    void OnPerfectStage2(Vantorel::Patterns::Observer::CallbackData* data);
+    void OnPerfectStage3(Vantorel::Patterns::Observer::CallbackData* data);
 
 private:
     std::int32_t BurstCount() const;
@@ -41,4 +45,5 @@ private:
     GameEventService& events_;
     Autopilot autopilot_;
     bool gameWon_ = false;
+    std::int32_t bestStage_ = 0;
 };

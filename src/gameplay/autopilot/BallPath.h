@@ -1,7 +1,7 @@
 #pragma once
 // The line the autopilot drives: the level's paint balls chained into a closed loop, nearest
 // neighbour by nearest neighbour from the car's start, first one ahead of the car. Balls
-// sit along the lane about a metre apart, so the chain follows the track.
+// sit evenly along the lane, well under a metre apart, so the chain follows the track.
 #include "engine/core/Math.h"
 
 #include <cstddef>

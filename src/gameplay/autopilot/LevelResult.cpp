@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -12,6 +14,7 @@ struct Totals {
     std::uint64_t frames = 0;
     double cpuMs = 0;
     double slowestSeconds = 0;
+    std::array<int, 4> byBestStage{};  // levels by the best stage reached, 0 to 3
 };
 
 Totals Sum(const std::vector<LevelResult>& results) {
@@ -23,6 +26,7 @@ Totals Sum(const std::vector<LevelResult>& results) {
         t.frames += r.frames;
         t.cpuMs += r.cpuMs;
         t.slowestSeconds = std::max(t.slowestSeconds, r.gameSeconds);
+        ++t.byBestStage[static_cast<std::size_t>(std::clamp(r.bestStage, 0, 3))];
     }
     return t;
 }
@@ -32,16 +36,19 @@ double Rounded(double v, double scale) { return std::nearbyint(v * scale) / scal
 }  // namespace
 
 std::string FormatLevelLine(const LevelResult& r) {
-    return fmt::format("Level {:>3}  {:<6}  {:<20}  balls {:>3}  score {:>6}  {:<7}  resets {:>2}  {:>7.2f} s  {:>6} frames  {:>8.1f} ms",
+    return fmt::format("Level {:>3}  {:<6}  {:<20}  balls {:>3}  score {:>6}  {:<7}  resets {:>2}  {:>7.2f} s  {:>6} frames  {:>8.1f} ms  stage {}",
                        r.level, r.won ? "won" : "FAILED", r.track, r.balls, r.score, r.grade.empty() ? "-" : r.grade,
-                       r.resets, r.gameSeconds, r.frames, r.cpuMs);
+                       r.resets, r.gameSeconds, r.frames, r.cpuMs, r.bestStage);
 }
 
 std::string FormatSummaryLine(const std::vector<LevelResult>& results) {
     const Totals t = Sum(results);
     const double mean = results.empty() ? 0 : t.gameSeconds / static_cast<double>(results.size());
-    return fmt::format("Autoplay: {} of {} levels won ({} by the win event)  mean {:.2f} s  slowest {:.2f} s  {} frames  {:.1f} ms CPU",
-                       t.won, results.size(), t.wonByEvent, mean, t.slowestSeconds, t.frames, t.cpuMs);
+    const int staged = t.byBestStage[1] + t.byBestStage[2] + t.byBestStage[3];
+    return fmt::format("Autoplay: {} of {} levels won ({} by the win event)  mean {:.2f} s  slowest {:.2f} s  {} frames  {:.1f} ms CPU"
+                       "  perfect stage reached on {} (best stage 1/2/3: {}/{}/{})",
+                       t.won, results.size(), t.wonByEvent, mean, t.slowestSeconds, t.frames, t.cpuMs, staged,
+                       t.byBestStage[1], t.byBestStage[2], t.byBestStage[3]);
 }
 
 nlohmann::ordered_json ReportJson(const std::vector<LevelResult>& results) {
@@ -58,6 +65,7 @@ nlohmann::ordered_json ReportJson(const std::vector<LevelResult>& results) {
         level["game_seconds"] = Rounded(r.gameSeconds, 100);
         level["frames"] = r.frames;
         level["cpu_ms"] = Rounded(r.cpuMs, 10);
+        level["best_stage"] = r.bestStage;
         levels.push_back(std::move(level));
     }
     const Totals t = Sum(results);
@@ -71,6 +79,8 @@ nlohmann::ordered_json ReportJson(const std::vector<LevelResult>& results) {
     summary["slowest_game_seconds"] = Rounded(t.slowestSeconds, 100);
     summary["frames"] = t.frames;
     summary["cpu_ms"] = Rounded(t.cpuMs, 10);
+    summary["levels_with_stage"] = t.byBestStage[1] + t.byBestStage[2] + t.byBestStage[3];
+    summary["best_stage_counts"] = t.byBestStage;  // levels whose best stage was 0, 1, 2, 3
     nlohmann::ordered_json report;
     report["levels"] = std::move(levels);
     report["summary"] = std::move(summary);

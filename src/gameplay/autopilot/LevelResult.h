@@ -18,9 +18,10 @@ struct LevelResult {
     double gameSeconds = 0;
     std::uint64_t frames = 0;
     double cpuMs = 0;
+    std::int32_t bestStage = 0;  // highest perfect stage (1 to 3) the streak reached, 0 for none
 };
 
-// "Level 1  won  authored:1  balls 40  score 123  Great  resets 2  31.50 s  1890 frames  12.3 ms"
+// "Level 1  won  authored:1  balls 40  score 123  Great  resets 2  31.50 s  1890 frames  12.3 ms  stage 1"
 std::string FormatLevelLine(const LevelResult& result);
 std::string FormatSummaryLine(const std::vector<LevelResult>& results);
 // {"levels": [...], "summary": {...}}, keys in report order.

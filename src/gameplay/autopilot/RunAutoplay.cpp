@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/RenderComponents.h"
 #include "foundation/core/events/GameEventService.h"
 #include "foundation/core/services/ServiceManager.h"
 #include "gameplay/autopilot/AutoplaySession.h"
@@ -63,6 +64,7 @@ int RunAutoplay(const AutoplayOptions& options) {
     input.SetScreenSize(kScreenWidth, kScreenHeight);
     engine::ComponentRegistry& components = engine.Components();
     engine::RegisterPhysicsComponents(components);
+    engine::RegisterRenderComponents(components);  // the level's visuals, never drawn here
     RegisterLevelComponents(components);
     engine::Animator::Register(components);
     SplatManager::Register(components);

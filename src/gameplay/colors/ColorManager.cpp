@@ -9,11 +9,13 @@
 #include "foundation/core/services/ServiceManager.h"
 #include "gameplay/colors/ColorProfileEntry.h"
 #include "gameplay/colors/ColorTarget.h"
+#include "gameplay/colors/RendererColorTarget.h"
 #include "gameplay/level/SharedRandom.h"
 
 using Delegate = Vantorel::Patterns::Observer::Callback<>::Delegate;
 
 ColorManager::ColorManager() : _generalRandom(std::random_device{}()) {}
+ColorManager::~ColorManager() = default;
 
 void ColorManager::Register(engine::ComponentRegistry& registry) {
     registry.Register<ColorManager>("ColorManager")
@@ -60,11 +62,14 @@ void ColorManager::OnLevelCreated(CallbackData*) {
 }
 
 void ColorManager::ApplyProfile(const ColorProfile& profile) {
-    if (_colorTarget) {
-        _colorTarget->SetMaterialColor(_paintBallMaterial, "_Color", profile.paintBallColor);
-        _colorTarget->SetMaterialColor(_splatMaskMaterial, "_SplatColor", profile.splatColor);
-        if (engine::Object* system = _splatHitParticleSystem.Get())
-            _colorTarget->SetParticleStartColor(*system, profile.splatHitParticleColor);
+    ColorTarget* target = _colorTarget;
+    if (!target) {
+        if (!_rendererTarget) _rendererTarget = std::make_unique<RendererColorTarget>(GetEngine());
+        target = _rendererTarget.get();
     }
+    target->SetMaterialColor(_paintBallMaterial, "_Color", profile.paintBallColor);
+    target->SetMaterialColor(_splatMaskMaterial, "_SplatColor", profile.splatColor);
+    if (engine::Object* system = _splatHitParticleSystem.Get())
+        target->SetParticleStartColor(*system, profile.splatHitParticleColor);
     sProgressBarColor = profile.progressBarColor;
 }

@@ -6,6 +6,7 @@
 #include "foundation/core/observer/Callback.h"
 #include "gameplay/colors/ColorProfile.h"
 
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@ public:
     using CallbackData = Vantorel::Patterns::Observer::CallbackData;
 
     ColorManager();
+    ~ColorManager() override;
     static void Register(engine::ComponentRegistry& registry);
 
     void OnLevelCreated(CallbackData* data);
@@ -31,7 +33,9 @@ public:
     static engine::Color kProgressBarColor() { return sProgressBarColor; }
     static void SetProgressBarColor(engine::Color color) { sProgressBarColor = color; }
 
-    // Not owned; set by the scene wiring. Without one only the progress-bar colour changes.
+    // Not owned; set by the scene wiring. Without one the manager colours the renderer's
+    // shared materials (RendererColorTarget), which in a headless run changes nothing but the
+    // progress-bar colour and the particles.
     void SetColorTarget(ColorTarget* target) { _colorTarget = target; }
     int LastProfileIndex() const { return _lastProfileIndex; }
 
@@ -53,6 +57,7 @@ private:
     static inline engine::Color sProgressBarColor{0, 0, 0, 0};
     GameEventService* _eventService = nullptr;
     ColorTarget* _colorTarget = nullptr;
+    std::unique_ptr<ColorTarget> _rendererTarget;  // used while no target is set
     std::mt19937 _generalRandom;
     int _lastProfileIndex = -1;
 };

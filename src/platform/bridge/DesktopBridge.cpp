@@ -54,7 +54,8 @@ CallHistory& History() {
 // notifications) is layered on by the services that own the bridge object.
 class DesktopBridgeObject final : public BridgeObject {
 public:
-    explicit DesktopBridgeObject(std::string_view className) : className_(className) {}
+    // The history is made with the first bridge object, not on the first call in a level.
+    explicit DesktopBridgeObject(std::string_view className) : className_(className) { History(); }
 
     BridgeResult Call(std::string_view method, const std::vector<BridgeArg>& args) override {
         // Formatted on the stack: a haptic impact on a collision must not allocate.
