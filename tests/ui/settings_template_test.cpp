@@ -95,8 +95,7 @@ TEST_F(SettingsTemplateTest, EveryFieldIsSetAndEveryPictureShips) {
 
 TEST_F(SettingsTemplateTest, ButtonsAreLabelled) {
     ASSERT_NE(menu, nullptr);
-    const std::pair<const char*, const char*> labels[] = {{"GearButton/Label", "Settings"},
-                                                          {"Panel/AudioButton/Caption", "Sound"},
+    const std::pair<const char*, const char*> labels[] = {{"Panel/AudioButton/Caption", "Sound"},
                                                           {"Panel/HapticButton/Caption", "Vibration"},
                                                           {"Panel/TermsButton/Label", "Privacy & Terms"},
                                                           {"Panel/LeaderboardButton/Label", "Leaderboard"}};
@@ -106,6 +105,13 @@ TEST_F(SettingsTemplateTest, ButtonsAreLabelled) {
         ASSERT_NE(object->GetComponent<engine::Text>(), nullptr) << path;
         EXPECT_EQ(object->GetComponent<engine::Text>()->GetText(), text) << path;
     }
+    // The gear speaks for itself; its icon must exist and let clicks through to the button.
+    engine::Object* icon = Find("GearButton/Icon");
+    ASSERT_NE(icon, nullptr);
+    const auto* image = icon->GetComponent<engine::Image>();
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(TUMBLEROO_ASSET_DIR) / image->Sprite()));
+    EXPECT_FALSE(image->RaycastTarget());
 }
 
 TEST_F(SettingsTemplateTest, GearUnfoldsAndFoldsTheColumn) {

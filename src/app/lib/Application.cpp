@@ -5,6 +5,7 @@
 #include "app/lib/FramePipeline.h"
 #include "app/lib/LogSinks.h"
 #include "app/lib/ScreenSetup.h"
+#include "app/lib/ScreenshotAutopilot.h"
 #include "consent/flow/GdprManager.h"
 #include "engine/audio/AudioDevice.h"
 #include "gameplay/autopilot/RunAutoplay.h"
@@ -119,7 +120,7 @@ int RunApplication(const Options& options) {
     engine::InstallPreferenceStore(&preferences);
 
     int exitCode = 0;
-    if (options.autoplay) {
+    if (options.autoplay && options.screenshot.empty()) {
         // The batch runner makes its own engine per level; it plays over this data folder's player.
         AutoplayOptions autoplay;
         autoplay.jsonPath = options.autoplayJson;
@@ -207,7 +208,10 @@ int RunApplication(const Options& options) {
             limits.screenshotAt = options.screenshotAt;
             const auto presses = ParsePresses(options.pressButtons);
             if (headless) {
-                exitCode = RunHeadlessFrames({engine, gui, pipeline.get(), presses}, limits, g_stopRequested);
+                // With --screenshot, --autoplay lets the autopilot drive the level being drawn.
+                ScreenshotAutopilot autopilot(engine, input);
+                exitCode = RunHeadlessFrames({engine, gui, pipeline.get(), presses, options.autoplay ? &autopilot : nullptr},
+                                             limits, g_stopRequested);
             } else {
                 exitCode = RunWindowedFrames({engine, *display.window, input, screen, *pipeline, options.safeArea, launched},
                                              limits, g_stopRequested);

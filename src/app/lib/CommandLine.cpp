@@ -26,7 +26,7 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, int& exitCode) {
     cli.add_option("--at", options.screenshotAt, "Game seconds of the --screenshot frame")
         ->check(CLI::NonNegativeNumber)
         ->needs(screenshot);
-    auto* autoplay = cli.add_flag("--autoplay", options.autoplay, "Headless: play levels with the autopilot and report them");
+    auto* autoplay = cli.add_flag("--autoplay", options.autoplay, "Headless: play levels with the autopilot and report them; with --screenshot, let it drive the drawn level");
     cli.add_option("--levels", options.levels, "Levels for --autoplay, e.g. 1-12")->needs(autoplay);
     cli.add_option("--json", options.autoplayJson, "JSON report of --autoplay")->needs(autoplay);
     try {

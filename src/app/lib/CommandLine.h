@@ -23,7 +23,8 @@ struct Options {
     std::string screenshot;           // save the frame at game time `screenshotAt` as PNG, then exit
     double screenshotAt = 0;
 
-    bool autoplay = false;            // headless: play a range of levels with the autopilot and report them
+    bool autoplay = false;            // headless: play a range of levels with the autopilot and report them;
+                                      // with a screenshot, the autopilot drives the drawn game instead
     std::string levels = "1-12";      // the --autoplay range, "A-B"
     std::string autoplayJson;         // the --autoplay JSON report
 };

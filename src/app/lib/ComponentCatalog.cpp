@@ -7,9 +7,11 @@
 #include "consent/flow/ConsentComponents.h"
 #include "data/abtest/ABTestConfig.h"
 #include "data/abtest/ABTestObject.h"
+#include "device/DeviceComponents.h"
 #include "engagement/rate/RateComponents.h"
 #include "engine/anim/Animator.h"
 #include "engine/physics/PhysicsComponents.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/ui/UiComponents.h"
 #include "foundation/bootstrap/InitSceneController.h"
 #include "gameplay/collaborators/LevelCollaborators.h"
@@ -17,14 +19,21 @@
 #include "gameplay/flow/GameManager.h"
 #include "gameplay/level/LevelComponents.h"
 #include "platform/crash/CrashReporter.h"
+#include "ui/canvas/CanvasComponents.h"
 #include "ui/popups/PopupComponents.h"
 #include "ui/settings/SettingsComponents.h"
 #include "ui/screens/ScreenRoot.h"
+#include "ui/screens/game/GameScreenComponents.h"
+#include "ui/widgets/ButtonPressedState.h"
+#include "ui/widgets/CountIntUp.h"
+#include "ui/widgets/CountUpNumber.h"
+#include "ui/widgets/WidgetComponents.h"
 
 namespace app {
 
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
     engine::RegisterPhysicsComponents(registry);
+    engine::RegisterRenderComponents(registry);
     engine::RegisterUiComponents(registry);
     engine::Animator::Register(registry);
     InitSceneController::Register(registry);
@@ -36,8 +45,15 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterRateComponents(registry);
     DebugFlowTestScript::Register(registry);
     registry.Register<ScreenRoot>("ScreenRoot");
+    RegisterGameScreenComponents(registry);
+    CountIntUp::Register(registry);
+    CountUpNumber::Register(registry);
+    ButtonPressedState::Register(registry);
     Vantorel::RegisterPopupComponents(registry);
     Vantorel::RegisterSettingsComponents(registry);
+    Vantorel::RegisterCanvasComponents(registry);
+    RegisterWidgetComponents(registry);
+    RegisterDeviceComponents(registry);
     ButtonHapticFeedback::Register(registry);
     ButtonClickAudioHandler::Register(registry);
     HapticOnCollision::Register(registry);

@@ -1,6 +1,7 @@
 #include "app/lib/FrameLoops.h"
 
 #include "app/lib/FramePipeline.h"
+#include "app/lib/ScreenshotAutopilot.h"
 #include "app/lib/WindowEvents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -56,6 +57,7 @@ int RunHeadlessFrames(const HeadlessRun& run, const FrameLimits& limits, const s
     long drawn = 0;
     for (long frame = 0; (frameLimit < 0 || frame < frameLimit) && !stopRequested; ++frame) {
         for (auto [it, end] = run.presses.equal_range(frame); it != end; ++it) run.gui.Press(it->second);
+        if (run.autopilot) run.autopilot->BeforeFrame();
         const Clock::time_point start = Clock::now();
         run.engine.RunFrame(kHeadlessFrameTime);
         if (run.pipeline) {

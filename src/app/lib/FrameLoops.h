@@ -19,6 +19,7 @@ class Window;
 namespace app {
 
 class FramePipeline;
+class ScreenshotAutopilot;
 
 inline constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 
@@ -34,6 +35,7 @@ struct HeadlessRun {
     engine::ScriptedImmediateGui& gui;
     FramePipeline* pipeline = nullptr;  // set when frames are drawn off-screen
     const std::multimap<long, std::string>& presses;  // frame -> developer-panel button
+    ScreenshotAutopilot* autopilot = nullptr;  // steers the car before each frame (--autoplay)
 };
 
 struct WindowedRun {

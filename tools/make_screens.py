@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""Writes the screen templates (assets/Screens/<ID>.json), their animator controllers and clips
+(assets/Screens/anim/) and the sprites they draw with (assets/Screens/sprites/).
+
+    tools/make_screens.py          write the files
+    tools/make_screens.py --check  exit 1 when a checked-in file differs from what this writes
+"""
+import json
+import os
+import sys
+
+sys.dont_write_bytecode = True  # the check runs from the test suite; keep the source tree clean
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from screens import game, lose, menu, sprites, win  # noqa: E402
+
+ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
+
+
+def dump(value):
+    return (json.dumps(value, indent=1) + "\n").encode()
+
+
+def outputs():
+    files = {}
+    for screen in (menu, game, win, lose):
+        files[f"Screens/{screen.ID}.json"] = dump(screen.template())
+        for name, (controller, clips) in screen.animations().items():
+            files[f"Screens/anim/{name}.controller.json"] = dump(controller)
+            files.update({path: dump(clip) for path, clip in clips.items()})
+    files.update(sprites.files())
+    return files
+
+
+def main():
+    check = "--check" in sys.argv[1:]
+    stale = []
+    for path, data in sorted(outputs().items()):
+        full = os.path.join(ASSETS, path)
+        if check:
+            try:
+                with open(full, "rb") as f:
+                    same = f.read() == data
+            except OSError:
+                same = False
+            if not same:
+                stale.append(path)
+            continue
+        os.makedirs(os.path.dirname(full), exist_ok=True)
+        with open(full, "wb") as f:
+            f.write(data)
+    if stale:
+        print("out of date (run tools/make_screens.py):", *stale, sep="\n  ")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
