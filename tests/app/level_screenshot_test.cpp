@@ -70,7 +70,7 @@ protected:
 TEST_F(LevelScreenshotTest, ALevelInProgressShowsTrackPaintAndCar) {
     const std::filesystem::path shot = dataDir / "level.png";
     const app_test::GameRun run = app_test::RunGame("--headless --data-dir '" + dataDir.string() +
-                                                    "' --accept-terms --press Start@30 --autoplay --screenshot '" +
+                                                    "' --accept-terms --autoplay --screenshot '" +
                                                     shot.string() + "' --at 6");
     if (run.Says("No off-screen GL context")) GTEST_SKIP() << "no OpenGL on this machine:\n" << run.output;
     ASSERT_EQ(run.exitCode, 0) << run.output;

@@ -63,7 +63,10 @@ def template():
                     label("Label", fill(95, 0, 20, 0), "NEW BEST!", 40, style.INK),
                 ]),
             ]),
-            obj("Hint", rect((0.5, 0), pos=(0, 400), size=(900, 100)), group(), children=[
+            # The hint is also the moving-on button: unlike the screen-wide touch area it still
+            # works after a rate prompt on this screen has closed.
+            obj("Hint", rect((0.5, 0), pos=(0, 400), size=(900, 100)), group(), touch_area(),
+                button("@:WinScreen", "WinScreen.OnNextScreen"), children=[
                 label("Label", fill(), "TAP TO CONTINUE", 60, rgba(1, 1, 1, 0.92)),
             ]),
             pill("ReplayButton", rect((0.5, 0), pos=(0, 190), size=(380, 120)), style.BACKING, group(), touch_area(),

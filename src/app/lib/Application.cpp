@@ -5,7 +5,7 @@
 #include "app/lib/FramePipeline.h"
 #include "app/lib/LogSinks.h"
 #include "app/lib/ScreenSetup.h"
-#include "app/lib/ScreenshotAutopilot.h"
+#include "app/lib/AutoPlayer.h"
 #include "consent/flow/GdprManager.h"
 #include "engine/audio/AudioDevice.h"
 #include "gameplay/autopilot/RunAutoplay.h"
@@ -120,7 +120,7 @@ int RunApplication(const Options& options) {
     engine::InstallPreferenceStore(&preferences);
 
     int exitCode = 0;
-    if (options.autoplay && options.screenshot.empty()) {
+    if (options.autoplay && options.autoplayLevels) {
         // The batch runner makes its own engine per level; it plays over this data folder's player.
         AutoplayOptions autoplay;
         autoplay.jsonPath = options.autoplayJson;
@@ -207,14 +207,14 @@ int RunApplication(const Options& options) {
             limits.screenshot = options.screenshot;
             limits.screenshotAt = options.screenshotAt;
             const auto presses = ParsePresses(options.pressButtons);
+            AutoPlayer autoPlayer(engine, input);
+            AutoPlayer* player = options.autoplay ? &autoPlayer : nullptr;
             if (headless) {
-                // With --screenshot, --autoplay lets the autopilot drive the level being drawn.
-                ScreenshotAutopilot autopilot(engine, input);
-                exitCode = RunHeadlessFrames({engine, gui, pipeline.get(), presses, options.autoplay ? &autopilot : nullptr},
-                                             limits, g_stopRequested);
+                exitCode = RunHeadlessFrames({engine, gui, pipeline.get(), presses, player}, limits, g_stopRequested);
             } else {
-                exitCode = RunWindowedFrames({engine, *display.window, input, screen, *pipeline, options.safeArea, launched},
-                                             limits, g_stopRequested);
+                exitCode = RunWindowedFrames(
+                    {engine, *display.window, input, screen, *pipeline, options.safeArea, launched, player}, limits,
+                    g_stopRequested);
             }
             GoToBackground(engine, pipeline.get(), kHeadlessFrameTime);
             engine::LogInfo("[App | Stop] Ran {} frames ({:.2f} game seconds)", engine.GetTime().FrameCount(),

@@ -26,12 +26,15 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, int& exitCode) {
     cli.add_option("--at", options.screenshotAt, "Game seconds of the --screenshot frame")
         ->check(CLI::NonNegativeNumber)
         ->needs(screenshot);
-    auto* autoplay = cli.add_flag("--autoplay", options.autoplay, "Headless: play levels with the autopilot and report them; with --screenshot, let it drive the drawn level");
-    cli.add_option("--levels", options.levels, "Levels for --autoplay, e.g. 1-12")->needs(autoplay);
-    cli.add_option("--json", options.autoplayJson, "JSON report of --autoplay")->needs(autoplay);
+    auto* autoplay = cli.add_flag("--autoplay", options.autoplay,
+                                  "Let the autopilot play the game through its screens (with --levels: play and report a range)");
+    auto* levels = cli.add_option("--levels", options.levels, "Batch-play these levels headless and report them, e.g. 1-12")
+                       ->needs(autoplay);
+    auto* json = cli.add_option("--json", options.autoplayJson, "JSON report of the --levels batch")->needs(autoplay);
     try {
         cli.parse(argc, argv);
         if (development || release) options.development = development;
+        options.autoplayLevels = levels->count() > 0 || json->count() > 0;
     } catch (const CLI::ParseError& error) {
         exitCode = cli.exit(error);
         return std::nullopt;

@@ -23,10 +23,10 @@ struct Options {
     std::string screenshot;           // save the frame at game time `screenshotAt` as PNG, then exit
     double screenshotAt = 0;
 
-    bool autoplay = false;            // headless: play a range of levels with the autopilot and report them;
-                                      // with a screenshot, the autopilot drives the drawn game instead
-    std::string levels = "1-12";      // the --autoplay range, "A-B"
-    std::string autoplayJson;         // the --autoplay JSON report
+    bool autoplay = false;            // the autopilot plays the game through its screens, in the window or headless;
+    bool autoplayLevels = false;      // with --levels or --json: the batch runner plays and reports a range instead
+    std::string levels = "1-12";      // the batch range, "A-B"
+    std::string autoplayJson;         // the batch's JSON report
 };
 
 // Parses argv; on --help or an error prints the message and returns the exit code in `exitCode`.

@@ -19,7 +19,7 @@ class Window;
 namespace app {
 
 class FramePipeline;
-class ScreenshotAutopilot;
+class AutoPlayer;
 
 inline constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 
@@ -35,7 +35,7 @@ struct HeadlessRun {
     engine::ScriptedImmediateGui& gui;
     FramePipeline* pipeline = nullptr;  // set when frames are drawn off-screen
     const std::multimap<long, std::string>& presses;  // frame -> developer-panel button
-    ScreenshotAutopilot* autopilot = nullptr;  // steers the car before each frame (--autoplay)
+    AutoPlayer* player = nullptr;  // plays the game before each frame (--autoplay)
 };
 
 struct WindowedRun {
@@ -46,6 +46,7 @@ struct WindowedRun {
     FramePipeline& pipeline;
     const std::string& safeArea;
     std::chrono::steady_clock::time_point launched;
+    AutoPlayer* player = nullptr;  // plays the game before each frame (--autoplay)
 };
 
 // Both return the process exit code's contribution: 0, or 1 when a screenshot was asked

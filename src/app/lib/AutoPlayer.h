@@ -1,0 +1,46 @@
+#pragma once
+// `--autoplay` in a game run: plays the game as a player would, through its screens and the
+// same input. It taps the menu's start area, lets the autopilot steer each level, taps the
+// win screen's moving-on hint (once to skip the count, once to go on), the lose screen's
+// retry button and a popup's cancel button. It never raises game events itself: a level
+// only starts from the menu, as for a player.
+#include "engine/core/Handle.h"
+#include "gameplay/autopilot/Autopilot.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace engine {
+class Engine;
+class Input;
+class Object;
+}  // namespace engine
+class DriveSystem;
+class LevelManager;
+
+namespace app {
+
+class AutoPlayer {
+public:
+    AutoPlayer(engine::Engine& engine, engine::Input& input) : engine_(engine), input_(input) {}
+    // Scripts this frame's input; call it before the frame runs.
+    void BeforeFrame();
+
+private:
+    void Drive(LevelManager& levels);
+    // Presses at the centre of `target`'s rectangle; the press is let go the next frame.
+    void Tap(const engine::Object* target);
+    void TapChild(const engine::Object& root, std::string_view path);
+
+    engine::Engine& engine_;
+    engine::Input& input_;
+    Autopilot autopilot_;
+    engine::Handle<LevelManager> levels_;
+    engine::Handle<DriveSystem> car_;
+    int framesOnScreen_ = 0;   // on the current top screen
+    int framesSinceTap_ = 0;
+    const void* lastScreen_ = nullptr;
+    bool releaseNextFrame_ = false;
+};
+
+}  // namespace app
