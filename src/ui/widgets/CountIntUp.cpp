@@ -1,39 +1,12 @@
 #include "ui/widgets/CountIntUp.h"
 
 #include "audio/cues/AudioHelper.h"
-#include "engine/core/Engine.h"
-#include "engine/core/Templates.h"
 #include "engine/ui/Text.h"
 #include "util/NumberFormat.h"
 
-#include <cmath>
-
-std::int32_t CountUpValueAt(std::int32_t from, std::int32_t to, float progress) {
-    const float t = progress < 0 ? 0 : (progress > 1 ? 1 : progress);
-    const float value = static_cast<float>(from) + (static_cast<float>(to) - static_cast<float>(from)) * t;
-    return static_cast<std::int32_t>(std::nearbyint(value));
-}
-
 void CountIntUp::Register(engine::ComponentRegistry& registry) {
-    registry.Register<CountIntUp>("CountIntUp")
-        .Field("_from", &CountIntUp::_from)
-        .Field("_to", &CountIntUp::_to)
-        .Field("_duration", &CountIntUp::_duration)
-        .Method("StartCountUp", &CountIntUp::StartCountUp)
-        .Method("SkipCountUp", &CountIntUp::SkipCountUp);
-}
-
-void CountIntUp::OnFirstTick() {
-    _label = GetComponent<engine::Text>();
-    // A count started before this first tick already owns the text.
-    if (!IsCounting()) Show(_from);
-}
-
-bool CountIntUp::IsCounting() const { return _count != 0 && GetEngine().IsRoutineRunning(_count); }
-
-void CountIntUp::StartCountUp() {
-    StopCount();
-    _count = StartRoutine(CountUp(_from, _to));
+    auto registration = registry.Register<CountIntUp>("CountIntUp");
+    AddCountFields(registration).Method("SkipCountUp", &CountIntUp::SkipCountUp);
 }
 
 void CountIntUp::SkipCountUp() {
@@ -41,23 +14,6 @@ void CountIntUp::SkipCountUp() {
     Show(_to);
 }
 
-void CountIntUp::StopCount() {
-    if (_count != 0) StopRoutine(_count);
-    _count = 0;
-}
+void CountIntUp::Format(std::int32_t value, engine::Text& label) const { label.SetText(util::FormatN0(value)); }
 
-void CountIntUp::Show(std::int32_t value) {
-    if (!_label) _label = GetComponent<engine::Text>();
-    if (engine::Text* label = _label.Get()) label->SetText(util::FormatN0(value));
-}
-
-engine::Routine CountIntUp::CountUp(std::int32_t from, std::int32_t to) {
-    float tick = 0;
-    while (tick < 1) {
-        co_await engine::EndOfFrame{};
-        const float duration = _duration;
-        tick = duration > 0 ? tick + GetEngine().GetTime().DeltaTime() / duration : 1;
-        Show(CountUpValueAt(from, to, tick));
-        AudioHelper::PlayWinScreenCounter();
-    }
-}
+void CountIntUp::OnStep() { AudioHelper::PlayWinScreenCounter(); }

@@ -1,51 +1,16 @@
 #pragma once
-// A text label that counts an integer up from `From` to `To` over `Duration` seconds, in the
-// "n0" format, playing the win screen's counter cue on every step. The label is the text on
-// the same object; it shows `From` from the first tick on.
-#include "engine/core/Component.h"
-#include "engine/core/Handle.h"
-#include "engine/core/Routine.h"
+// A counting label in the "n0" format (digit grouping) that plays the win screen's counter
+// cue on every step and can be skipped to its end.
+#include "ui/widgets/CountingLabel.h"
 
-#include <cstdint>
-
-namespace engine {
-class ComponentRegistry;
-class Text;
-}  // namespace engine
-
-// The value a count from `from` to `to` shows at `progress` (limited to [0, 1]), rounded to
-// the nearest integer with halves to the even neighbour.
-std::int32_t CountUpValueAt(std::int32_t from, std::int32_t to, float progress);
-
-class CountIntUp final : public engine::Component {
+class CountIntUp final : public CountingLabel {
 public:
     static void Register(engine::ComponentRegistry& registry);
 
-    std::int32_t From() const { return _from; }
-    void SetFrom(std::int32_t value) { _from = value; }
-    std::int32_t To() const { return _to; }
-    void SetTo(std::int32_t value) { _to = value; }
-    float Duration() const { return _duration; }
-    void SetDuration(float seconds) { _duration = seconds; }
-
-    // Restarts the count from `From`.
-    void StartCountUp();
     // Ends the count at once on `To`.
     void SkipCountUp();
-    bool IsCounting() const;
-
-    std::int32_t _from = 0;
-    std::int32_t _to = 0;
-    float _duration = 1;
 
 protected:
-    void OnFirstTick() override;
-
-private:
-    engine::Routine CountUp(std::int32_t from, std::int32_t to);
-    void StopCount();
-    void Show(std::int32_t value);
-
-    engine::Handle<engine::Text> _label;
-    engine::RoutineId _count = 0;
+    void Format(std::int32_t value, engine::Text& label) const override;
+    void OnStep() override;
 };
