@@ -89,37 +89,7 @@ MeshData Sphere(float radius, int segments, int rings) {
     return mesh;
 }
 
-MeshData Cylinder(float radius, float height, int segments) {
-    MeshData mesh;
-    segments = std::max(segments, 3);
-    const float h = height * 0.5f;
-    for (int s = 0; s <= segments; ++s) {
-        const float theta = kTau * static_cast<float>(s) / static_cast<float>(segments);
-        const Vec3 n{std::cos(theta), 0, std::sin(theta)};
-        const float u = static_cast<float>(s) / static_cast<float>(segments);
-        mesh.vertices.push_back({n * radius + Vec3{0, -h, 0}, n, {u, 0}});
-        mesh.vertices.push_back({n * radius + Vec3{0, h, 0}, n, {u, 1}});
-    }
-    for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s) {
-        const std::uint32_t a = s * 2, b = a + 1, c = a + 2, d = a + 3;
-        const Vec3 outward = mesh.vertices[a].normal + mesh.vertices[c].normal;
-        AddOriented(mesh, a, c, d, outward);
-        AddOriented(mesh, a, d, b, outward);
-    }
-    for (const float sign : {1.0f, -1.0f}) {
-        const Vec3 normal{0, sign, 0};
-        const auto centre = static_cast<std::uint32_t>(mesh.vertices.size());
-        mesh.vertices.push_back({{0, sign * h, 0}, normal, {0.5f, 0.5f}});
-        for (int s = 0; s <= segments; ++s) {
-            const float theta = kTau * static_cast<float>(s) / static_cast<float>(segments);
-            const float c = std::cos(theta), sn = std::sin(theta);
-            mesh.vertices.push_back({{c * radius, sign * h, sn * radius}, normal, {0.5f + c * 0.5f, 0.5f + sn * 0.5f}});
-        }
-        for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s)
-            AddOriented(mesh, centre, centre + 1 + s, centre + 2 + s, normal);
-    }
-    return mesh;
-}
+MeshData Cylinder(float radius, float height, int segments) { return Cone(radius, radius, height, segments); }
 
 MeshData RoundedTile(float size, float thickness, float bevel, int bevelSegments) {
     return RoundedTile(size, size, thickness, bevel, bevelSegments);
