@@ -1,7 +1,15 @@
 #pragma once
-// CPU-simulated particles drawn as camera-facing quads. A system emits continuously at its
-// emission rate while emitting, and in bursts on Play(); particles fall under gravity,
-// fade out and die at the end of their lifetime. The pool is sized once (maxParticles).
+// CPU-simulated particles drawn as camera-facing quads. A system emits continuously while
+// emitting (per second, and per unit of distance its object moves), and in bursts on
+// Play(); particles fall under gravity, slow with drag, grow or shrink, fade out and die at
+// the end of their lifetime. The pool is sized up front, so emitting never allocates.
+//
+// Templates set the settings as flat fields, with no GL needed to instantiate them:
+//   { "type": "ParticleSystem", "fields": { "emissionPerDistance": 6, "lifetime": 0.8,
+//     "startSize": 0.25, "endSizeScale": 2.5, "startColor": [1, 1, 1, 0.4], "gravity": [0, 0.4, 0],
+//     "playOnEnable": true } }
+// Field names are those of ParticleSettings; "playOnEnable" turns emission on and plays a
+// burst each time the system becomes active.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/render/RenderScene.h"
@@ -12,17 +20,24 @@
 
 namespace engine {
 
+class ComponentRegistry;
+
 struct ParticleSettings {
     float emissionRate = 10;        // particles per second while emitting
+    float emissionPerDistance = 0;  // particles per world unit the system moves while emitting
     int burstCount = 20;            // particles per Play()
     float lifetime = 1;             // seconds
     float startSpeed = 3;           // along the object's up (+y), spread in a cone
     float spreadDegrees = 30;       // half-angle of that cone
     float startSize = 0.2f;         // quad edge in world units
+    float sizeVariance = 0;         // start size varies by up to this fraction either way
+    float endSizeScale = 1;         // size at the end of the lifetime, as a multiple of the start size
     Color startColor{1, 1, 1, 1};
     Vec3 gravity{0, -9.81f, 0};
+    float drag = 0;                 // fraction of the velocity lost per second
     int maxParticles = 256;
     std::uint32_t seed = 1;         // the same seed replays the same particles
+    bool playOnEnable = false;
 };
 
 struct Particle {
@@ -30,6 +45,7 @@ struct Particle {
     Vec3 velocity;
     Color color;
     float size = 0;
+    float startSize = 0;
     float age = 0;
     float lifetime = 1;
     float startAlpha = 1;
@@ -37,8 +53,15 @@ struct Particle {
 
 class ParticleSystem final : public Component {
 public:
-    ParticleSystem() = default;
-    explicit ParticleSystem(const ParticleSettings& settings) : settings_(settings) {}
+    // Template systems are sized before their settings are read: a pool this large (or one
+    // of maxParticles when made in code) is reserved when the component is made, so a system
+    // that first becomes active in the middle of a level allocates nothing.
+    static constexpr int kReservedParticles = 256;
+    static constexpr int kMostParticles = 16384;
+
+    ParticleSystem();
+    explicit ParticleSystem(const ParticleSettings& settings);
+    static void Register(ComponentRegistry& registry);
 
     const ParticleSettings& Settings() const { return settings_; }
     // Resizes the pool when maxParticles changes (allocates; call while setting up).
@@ -60,17 +83,41 @@ public:
     void Simulate(float deltaSeconds);
 
 protected:
-    void OnCreate() override { particles_.reserve(static_cast<std::size_t>(settings_.maxParticles)); }
-    void OnEnable() override { registration_.Enable(this, GetEngine()); }
+    void OnCreate() override;
+    void OnEnable() override;
     void OnDisable() override { registration_.Disable(this); }
     void OnFrame() override;
 
 private:
     float NextUnit();  // [0, 1)
+    // `count` particles spread evenly along the segment from `from` to `to`.
+    void EmitAlong(int count, Vec3 from, Vec3 to);
+    // The template fields as settings, out-of-range values clamped (one log line each).
+    ParticleSettings TemplateSettings() const;
 
     ParticleSettings settings_;
+    bool fromTemplate_ = false;  // made by the registry: the fields below become the settings
+    // Template form of the settings (flat: the template reader has no nested objects).
+    float emissionRate_ = ParticleSettings{}.emissionRate;
+    float emissionPerDistance_ = ParticleSettings{}.emissionPerDistance;
+    std::int32_t burstCount_ = ParticleSettings{}.burstCount;
+    float lifetime_ = ParticleSettings{}.lifetime;
+    float startSpeed_ = ParticleSettings{}.startSpeed;
+    float spreadDegrees_ = ParticleSettings{}.spreadDegrees;
+    float startSize_ = ParticleSettings{}.startSize;
+    float sizeVariance_ = ParticleSettings{}.sizeVariance;
+    float endSizeScale_ = ParticleSettings{}.endSizeScale;
+    Color startColor_ = ParticleSettings{}.startColor;
+    Vec3 gravity_ = ParticleSettings{}.gravity;
+    float drag_ = ParticleSettings{}.drag;
+    std::int32_t maxParticles_ = ParticleSettings{}.maxParticles;
+    std::uint32_t seed_ = ParticleSettings{}.seed;
+    bool playOnEnable_ = ParticleSettings{}.playOnEnable;
     std::vector<Particle> particles_;
     float emitDebt_ = 0;  // fractional particles owed by the emission rate
+    float distanceDebt_ = 0;
+    Vec3 lastPosition_{};
+    bool hasLastPosition_ = false;  // the first step after emission starts measures no distance
     bool emitting_ = false;
     std::uint32_t random_ = 1;
     bool seeded_ = false;

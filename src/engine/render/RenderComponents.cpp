@@ -3,6 +3,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DirectionalLight.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 
 namespace engine {
 
@@ -10,6 +11,7 @@ void RegisterRenderComponents(ComponentRegistry& registry) {
     MeshRenderer::Register(registry);
     Camera::Register(registry);
     DirectionalLight::Register(registry);
+    ParticleSystem::Register(registry);
 }
 
 }  // namespace engine

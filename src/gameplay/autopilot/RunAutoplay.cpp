@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/ui/UiComponents.h"
 #include "engine/render/RenderComponents.h"
 #include "foundation/core/events/GameEventService.h"
 #include "foundation/core/services/ServiceManager.h"
@@ -65,6 +66,7 @@ int RunAutoplay(const AutoplayOptions& options) {
     engine::ComponentRegistry& components = engine.Components();
     engine::RegisterPhysicsComponents(components);
     engine::RegisterRenderComponents(components);  // the level's visuals, never drawn here
+    engine::RegisterUiComponents(components);      // the score pop-ups are world-space canvases
     RegisterLevelComponents(components);
     engine::Animator::Register(components);
     SplatManager::Register(components);

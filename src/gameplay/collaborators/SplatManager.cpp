@@ -103,6 +103,15 @@ engine::Color SplatManager::SplatColor() const {
     return colors->_colorProfiles[static_cast<std::size_t>(index)].splatColor;
 }
 
+std::optional<engine::Color> SplatManager::SplatHitColor() const {
+    if (!_colorManager) _colorManager = GetEngine().FindComponent<ColorManager>();
+    const ColorManager* colors = _colorManager.Get();
+    if (!colors) return std::nullopt;
+    const std::int32_t index = colors->LastProfileIndex();
+    if (index < 0 || static_cast<std::size_t>(index) >= colors->_colorProfiles.size()) return std::nullopt;
+    return colors->_colorProfiles[static_cast<std::size_t>(index)].splatHitParticleColor;
+}
+
 void SplatManager::SpawnSplats(engine::Transform& origin, bool isMotorOn) {
     ++_spawnCount;
     CreatePools();
@@ -137,7 +146,12 @@ void SplatManager::PlaySplatHit(engine::Vec3 position) {
     }
     engine::Object& effect = *_splatHitParticle;
     effect.GetTransform().SetPosition(position);
-    if (auto* particles = effect.GetComponentInChildren<engine::ParticleSystem>()) particles->Play();
+    // The effect is made from its template after the profile was chosen, so it takes the
+    // level's droplet colour here rather than from the colour manager.
+    auto* particles = effect.GetComponentInChildren<engine::ParticleSystem>();
+    if (!particles) return;
+    if (const std::optional<engine::Color> color = SplatHitColor()) particles->SetStartColor(*color);
+    particles->Play();
 }
 
 void SplatManager::Place(engine::Transform& splat, engine::Vec3 centre, engine::Vec2 spread) {

@@ -11,6 +11,7 @@
 #include "gameplay/paint/SplatRandom.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -40,6 +41,8 @@ public:
 
     // The splat colour of the level's colour profile (white before one is chosen).
     engine::Color SplatColor() const;
+    // The splat-hit droplet colour of that profile, none before one is chosen.
+    std::optional<engine::Color> SplatHitColor() const;
     // Replays the same bursts (the generator is seeded from the device otherwise).
     void SetRandomSeed(std::uint32_t seed) { _random.Seed(seed); }
 
