@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "support/TemporaryFolder.h"
+#include "support/WavBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -29,35 +30,13 @@ constexpr float kFrame = 1.0f / 60.0f;
 // A mono 16-bit WAV of a sine at `hz`, `seconds` long, peak half of full scale.
 inline void WriteToneWav(const std::filesystem::path& file, double hz, double seconds) {
     const auto frames = static_cast<std::uint32_t>(seconds * kRate);
-    std::vector<std::uint8_t> bytes;
-    bytes.reserve(44 + static_cast<std::size_t>(frames) * 2);
-    auto u16 = [&](std::uint32_t v) {
-        bytes.push_back(static_cast<std::uint8_t>(v));
-        bytes.push_back(static_cast<std::uint8_t>(v >> 8));
-    };
-    auto u32 = [&](std::uint32_t v) {
-        u16(v & 0xFFFF);
-        u16(v >> 16);
-    };
-    auto tag = [&](const char* t) {
-        for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(t[i]));
-    };
-    tag("RIFF");
-    u32(36 + frames * 2);
-    tag("WAVE");
-    tag("fmt ");
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(kRate);
-    u32(kRate * 2);
-    u16(2);
-    u16(16);
-    tag("data");
-    u32(frames * 2);
+    WavLayout layout;
+    layout.rate = kRate;
+    layout.data.reserve(static_cast<std::size_t>(frames) * 2);
     for (std::uint32_t i = 0; i < frames; ++i)
-        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(
-            std::lrint(0.5 * 32767.0 * std::sin(2.0 * std::numbers::pi * hz * i / kRate)))));
+        PutU16(layout.data, static_cast<std::uint16_t>(static_cast<std::int16_t>(
+                                std::lrint(0.5 * 32767.0 * std::sin(2.0 * std::numbers::pi * hz * i / kRate)))));
+    const std::vector<std::uint8_t> bytes = MakeWav(layout);
     std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));
 }

@@ -33,6 +33,7 @@
 #include "ui/widgets/ButtonPressedState.h"
 #include "ui/widgets/CountIntUp.h"
 #include "ui/widgets/CountUpNumber.h"
+#include "support/WavBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -292,43 +293,21 @@ private:
         for (const char* cue : cues)
             manifest += std::string(R"(, {"name": ")") + cue + R"(", "type": "Sound", "maxNumberOfInstances": 4})";
         std::ofstream(Asset("Audio/AudioManifest.json")) << manifest << "]}";
-        const std::vector<char> silence = SilentWav(5);
+        const std::vector<std::uint8_t> silence = SilentWav(5);
         WriteBytes(Asset("Audio/WinScreenCounter.wav"), silence);
         for (const char* cue : cues) WriteBytes(Asset(std::string("Audio/") + cue + ".wav"), silence);
     }
 
     // Mono 16-bit PCM at 8 kHz.
-    static std::vector<char> SilentWav(int seconds) {
-        constexpr std::uint32_t kRate = 8000;
-        const std::uint32_t dataBytes = kRate * 2 * static_cast<std::uint32_t>(seconds);
-        std::vector<char> bytes;
-        auto tag = [&](const char* t) { bytes.insert(bytes.end(), t, t + 4); };
-        auto u16 = [&](std::uint32_t v) {
-            bytes.push_back(static_cast<char>(v & 0xFF));
-            bytes.push_back(static_cast<char>((v >> 8) & 0xFF));
-        };
-        auto u32 = [&](std::uint32_t v) {
-            u16(v & 0xFFFF);
-            u16(v >> 16);
-        };
-        tag("RIFF");
-        u32(36 + dataBytes);
-        tag("WAVE");
-        tag("fmt ");
-        u32(16);
-        u16(1);
-        u16(1);
-        u32(kRate);
-        u32(kRate * 2);
-        u16(2);
-        u16(16);
-        tag("data");
-        u32(dataBytes);
-        bytes.resize(bytes.size() + dataBytes, 0);
-        return bytes;
+    static std::vector<std::uint8_t> SilentWav(int seconds) {
+        audio_test::WavLayout layout;
+        layout.rate = 8000;
+        layout.data.assign(static_cast<std::size_t>(layout.rate) * 2 * static_cast<std::size_t>(seconds), 0);
+        return audio_test::MakeWav(layout);
     }
-    static void WriteBytes(const std::filesystem::path& file, const std::vector<char>& bytes) {
-        std::ofstream(file, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    static void WriteBytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
     static constexpr const char* kGameScreenBody = R"(

@@ -1,5 +1,5 @@
 #include "AudioTestSupport.h"
-#include "WavBytes.h"
+#include "support/WavBytes.h"
 #include "support/TemporaryFolder.h"
 
 #include "engine/audio/AudioClip.h"

@@ -1,4 +1,4 @@
-#include "WavBytes.h"
+#include "support/WavBytes.h"
 
 #include "engine/audio/AudioDecoder.h"
 

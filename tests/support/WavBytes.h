@@ -1,5 +1,6 @@
 #pragma once
-// Builds RIFF/WAVE files byte by byte, so the decoder tests can also make broken ones.
+// Builds RIFF/WAVE files byte by byte: clips for test asset folders, and broken ones for
+// the decoder tests.
 #include <cstdint>
 #include <cstring>
 #include <string>
