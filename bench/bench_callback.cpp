@@ -1,7 +1,7 @@
 // Raising an event: Callback<IntCallbackData>::Call against a plain loop over
 // std::function and against boost::signals2, with the same member handlers.
-#include "foundation/core/observer/Callback.h"
-#include "foundation/core/observer/IntCallbackData.h"
+#include "foundation/observer/Callback.h"
+#include "foundation/observer/IntCallbackData.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/signals2/signal.hpp>

@@ -5,7 +5,7 @@
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderComponents.h"
-#include "gameplay/collaborators/LevelCollaborators.h"
+#include "gameplay/level/LevelCollaborators.h"
 #include "gameplay/colors/GameEnvironmentManager.h"
 #include "gameplay/level/LevelComponents.h"
 #include "gameplay/level/LevelManager.h"

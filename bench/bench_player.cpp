@@ -1,6 +1,6 @@
 // Player::Save() of all six records: the in-memory store against the SQLite store, whose
 // one transaction per save is the cost a level start pays.
-#include "consent/store/PermissionDatastore.h"
+#include "data/permissions/PermissionDatastore.h"
 #include "data/Bank.h"
 #include "data/JsonDatastore.h"
 #include "data/PlayerImpl.h"

@@ -1,6 +1,6 @@
 // Feeds arbitrary saved text to the Load of every player record. A fresh record per run;
 // whatever Load made of the text, Save must give back valid JSON (or the bag's empty string).
-#include "consent/store/PermissionDatastore.h"
+#include "data/permissions/PermissionDatastore.h"
 #include "data/Bank.h"
 #include "data/JsonDatastore.h"
 #include "data/PreferencesDataStore.h"

@@ -1,6 +1,6 @@
 #include "data/PlayerImpl.h"
 
-#include "consent/store/PermissionDatastore.h"
+#include "data/permissions/PermissionDatastore.h"
 #include "data/Bank.h"
 #include "data/JsonDatastore.h"
 #include "data/PreferencesDataStore.h"

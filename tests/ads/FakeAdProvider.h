@@ -3,7 +3,7 @@
 // tracker that records every ad counter it is given.
 #include "ads/service/AdActivityTracker.h"
 #include "ads/service/AdProvider.h"
-#include "foundation/core/observer/AdCallbackData.h"
+#include "foundation/observer/AdCallbackData.h"
 
 #include <cstdint>
 #include <string>

@@ -7,7 +7,7 @@
 #include "ads/pacing/AdManager.h"
 #include "ads/pacing/AdServiceWiring.h"
 #include "ads/service/AdService.h"
-#include "consent/flow/GdprManager.h"
+#include "data/permissions/ConsentDecisions.h"
 #include "data/PlayerImpl.h"
 #include "data/ProgressDataStore.h"
 #include "engine/core/Engine.h"
@@ -15,8 +15,8 @@
 #include "engine/system/BuildInfo.h"
 #include "engine/system/MemoryPreferenceStore.h"
 #include "engine/system/PreferenceStore.h"
-#include "foundation/core/events/GameEventService.h"
-#include "foundation/core/services/ServiceManager.h"
+#include "foundation/events/GameEventService.h"
+#include "foundation/services/ServiceManager.h"
 #include "support/TemporaryFolder.h"
 #include "util/BuildSettings.h"
 
@@ -92,7 +92,7 @@ protected:
     static void SetAttempts(std::int32_t attempts) {
         PlayerImpl::CurrentPlayer()->Get<ProgressDataStore>()->SetTotalLevelAttempts(attempts);
     }
-    static void GiveConsent() { GdprManager::AcceptTermsOfService(); }
+    static void GiveConsent() { consent::AcceptTermsOfService(); }
 
     void RunFrames(int count) {
         for (int i = 0; i < count; ++i) engine->RunFrame(kFrame);

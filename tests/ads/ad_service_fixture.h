@@ -4,7 +4,7 @@
 #include "FakeAdProvider.h"
 
 #include "ads/service/AdService.h"
-#include "foundation/core/observer/IntCallbackData.h"
+#include "foundation/observer/IntCallbackData.h"
 
 #include <gtest/gtest.h>
 

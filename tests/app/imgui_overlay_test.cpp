@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/Window.h"
-#include "engine/render/imgui/ImGuiOverlay.h"
+#include "engine/imgui/ImGuiOverlay.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

@@ -10,7 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Templates.h"
 #include "engine/ui/Button.h"
-#include "foundation/core/services/ServiceManager.h"
+#include "foundation/services/ServiceManager.h"
 #include "platform/bridge/BridgeObject.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The switch, the safe-area fitting and the canvas-update hook of the consent popups.
 #include "consent_fixture.h"
 
-#include "consent/flow/SafeAreaFit.h"
-#include "consent/flow/ToggleController.h"
+#include "consent/SafeAreaFit.h"
+#include "consent/ToggleController.h"
 #include "ui/popups/CanvasUpdateSource.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "data/abtest/ABTestService.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Templates.h"
-#include "foundation/core/services/ServiceManager.h"
+#include "foundation/services/ServiceManager.h"
 
 #include <nlohmann/json.hpp>
 

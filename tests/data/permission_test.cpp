@@ -1,7 +1,7 @@
 // The consent decisions: questions over versions, damaged decision strings, the time stamp.
 #include "PlayerFixture.h"
-#include "consent/store/LocalClock.h"
-#include "consent/store/PermissionDatastore.h"
+#include "data/permissions/LocalClock.h"
+#include "data/permissions/PermissionDatastore.h"
 
 #include <chrono>
 

@@ -1,7 +1,7 @@
 // The saved strings of all six records, their round trips through the preference store,
 // and damaged saved text.
 #include "PlayerFixture.h"
-#include "consent/store/PermissionDatastore.h"
+#include "data/permissions/PermissionDatastore.h"
 #include "data/Bank.h"
 #include "data/JsonDatastore.h"
 #include "data/PreferencesDataStore.h"

@@ -3,7 +3,7 @@
 #include "engagement/platform/PlatformService.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "foundation/core/services/ServiceManager.h"
+#include "foundation/services/ServiceManager.h"
 #include "platform/bridge/BridgeObject.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "data/PlayerImpl.h"
 #include "engagement/platform/PlatformService.h"
 #include "engagement/rate/RateGameHelper.h"
-#include "foundation/core/services/ServiceManager.h"
+#include "foundation/services/ServiceManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The event hub: its lists in the hub's order with their argument types, and that a
 // typed event hands its argument through.
-#include "foundation/core/events/GameEventService.h"
+#include "foundation/events/GameEventService.h"
 
 #include <gtest/gtest.h>
 

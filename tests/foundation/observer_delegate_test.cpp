@@ -1,6 +1,6 @@
 // Delegate identity (how subscribers unsubscribe) and the allocation-free paths.
-#include "foundation/core/observer/Callback.h"
-#include "foundation/core/observer/IntCallbackData.h"
+#include "foundation/observer/Callback.h"
+#include "foundation/observer/IntCallbackData.h"
 #include "support/CountingAllocator.h"
 
 #include <gtest/gtest.h>

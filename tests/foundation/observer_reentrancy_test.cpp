@@ -1,5 +1,5 @@
 // Callback<T> while its handlers change the list from inside a call.
-#include "foundation/core/observer/Callback.h"
+#include "foundation/observer/Callback.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "foundation/core/services/ServiceManager.h"
+#include "foundation/services/ServiceManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Errors, task state and the container tasks, ticked by hand.
-#include "foundation/core/tasks/MultipleTask.h"
-#include "foundation/core/tasks/SequenceTask.h"
+#include "foundation/tasks/MultipleTask.h"
+#include "foundation/tasks/SequenceTask.h"
 #include "tasks_test_support.h"
 
 #include <gtest/gtest.h>

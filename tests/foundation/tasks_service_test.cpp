@@ -2,12 +2,12 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "foundation/core/services/ServiceManager.h"
-#include "foundation/core/tasks/ASyncTask.h"
-#include "foundation/core/tasks/TaskErrors.h"
-#include "foundation/core/tasks/TaskService.h"
-#include "foundation/core/tasks/TimeOutTask.h"
-#include "foundation/core/tasks/TimeOutTaskWithData.h"
+#include "foundation/services/ServiceManager.h"
+#include "foundation/tasks/ASyncTask.h"
+#include "foundation/tasks/TaskErrors.h"
+#include "foundation/tasks/TaskService.h"
+#include "foundation/tasks/TimeOutTask.h"
+#include "foundation/tasks/TimeOutTaskWithData.h"
 #include "tasks_test_support.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 // A task the tests script: it succeeds or fails after a given number of ticks.
-#include "foundation/core/tasks/Task.h"
+#include "foundation/tasks/Task.h"
 
 #include <optional>
 #include <string>

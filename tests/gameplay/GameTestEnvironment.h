@@ -7,9 +7,9 @@
 #include "engine/system/MemoryPreferenceStore.h"
 #include "engine/system/PreferenceStore.h"
 #include "data/Player.h"
-#include "foundation/bootstrap/AppFoundation.h"
-#include "ui/screens/ScreenBase.h"
-#include "ui/screens/ScreenManager.h"
+#include "bootstrap/AppFoundation.h"
+#include "ui/screenstack/ScreenBase.h"
+#include "ui/screenstack/ScreenManager.h"
 
 #include <filesystem>
 #include <fstream>

@@ -5,7 +5,7 @@
 #include "engine/input/Input.h"
 #include "gameplay/autopilot/Autopilot.h"
 #include "gameplay/car/CarComponents.h"
-#include "consent/flow/GdprManager.h"
+#include "consent/GdprManager.h"
 #include "gameplay/flow/GameManager.h"
 #include "support/CountingAllocator.h"
 

@@ -2,9 +2,9 @@
 #include "GameTestEnvironment.h"
 
 #include "engine/physics/Rigidbody.h"
-#include "foundation/bootstrap/AppFoundation.h"
-#include "gameplay/collaborators/CameraControl.h"
-#include "gameplay/collaborators/DriveSystem.h"
+#include "bootstrap/AppFoundation.h"
+#include "gameplay/camera/CameraControl.h"
+#include "gameplay/car/DriveSystem.h"
 
 #include <gtest/gtest.h>
 

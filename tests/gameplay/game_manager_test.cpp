@@ -1,14 +1,14 @@
 #include "GameTestEnvironment.h"
 
 #include "analytics/standard/StandardAnalytics.h"
-#include "consent/flow/GdprManager.h"
+#include "consent/GdprManager.h"
 #include "data/PlayerImpl.h"
 #include "data/ProgressDataStore.h"
 #include "engagement/platform/LeaderboardService.h"
 #include "engagement/rate/RateGameDefines.h"
 #include "engagement/rate/RateGameHelper.h"
-#include "foundation/core/events/GameEventService.h"
-#include "foundation/core/services/ServiceManager.h"
+#include "foundation/events/GameEventService.h"
+#include "foundation/services/ServiceManager.h"
 #include "gameplay/flow/GameManager.h"
 
 #include <gtest/gtest.h>

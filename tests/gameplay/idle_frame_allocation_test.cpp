@@ -1,8 +1,8 @@
 #include "GameTestEnvironment.h"
 
-#include "consent/flow/GdprManager.h"
-#include "foundation/core/events/GameEventService.h"
-#include "foundation/core/services/ServiceManager.h"
+#include "consent/GdprManager.h"
+#include "foundation/events/GameEventService.h"
+#include "foundation/services/ServiceManager.h"
 #include "gameplay/flow/GameManager.h"
 #include "support/CountingAllocator.h"
 

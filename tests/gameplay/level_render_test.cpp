@@ -6,7 +6,7 @@
 #include "engine/render/render_fixture.h"
 #include "support/CountingAllocator.h"
 
-#include "consent/flow/GdprManager.h"
+#include "consent/GdprManager.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MaterialLibrary.h"

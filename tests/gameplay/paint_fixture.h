@@ -5,7 +5,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/render/RenderComponents.h"
-#include "gameplay/collaborators/SplatManager.h"
+#include "gameplay/paint/SplatManager.h"
 #include "gameplay/level/PaintBall.h"
 #include "gameplay/paint/OverlaySplat.h"
 #include "gameplay/paint/Splat.h"

@@ -3,7 +3,7 @@
 #include "scoring_test_fixture.h"
 
 #include "support/CountingAllocator.h"
-#include "gameplay/popups/ScoreEffect.h"
+#include "gameplay/scorepopups/ScoreEffect.h"
 #include "util/NumberFormat.h"
 
 namespace {

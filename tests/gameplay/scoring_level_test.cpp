@@ -2,7 +2,7 @@
 // one fixed step at a time.
 #include "scoring_test_fixture.h"
 
-#include "foundation/core/services/ServiceManager.h"
+#include "foundation/services/ServiceManager.h"
 
 #include <memory>
 

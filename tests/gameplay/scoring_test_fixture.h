@@ -8,7 +8,7 @@
 #include "engagement/platform/LeaderboardService.h"
 #include "engine/anim/Animator.h"
 #include "engine/ui/UiComponents.h"
-#include "gameplay/popups/ScoreEffectManager.h"
+#include "gameplay/scorepopups/ScoreEffectManager.h"
 #include "gameplay/scoring/ScoreCue.h"
 
 #include <fmt/format.h>

@@ -5,7 +5,7 @@
 #include "ads/service/AdProvider.h"
 #include "ads/service/AdService.h"
 #include "engine/core/Log.h"
-#include "foundation/core/services/ServiceManager.h"
+#include "foundation/services/ServiceManager.h"
 #include "ui/canvas/CanvasHelper.h"
 #include "ui/canvas/DeviceDisplay.h"
 

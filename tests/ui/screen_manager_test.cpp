@@ -3,7 +3,7 @@
 #include "engine/core/Templates.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UiComponents.h"
-#include "ui/screens/ScreenManager.h"
+#include "ui/screenstack/ScreenManager.h"
 
 #include <gtest/gtest.h>
 

@@ -3,15 +3,15 @@
 #include "ads/pacing/AdServiceWiring.h"
 #include "ads/pacing/AdUnitIds.h"
 #include "ads/service/AdService.h"
-#include "consent/flow/GdprManager.h"
+#include "data/permissions/ConsentDecisions.h"
 #include "data/PlayerImpl.h"
 #include "data/ProgressDataStore.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "engine/system/BuildInfo.h"
-#include "foundation/core/events/GameEventService.h"
-#include "foundation/core/services/ServiceManager.h"
+#include "foundation/events/GameEventService.h"
+#include "foundation/services/ServiceManager.h"
 
 #include <memory>
 #include <utility>
@@ -68,7 +68,7 @@ void AdManager::OnCreate() {
     while (root->Parent()) root = root->Parent();
     GetEngine().DontDestroyOnLoad(*root);
     _instance = this;
-    if (GdprManager::BaseConsentGiven()) CreateAdService();
+    if (consent::BaseConsentGiven()) CreateAdService();
 }
 
 void AdManager::OnFirstTick() {
@@ -185,7 +185,7 @@ void AdManager::OnBannerAvailable(Vantorel::AdCallbackData* /*data*/) {
 // --- routines
 
 engine::Routine AdManager::WaitForConsent() {
-    while (!GdprManager::BaseConsentGiven()) co_await engine::Delay{kConsentPollSeconds};
+    while (!consent::BaseConsentGiven()) co_await engine::Delay{kConsentPollSeconds};
     if (!CreateAdService()) co_return;
     co_await engine::NextFixedStep{};
     StartServingAds();

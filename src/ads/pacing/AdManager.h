@@ -5,8 +5,8 @@
 // number of level attempts on and keeps an interstitial preloaded.
 // One live instance, reached through GetInstance(); none before a scene has made one.
 #include "engine/core/Component.h"
-#include "foundation/core/observer/AdCallbackData.h"
-#include "foundation/core/observer/CallbackData.h"
+#include "foundation/observer/AdCallbackData.h"
+#include "foundation/observer/CallbackData.h"
 
 #include <chrono>
 #include <cstdint>

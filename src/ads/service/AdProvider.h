@@ -1,8 +1,8 @@
 #pragma once
 // One ad network adapter. The ad service routes each request to the first adapter able to
 // serve it; the adapter reports every finished operation through its completion callback.
-#include "foundation/core/observer/AdCallbackData.h"
-#include "foundation/core/observer/Callback.h"
+#include "foundation/observer/AdCallbackData.h"
+#include "foundation/observer/Callback.h"
 
 #include <cstdint>
 #include <string>

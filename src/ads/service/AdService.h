@@ -4,10 +4,10 @@
 // the adapters' completion notices to the game's listeners.
 #include "ads/service/AdActivityTracker.h"
 #include "ads/service/AdProvider.h"
-#include "foundation/core/observer/AdCallbackData.h"
-#include "foundation/core/observer/Callback.h"
-#include "foundation/core/observer/IntCallbackData.h"
-#include "foundation/core/services/Service.h"
+#include "foundation/observer/AdCallbackData.h"
+#include "foundation/observer/Callback.h"
+#include "foundation/observer/IntCallbackData.h"
+#include "foundation/services/Service.h"
 
 #include <cstdint>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/imgui/ImGuiOverlay.h"
+#include "engine/imgui/ImGuiOverlay.h"
 #include "engine/render/ui/UiPass.h"
 
 namespace app {

@@ -3,7 +3,7 @@
 #include "app/lib/ScreenSetup.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
-#include "engine/render/imgui/ImGuiOverlay.h"
+#include "engine/imgui/ImGuiOverlay.h"
 
 #include <SDL.h>
 

@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "engine/ui/Button.h"
-#include "foundation/core/services/ServiceManager.h"
+#include "foundation/services/ServiceManager.h"
 
 void ButtonClickAudioHandler::Register(engine::ComponentRegistry& registry) {
     registry.Register<ButtonClickAudioHandler>("ButtonClickAudioHandler")

@@ -1,6 +1,6 @@
 #include "audio/haptics/HapticFeedbackService.h"
 
-#include "foundation/core/services/ServiceManager.h"
+#include "foundation/services/ServiceManager.h"
 #include "platform/haptics/HapticsBridge.h"
 
 namespace Vantorel {

@@ -1,6 +1,6 @@
 #pragma once
 // Vibrates the phone for game moments through the haptics bridge; can be switched off.
-#include "foundation/core/services/Service.h"
+#include "foundation/services/Service.h"
 #include "platform/bridge/BridgeObject.h"
 
 #include <cstdint>

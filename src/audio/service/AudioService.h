@@ -4,7 +4,7 @@
 // by file name and addressed afterwards by effect id = file index x 100 + voice index.
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
-#include "foundation/core/services/Service.h"
+#include "foundation/services/Service.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,7 @@
 // Assigns the current player a random group for every defined test it has none for, once,
 // and answers group queries. Registered only in runs that define a test.
 #include "data/abtest/ABTest.h"
-#include "foundation/core/services/Service.h"
+#include "foundation/services/Service.h"
 
 #include <chrono>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // The local data file "Local.ds" in the data folder: one JSON object of named values that
 // the analytics side keeps (first launch, sampling group, session counters). Loaded when
 // the service is made, written whole (crash-safe) before the app goes to the background.
-#include "foundation/core/observer/Callback.h"
-#include "foundation/core/services/Service.h"
+#include "foundation/observer/Callback.h"
+#include "foundation/services/Service.h"
 
 #include <nlohmann/json.hpp>
 

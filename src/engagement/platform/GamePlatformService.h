@@ -1,8 +1,8 @@
 #pragma once
 // The game-platform account. This build connects to no game platform: nobody is signed in
 // and nothing is shown or submitted; the operations keep their shape for a later SDK.
-#include "foundation/core/observer/Callback.h"
-#include "foundation/core/services/Service.h"
+#include "foundation/observer/Callback.h"
+#include "foundation/services/Service.h"
 
 #include <cstdint>
 #include <functional>

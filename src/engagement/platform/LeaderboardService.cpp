@@ -2,7 +2,7 @@
 
 #include "engagement/platform/GamePlatformService.h"
 #include "engine/core/Log.h"
-#include "foundation/core/services/ServiceManager.h"
+#include "foundation/services/ServiceManager.h"
 #include "util/BuildSettings.h"
 
 namespace Vantorel {

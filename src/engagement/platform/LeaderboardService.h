@@ -1,6 +1,6 @@
 #pragma once
 // The game's leaderboard entry point, through the game-platform service.
-#include "foundation/core/services/Service.h"
+#include "foundation/services/Service.h"
 
 #include <cstdint>
 #include <functional>

@@ -2,7 +2,7 @@
 // The store bridge: opens another app's store page and this game's review page through the
 // Android bridge class. On the desktop, where that class records calls only, the pages open
 // in the browser (https only, see platform/url/OpenUrl.h).
-#include "foundation/core/services/Service.h"
+#include "foundation/services/Service.h"
 #include "platform/bridge/BridgeObject.h"
 
 #include <memory>

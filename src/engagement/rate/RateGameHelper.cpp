@@ -6,7 +6,7 @@
 #include "engagement/rate/RateGamePopup.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "foundation/core/services/ServiceManager.h"
+#include "foundation/services/ServiceManager.h"
 #include "ui/popups/PopupController.h"
 #include "util/BuildSettings.h"
 #include "util/NumberFormat.h"

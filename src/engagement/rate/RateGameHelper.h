@@ -3,7 +3,7 @@
 // this launch and a cool-down in launches, with thresholds tightening per prompt shown.
 #include "engine/core/Component.h"
 #include "engine/core/Templates.h"
-#include "foundation/core/observer/BoolCallbackData.h"
+#include "foundation/observer/BoolCallbackData.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 // The rate-the-game prompt: confirm reports true, cancel reports false and dismisses. The
 // scene binds confirm so that it dismisses too (for instance as the close button).
-#include "foundation/core/observer/BoolCallbackData.h"
-#include "foundation/core/observer/Callback.h"
+#include "foundation/observer/BoolCallbackData.h"
+#include "foundation/observer/Callback.h"
 #include "ui/popups/Popup.h"
 
 class RateGamePopup final : public Vantorel::Popup {

@@ -2,7 +2,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/input/Input.h"
-#include "gameplay/collaborators/DriveSystem.h"
+#include "gameplay/car/DriveSystem.h"
 #include "gameplay/level/PaintBall.h"
 
 #include <algorithm>

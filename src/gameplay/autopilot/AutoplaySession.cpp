@@ -4,8 +4,8 @@
 #include "data/ProgressDataStore.h"
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
-#include "foundation/core/events/GameEventService.h"
-#include "gameplay/collaborators/DriveSystem.h"
+#include "foundation/events/GameEventService.h"
+#include "gameplay/car/DriveSystem.h"
 #include "gameplay/level/LevelManager.h"
 #include "gameplay/level/PaintBall.h"
 

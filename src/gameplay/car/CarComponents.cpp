@@ -1,7 +1,7 @@
 #include "gameplay/car/CarComponents.h"
 
 #include "gameplay/car/ControlProfileEntry.h"
-#include "gameplay/collaborators/DriveSystem.h"
+#include "gameplay/car/DriveSystem.h"
 
 void RegisterCarComponents(engine::ComponentRegistry& registry) {
     DriveSystem::Register(registry);

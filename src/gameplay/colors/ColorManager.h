@@ -3,7 +3,7 @@
 // A retry keeps the colours; the first build after start-up always draws a profile.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "foundation/core/observer/Callback.h"
+#include "foundation/observer/Callback.h"
 #include "gameplay/colors/ColorProfile.h"
 
 #include <memory>

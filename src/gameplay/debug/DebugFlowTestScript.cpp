@@ -1,8 +1,8 @@
 #include "gameplay/debug/DebugFlowTestScript.h"
 
 #include "engine/core/ImmediateGui.h"
-#include "foundation/core/events/GameEventService.h"
-#include "foundation/core/services/ServiceManager.h"
+#include "foundation/events/GameEventService.h"
+#include "foundation/services/ServiceManager.h"
 
 void DebugFlowTestScript::Register(engine::ComponentRegistry& registry) {
     registry.Register<DebugFlowTestScript>("DebugFlowTestScript");

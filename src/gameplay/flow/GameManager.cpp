@@ -1,16 +1,16 @@
 #include "gameplay/flow/GameManager.h"
 
-#include "consent/flow/GdprManager.h"
+#include "consent/GdprManager.h"
 #include "data/PlayerImpl.h"
 #include "data/ProgressDataStore.h"
 #include "engagement/notifications/NotificationConfig.h"
 #include "engagement/rate/RateGameDefines.h"
 #include "engagement/rate/RateGameHelper.h"
-#include "foundation/bootstrap/AppFoundation.h"
-#include "foundation/core/events/GameEventService.h"
-#include "foundation/core/services/ServiceManager.h"
+#include "bootstrap/AppFoundation.h"
+#include "foundation/events/GameEventService.h"
+#include "foundation/services/ServiceManager.h"
 #include "ui/popups/PopupController.h"
-#include "ui/screens/ScreenManager.h"
+#include "ui/screenstack/ScreenManager.h"
 
 using Vantorel::AppFoundation;
 using Vantorel::ScreenManager;

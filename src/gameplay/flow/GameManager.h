@@ -3,7 +3,7 @@
 // game back until base consent, then follows the game events to update the progress record.
 #include "engine/core/Component.h"
 #include "engine/core/Templates.h"
-#include "foundation/core/observer/Callback.h"
+#include "foundation/observer/Callback.h"
 
 class GameEventService;
 class ProgressDataStore;

@@ -10,7 +10,7 @@
 #include "gameplay/level/PaintBall.h"
 #include "gameplay/level/TrackConnector.h"
 #include "gameplay/level/TrackModuleConnector.h"
-#include "gameplay/popups/ScorePopupComponents.h"
+#include "gameplay/scorepopups/ScorePopupComponents.h"
 
 void RegisterLevelComponents(engine::ComponentRegistry& registry) {
     LevelManager::Register(registry);

@@ -8,7 +8,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/core/Templates.h"
-#include "foundation/core/observer/Callback.h"
+#include "foundation/observer/Callback.h"
 #include "gameplay/level/ConnectionIndex.h"
 #include "gameplay/level/TrackLayout.h"
 #include "gameplay/scoring/PerfectStreak.h"

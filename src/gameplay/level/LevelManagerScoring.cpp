@@ -6,11 +6,11 @@
 #include "engagement/platform/LeaderboardService.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "foundation/core/events/GameEventService.h"
-#include "foundation/core/services/ServiceManager.h"
+#include "foundation/events/GameEventService.h"
+#include "foundation/services/ServiceManager.h"
 #include "gameplay/level/LevelManager.h"
 #include "gameplay/level/PaintBall.h"
-#include "gameplay/popups/ScoreEffectManager.h"
+#include "gameplay/scorepopups/ScoreEffectManager.h"
 #include "gameplay/scoring/ScoreMath.h"
 
 namespace {

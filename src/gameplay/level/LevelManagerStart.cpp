@@ -1,8 +1,8 @@
 // Where the car starts, and the balls it bursts there.
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "gameplay/collaborators/DriveSystem.h"
-#include "gameplay/collaborators/SplatManager.h"
+#include "gameplay/car/DriveSystem.h"
+#include "gameplay/paint/SplatManager.h"
 #include "gameplay/level/LevelManager.h"
 #include "gameplay/level/PaintBall.h"
 #include "gameplay/level/SharedRandom.h"

@@ -5,7 +5,7 @@
 #include "data/abtest/ABTestService.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "foundation/core/services/ServiceManager.h"
+#include "foundation/services/ServiceManager.h"
 #include "gameplay/level/LevelManager.h"
 #include "gameplay/level/PaintBall.h"
 #include "gameplay/level/SharedRandom.h"

@@ -3,7 +3,7 @@
 #include "engine/core/Templates.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "gameplay/collaborators/DriveSystem.h"
+#include "gameplay/car/DriveSystem.h"
 #include "gameplay/paint/SplatPool.h"
 
 void OverlaySplat::Register(engine::ComponentRegistry& registry) {

@@ -6,7 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScreenInfo.h"
-#include "foundation/core/services/ServiceManager.h"
+#include "foundation/services/ServiceManager.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,8 +6,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
-#include "foundation/core/observer/Callback.h"
-#include "foundation/core/observer/IntCallbackData.h"
+#include "foundation/observer/Callback.h"
+#include "foundation/observer/IntCallbackData.h"
 #include "ui/popups/CanvasUpdateSource.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // What the consent popups listen to for safe-area changes: the canvas helper that keeps a
 // rectangle fitted to the device's safe area implements it and raises OnCanvasUpdated
 // whenever it refits. Optional: a popup without one fits itself when enabled only.
-#include "foundation/core/observer/Callback.h"
+#include "foundation/observer/Callback.h"
 
 namespace Vantorel {
 

@@ -9,8 +9,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/Templates.h"
 #include "engine/ui/Image.h"
-#include "foundation/core/events/GameEventService.h"
-#include "foundation/core/services/ServiceManager.h"
+#include "foundation/events/GameEventService.h"
+#include "foundation/services/ServiceManager.h"
 
 #include <utility>
 

@@ -1,0 +1,94 @@
+#include "data/permissions/PermissionDatastore.h"
+
+#include "data/permissions/LocalClock.h"
+#include "data/RecordJson.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <limits>
+
+namespace Vantorel {
+
+PermissionDatastore::PermissionDatastore() {
+    for (std::string_view id :
+         {kTermsOfService, kTargetedAds, kTargetedAnalytics, kTargetedSales, kTargetedPushNotifications})
+        _currentConsentInfos.emplace_back(std::string(id), "1.0");
+}
+
+const ConsentInformation* PermissionDatastore::GetConsentInformation(std::string_view id) const {
+    for (const ConsentInformation& info : _currentConsentInfos)
+        if (info.Id() == id) return &info;
+    return nullptr;
+}
+
+const ConsentDecision* PermissionDatastore::FindDecision(std::string_view id) const {
+    for (const StoredDecision& stored : _consentDecisions)
+        if (stored.id == id) return &stored.decision;
+    return nullptr;
+}
+
+bool PermissionDatastore::ShouldAskForConsent(std::string_view id) const {
+    const ConsentInformation* info = GetConsentInformation(id);
+    if (!info) return kNeedToAskDefaultValue;
+    const ConsentDecision* decision = FindDecision(id);
+    if (!decision || decision->Decision() == ePermissionConsent::Unset) return true;
+    if (decision->Version() == info->Version()) return false;
+    // Changed terms: a permission once given must be confirmed again; one denied is not asked again.
+    return decision->Decision() == ePermissionConsent::Given;
+}
+
+ePermissionConsent PermissionDatastore::GetConsent(std::string_view id) const {
+    const ConsentInformation* info = GetConsentInformation(id);
+    if (!info) return ePermissionConsent::Given;
+    const ConsentDecision* decision = FindDecision(id);
+    if (!decision || decision->Version() != info->Version()) return ePermissionConsent::Unset;
+    return decision->Decision();
+}
+
+void PermissionDatastore::SetConsent(std::string_view id, ePermissionConsent consent) {
+    const ConsentInformation* info = GetConsentInformation(id);
+    if (!info) return;
+    ConsentDecision decision(info->Id(), consent, info->Version(), TimeOfDecisionNow());
+    const auto stored = std::find_if(_consentDecisions.begin(), _consentDecisions.end(),
+                                     [&](const StoredDecision& entry) { return entry.id == id; });
+    if (stored != _consentDecisions.end())
+        stored->decision = std::move(decision);
+    else
+        _consentDecisions.push_back({info->Id(), std::move(decision)});
+
+    PermissionData data(info->Id(), consent);
+    _permissionUpdated.Call(&data);
+}
+
+std::int32_t PermissionDatastore::TimeOfDecisionNow() const {
+    const auto now = _clock ? _clock() : std::chrono::system_clock::now();
+    // The stored field is 32 bits; past its range the time stops at the limit.
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(LocalSecondsSinceEpoch(now),
+                                                              std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+
+std::string PermissionDatastore::Save() const {
+    nlohmann::ordered_json json = nlohmann::ordered_json::object();
+    for (const StoredDecision& stored : _consentDecisions) json[stored.id] = stored.decision.ToString();
+    return RecordJson::Dump(json);
+}
+
+LoadResult PermissionDatastore::Load(const std::string& data) {
+    if (data.empty()) return LoadResult::Valid();
+    std::string error;
+    const auto json = RecordJson::ParseObject<nlohmann::ordered_json>(data, error);
+    if (!json) return LoadResult::Invalid(error);
+
+    std::vector<StoredDecision> loaded;
+    loaded.reserve(json->size());
+    for (const auto& [id, value] : json->items()) {
+        if (!value.is_string()) return LoadResult::Invalid(fmt::format("the decision for \"{}\" is not a text", id));
+        loaded.push_back({id, ConsentDecision::Parse(value.get_ref<const std::string&>())});
+    }
+    _consentDecisions = std::move(loaded);
+    return LoadResult::Valid();
+}
+
+}  // namespace Vantorel
