@@ -23,16 +23,16 @@ namespace {
 class LevelBench {
 public:
     LevelBench() {
-        root_ = std::filesystem::temp_directory_path() / ("tumbleroo-bench-level-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(root_);
-        std::filesystem::create_directories(root_);
-        std::filesystem::copy(std::filesystem::path(TUMBLEROO_ASSET_DIR) / "templates", root_ / "templates",
+        _root = std::filesystem::temp_directory_path() / ("tumbleroo-bench-level-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(_root);
+        std::filesystem::create_directories(_root);
+        std::filesystem::copy(std::filesystem::path(TUMBLEROO_ASSET_DIR) / "templates", _root / "templates",
                               std::filesystem::copy_options::recursive);
-        std::ofstream(root_ / "templates" / "BenchCar.json")
+        std::ofstream(_root / "templates" / "BenchCar.json")
             << R"({"name": "Car", "components": [{"type": "Rigidbody"}, {"type": "DriveSystem"}]})";
-        std::ofstream(root_ / "templates" / "BenchSplats.json") << R"({"name": "Splats", "components": [{"type": "SplatManager"}]})";
+        std::ofstream(_root / "templates" / "BenchSplats.json") << R"({"name": "Splats", "components": [{"type": "SplatManager"}]})";
         engine::EngineConfig config;
-        config.assetRoot = root_.string();
+        config.assetRoot = _root.string();
         engine = std::make_unique<engine::Engine>(config);
         physics = std::make_unique<engine::PhysicsWorld>(*engine);
         engine::RegisterPhysicsComponents(engine->Components());
@@ -62,7 +62,7 @@ public:
         manager = nullptr;
         physics.reset();
         engine.reset();
-        std::filesystem::remove_all(root_);
+        std::filesystem::remove_all(_root);
     }
     // Marks the level and lets the frame's end destroy it.
     void Teardown() {
@@ -75,7 +75,7 @@ public:
     LevelManager* manager = nullptr;
 
 private:
-    std::filesystem::path root_;
+    std::filesystem::path _root;
 };
 
 void BM_BuildGeneratedLevel(benchmark::State& state) {

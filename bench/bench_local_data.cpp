@@ -16,18 +16,18 @@ class BenchFolder {
 public:
     BenchFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "bench-local-data-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+        if (::mkdtemp(pattern.data()) != nullptr) _path = pattern;
     }
     ~BenchFolder() {
         std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
+        std::filesystem::remove_all(_path, ignored);
     }
     BenchFolder(const BenchFolder&) = delete;
     BenchFolder& operator=(const BenchFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
+    const std::filesystem::path& Path() const { return _path; }
 
 private:
-    std::filesystem::path path_;
+    std::filesystem::path _path;
 };
 
 void BM_LocalDataSave(benchmark::State& state) {

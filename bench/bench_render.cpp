@@ -151,21 +151,21 @@ void BM_RenderFrame540x960(benchmark::State& state) {
 BENCHMARK(BM_RenderFrame540x960)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 // The game's level: what RunAutoplay builds, plus the main camera, drawn by the renderer.
-// The clock runs around RunFrame and glFinish; `render_*` counters time the renderer alone.
+// The clock runs around RunFrame and glFinish; `_render*` counters time the renderer alone.
 class TimedRenderer final : public engine::FrameRenderer {
 public:
-    TimedRenderer(engine::Renderer& renderer, engine::GraphicsContext& context) : renderer_(renderer), context_(context) {}
+    TimedRenderer(engine::Renderer& renderer, engine::GraphicsContext& context) : _renderer(renderer), _context(context) {}
     void Render() override {
         const auto start = std::chrono::steady_clock::now();
-        renderer_.Render();
-        context_.Finish();
+        _renderer.Render();
+        _context.Finish();
         lastMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
     double lastMs = 0;
 
 private:
-    engine::Renderer& renderer_;
-    engine::GraphicsContext& context_;
+    engine::Renderer& _renderer;
+    engine::GraphicsContext& _context;
 };
 
 struct LevelBenchScene {

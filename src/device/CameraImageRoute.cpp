@@ -10,50 +10,50 @@ bool CameraImageRoute::Attach(engine::Camera& camera, engine::ImageEffect& effec
     Detach();
     engine::RenderScene* scene = engine::RenderScene::Find(camera.GetEngine());
     if (!scene || !scene->Owner()) return false;
-    camera_ = &camera;
-    scene_ = scene;
-    effect_ = &effect;
-    destination_ = camera.SharedTargetTexture();
-    camera.SetPostPass(nullptr, destination_);
+    _camera = &camera;
+    _scene = scene;
+    _effect = &effect;
+    _destination = camera.SharedTargetTexture();
+    camera.SetPostPass(nullptr, _destination);
     Refresh();
     return true;
 }
 
 void CameraImageRoute::Detach() {
-    if (engine::Camera* camera = camera_.Get()) {
+    if (engine::Camera* camera = _camera.Get()) {
         camera->SetImageEffect(nullptr);
         camera->SetPostPass(nullptr);
-        camera->SetTargetTexture(destination_);
+        camera->SetTargetTexture(_destination);
     }
-    camera_.Reset();
-    scene_.Reset();
-    effect_ = nullptr;
-    destination_.reset();
-    image_.reset();
-    sized_ = {};
+    _camera.Reset();
+    _scene.Reset();
+    _effect = nullptr;
+    _destination.reset();
+    _image.reset();
+    _sized = {};
 }
 
 engine::Renderer* CameraImageRoute::RendererOf() const {
-    const engine::RenderScene* scene = scene_.Get();
+    const engine::RenderScene* scene = _scene.Get();
     return scene ? scene->Owner() : nullptr;
 }
 
 void CameraImageRoute::Refresh() {
-    engine::Camera* camera = camera_.Get();
+    engine::Camera* camera = _camera.Get();
     engine::Renderer* renderer = RendererOf();
     if (!camera || !renderer) return;
-    if (camera->TargetTexture() != image_.get() && camera->TargetTexture() != destination_.get()) {
+    if (camera->TargetTexture() != _image.get() && camera->TargetTexture() != _destination.get()) {
         // The camera was given a new target since: the image goes there now.
-        destination_ = camera->SharedTargetTexture();
-        camera->SetPostPass(nullptr, destination_);
-        sized_ = {};
+        _destination = camera->SharedTargetTexture();
+        camera->SetPostPass(nullptr, _destination);
+        _sized = {};
     }
     const engine::PixelSize size =
-        destination_ ? destination_->Size() : renderer->Context().GetWindow().DrawableSize();
+        _destination ? _destination->Size() : renderer->Context().GetWindow().DrawableSize();
     // A size that failed once is not retried every frame; the camera then draws unchanged.
-    if (size.width == sized_.width && size.height == sized_.height) return;
-    sized_ = size;
-    image_ = engine::RenderTexture::Create(renderer->Context(), size.width, size.height);
-    camera->SetImageEffect(image_ ? effect_ : nullptr);
-    camera->SetTargetTexture(image_ ? image_ : destination_);
+    if (size.width == _sized.width && size.height == _sized.height) return;
+    _sized = size;
+    _image = engine::RenderTexture::Create(renderer->Context(), size.width, size.height);
+    camera->SetImageEffect(_image ? _effect : nullptr);
+    camera->SetTargetTexture(_image ? _image : _destination);
 }

@@ -29,15 +29,15 @@ public:
     void Detach();
     // Follows a resized window or destination; allocates only when the size changed.
     void Refresh();
-    bool IsAttached() const { return static_cast<bool>(camera_); }
+    bool IsAttached() const { return static_cast<bool>(_camera); }
 
 private:
     engine::Renderer* RendererOf() const;
 
-    engine::Handle<engine::Camera> camera_;
-    engine::Handle<engine::RenderScene> scene_;
-    engine::ImageEffect* effect_ = nullptr;
-    std::shared_ptr<engine::RenderTexture> destination_;  // nullptr: the window
-    std::shared_ptr<engine::RenderTexture> image_;
-    engine::PixelSize sized_;  // the size image_ was made for
+    engine::Handle<engine::Camera> _camera;
+    engine::Handle<engine::RenderScene> _scene;
+    engine::ImageEffect* _effect = nullptr;
+    std::shared_ptr<engine::RenderTexture> _destination;  // nullptr: the window
+    std::shared_ptr<engine::RenderTexture> _image;
+    engine::PixelSize _sized;  // the size _image was made for
 };

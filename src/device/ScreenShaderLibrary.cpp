@@ -26,7 +26,7 @@ engine::Renderer* ScreenShaderLibrary::RendererOf() const {
 }
 
 const engine::Shader* ScreenShaderLibrary::Get(std::string_view name, std::string_view fragment) {
-    if (auto found = shaders_.find(name); found != shaders_.end()) return found->second.get();
+    if (auto found = _shaders.find(name); found != _shaders.end()) return found->second.get();
     return Compile(name, fragment);
 }
 
@@ -34,12 +34,12 @@ const engine::Shader* ScreenShaderLibrary::Find(std::string_view name) {
     engine::Renderer* renderer = RendererOf();
     if (!renderer) return nullptr;
     if (name.empty() || name == kPassThrough) return renderer->FullScreenShader();
-    if (auto found = shaders_.find(name); found != shaders_.end()) return found->second.get();
+    if (auto found = _shaders.find(name); found != _shaders.end()) return found->second.get();
     std::string fragment;
     if (const engine::ResourceStatus status = engine::ReadResourceText(GetEngine(), name, fragment);
         status != engine::ResourceStatus::Ok) {
         engine::LogError("[ScreenShaderLibrary | Find] shader '{}': {}", name, engine::Describe(status));
-        shaders_.emplace(std::string(name), nullptr);  // asked for again, it fails quietly
+        _shaders.emplace(std::string(name), nullptr);  // asked for again, it fails quietly
         return nullptr;
     }
     return Compile(name, fragment);
@@ -52,6 +52,6 @@ const engine::Shader* ScreenShaderLibrary::Compile(std::string_view name, std::s
     auto shader = engine::Shader::Create(renderer->Context(), std::string(name),
                                          engine::builtin_shaders::FullScreen().vertex, fragment);
     const engine::Shader* compiled = shader.get();
-    shaders_.emplace(std::string(name), std::move(shader));
+    _shaders.emplace(std::string(name), std::move(shader));
     return compiled;
 }

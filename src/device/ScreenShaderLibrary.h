@@ -38,5 +38,5 @@ private:
     engine::Renderer* RendererOf() const;
     const engine::Shader* Compile(std::string_view name, std::string_view fragment);
 
-    std::map<std::string, std::unique_ptr<engine::Shader>, std::less<>> shaders_;
+    std::map<std::string, std::unique_ptr<engine::Shader>, std::less<>> _shaders;
 };

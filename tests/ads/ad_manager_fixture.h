@@ -40,21 +40,21 @@ class AdManagerFixture : public ::testing::Test {
 protected:
     static constexpr float kFrame = 1.0f / 60.0f;
 
-    AdManagerFixture() : developmentBuild_(engine::IsDevelopmentBuild()) {
+    AdManagerFixture() : _developmentBuild(engine::IsDevelopmentBuild()) {
         engine::InstallPreferenceStore(&store);
         Vantorel::Player::DestroyCurrentPlayer();
         WriteBuildSettings();
         engine::EngineConfig config;
-        config.assetRoot = assets_.Path().string();
+        config.assetRoot = _assets.Path().string();
         engine = std::make_unique<engine::Engine>(config);
         util::ReloadBuildSettings();
-        previousWiring_ = SetAdServiceWiring(FakeWiring());
+        _previousWiring = SetAdServiceWiring(FakeWiring());
     }
     ~AdManagerFixture() override {
-        SetAdServiceWiring(std::move(previousWiring_));
+        SetAdServiceWiring(std::move(_previousWiring));
         engine.reset();
         util::ReloadBuildSettings();
-        engine::SetDevelopmentBuild(developmentBuild_);
+        engine::SetDevelopmentBuild(_developmentBuild);
         Vantorel::Player::DestroyCurrentPlayer();
         engine::InstallPreferenceStore(nullptr);
     }
@@ -121,15 +121,15 @@ protected:
 
 private:
     void WriteBuildSettings() {
-        std::filesystem::create_directories(assets_ / "config");
-        std::ofstream file(assets_ / "config" / "build.json");
+        std::filesystem::create_directories(_assets / "config");
+        std::ofstream file(_assets / "config" / "build.json");
         file << "{";
         for (std::size_t i = 0; i < std::size(kIds); i += 2)
             file << (i ? ", " : "") << '"' << kIds[i] << "\": \"" << kIds[i + 1] << '"';
         file << "}";
     }
 
-    bool developmentBuild_;
-    AdServiceWiring previousWiring_;
-    test::TemporaryFolder assets_;
+    bool _developmentBuild;
+    AdServiceWiring _previousWiring;
+    test::TemporaryFolder _assets;
 };

@@ -27,8 +27,8 @@ protected:
         service.SetProviders(std::move(providers));
         if (tracked) service.SetTrackingService(&tracker);
         tracker.reports.clear();
-        if (listening_) return fakes;
-        listening_ = true;
+        if (_listening) return fakes;
+        _listening = true;
         service.SetCallback([this](Vantorel::AdCallbackData* data) { completions.push_back(data && data->Success()); });
         service.OnReportBannerHeight().Add([this](IntCallbackData* data) { heights.push_back(data->Value()); });
         return fakes;
@@ -41,7 +41,7 @@ protected:
     std::vector<std::int32_t> heights;
 
 private:
-    bool listening_ = false;
+    bool _listening = false;
 };
 
 using Reports = std::vector<std::string>;

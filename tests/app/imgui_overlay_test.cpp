@@ -28,45 +28,45 @@ protected:
     void SetUp() override {
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
         engine::MemoryLogSink log;
-        window_ = engine::Window::Create({.width = 540, .height = 960, .title = "overlay", .headless = true});
-        if (window_) context_ = engine::GraphicsContext::Create(*window_);
-        if (!context_) GTEST_SKIP() << "no OpenGL context on this machine: "
+        _window = engine::Window::Create({.width = 540, .height = 960, .title = "overlay", .headless = true});
+        if (_window) _context = engine::GraphicsContext::Create(*_window);
+        if (!_context) GTEST_SKIP() << "no OpenGL context on this machine: "
                                     << (log.Entries().empty() ? "" : log.Entries().back().line);
-        overlay_ = engine::ImGuiOverlay::Create(*context_);
-        ASSERT_NE(overlay_, nullptr);
+        _overlay = engine::ImGuiOverlay::Create(*_context);
+        ASSERT_NE(_overlay, nullptr);
     }
     void TearDown() override {
-        overlay_.reset();
-        context_.reset();
-        window_.reset();
+        _overlay.reset();
+        _context.reset();
+        _window.reset();
     }
 
     // One overlay frame with the developer panel's buttons; true when "Win" was pressed.
     bool PanelFrame() {
-        overlay_->BeginFrame();
-        engine::ImmediateGui& gui = *overlay_;
+        _overlay->BeginFrame();
+        engine::ImmediateGui& gui = *_overlay;
         gui.BeginWindow("Flow");
         gui.Text("Developer panel");
         const bool win = gui.Button("Win");
-        winMin_ = ImGui::GetItemRectMin();
-        winMax_ = ImGui::GetItemRectMax();
-        lostPressed_ = gui.Button("Lost") || lostPressed_;
+        _winMin = ImGui::GetItemRectMin();
+        _winMax = ImGui::GetItemRectMax();
+        _lostPressed = gui.Button("Lost") || _lostPressed;
         gui.EndWindow();
-        overlay_->EndFrame();
+        _overlay->EndFrame();
         return win;
     }
 
     void Point(Pointer p) {
-        const float x = (winMin_.x + winMax_.x) / 2, y = (winMin_.y + winMax_.y) / 2;
-        if (p == Pointer::Away) overlay_->ScriptPointer(530, 950, false);
-        else overlay_->ScriptPointer(x, y, p == Pointer::OverDown);
+        const float x = (_winMin.x + _winMax.x) / 2, y = (_winMin.y + _winMax.y) / 2;
+        if (p == Pointer::Away) _overlay->ScriptPointer(530, 950, false);
+        else _overlay->ScriptPointer(x, y, p == Pointer::OverDown);
     }
 
-    std::unique_ptr<engine::Window> window_;
-    std::unique_ptr<engine::GraphicsContext> context_;
-    std::unique_ptr<engine::ImGuiOverlay> overlay_;
-    ImVec2 winMin_, winMax_;
-    bool lostPressed_ = false;
+    std::unique_ptr<engine::Window> _window;
+    std::unique_ptr<engine::GraphicsContext> _context;
+    std::unique_ptr<engine::ImGuiOverlay> _overlay;
+    ImVec2 _winMin, _winMax;
+    bool _lostPressed = false;
 };
 
 TEST_F(ImGuiOverlayTest, ButtonReportsAClickOnceOnRelease) {
@@ -86,29 +86,29 @@ TEST_F(ImGuiOverlayTest, ButtonReportsAClickOnceOnRelease) {
         for (std::size_t i = 0; i < c.frames.size(); ++i) {
             // "pressed elsewhere": the press starts away from any widget.
             if (c.frames[i] == Pointer::OverDown && i > 0 && c.frames[i - 1] == Pointer::Away) {
-                overlay_->ScriptPointer(530, 950, true);
+                _overlay->ScriptPointer(530, 950, true);
                 PanelFrame();
             }
             Point(c.frames[i]);
             if (PanelFrame()) pressedOn.push_back(static_cast<int>(i));
         }
         EXPECT_EQ(pressedOn, c.pressedOn) << c.name;
-        EXPECT_GT(winMax_.x, winMin_.x) << c.name << ": the button has a size";
+        EXPECT_GT(_winMax.x, _winMin.x) << c.name << ": the button has a size";
     }
-    EXPECT_FALSE(lostPressed_) << "only the clicked button reports";
+    EXPECT_FALSE(_lostPressed) << "only the clicked button reports";
 }
 
 TEST_F(ImGuiOverlayTest, CallsOutsideAFrameAreIgnored) {
-    engine::ImmediateGui& gui = *overlay_;
+    engine::ImmediateGui& gui = *_overlay;
     gui.BeginWindow("Flow");
     EXPECT_FALSE(gui.Button("Win"));
     gui.EndWindow();
-    overlay_->EndFrame();  // nothing begun: nothing drawn
-    EXPECT_FALSE(overlay_->InFrame());
-    overlay_->BeginFrame();
+    _overlay->EndFrame();  // nothing begun: nothing drawn
+    EXPECT_FALSE(_overlay->InFrame());
+    _overlay->BeginFrame();
     gui.BeginWindow("Left open");  // closed by EndFrame rather than tripping ImGui's checks
-    overlay_->EndFrame();
-    EXPECT_FALSE(overlay_->InFrame());
+    _overlay->EndFrame();
+    EXPECT_FALSE(_overlay->InFrame());
 }
 
 }  // namespace

@@ -46,14 +46,14 @@ class Shot {
 public:
     explicit Shot(const std::filesystem::path& file) {
         int channels = 0;
-        pixels_.reset(stbi_load(file.string().c_str(), &width_, &height_, &channels, 3));
+        _pixels.reset(stbi_load(file.string().c_str(), &_width, &_height, &channels, 3));
     }
-    bool Loaded() const { return pixels_ != nullptr && width_ == 540 && height_ == 960; }
+    bool Loaded() const { return _pixels != nullptr && _width == 540 && _height == 960; }
     int Count(Band band, const PixelTest& test) const {
         int n = 0;
         for (int y = band.y0; y < band.y1; ++y)
             for (int x = band.x0; x < band.x1; ++x) {
-                const unsigned char* p = pixels_.get() + (static_cast<std::size_t>(y) * width_ + x) * 3;
+                const unsigned char* p = _pixels.get() + (static_cast<std::size_t>(y) * _width + x) * 3;
                 n += test({p[0], p[1], p[2]});
             }
         return n;
@@ -63,8 +63,8 @@ private:
     struct Free {
         void operator()(unsigned char* p) const { stbi_image_free(p); }
     };
-    std::unique_ptr<unsigned char, Free> pixels_;
-    int width_ = 0, height_ = 0;
+    std::unique_ptr<unsigned char, Free> _pixels;
+    int _width = 0, _height = 0;
 };
 
 class ScreenLookTest : public ::testing::Test {

@@ -21,10 +21,10 @@ protected:
     void SetUp() override {
         ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
         engine::MemoryLogSink log;
-        window_ = engine::Window::Create({.width = 540, .height = 960, .title = "events", .headless = true});
-        if (!window_) GTEST_SKIP() << "no SDL video on this machine: " << (log.Entries().empty() ? "" : log.Entries().back().line);
-        input_.AttachTo(engine_);
-        input_.SetScreenSize(540, 960);
+        _window = engine::Window::Create({.width = 540, .height = 960, .title = "events", .headless = true});
+        if (!_window) GTEST_SKIP() << "no SDL video on this machine: " << (log.Entries().empty() ? "" : log.Entries().back().line);
+        _input.AttachTo(_engine);
+        _input.SetScreenSize(540, 960);
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // the window's own start-up events
     }
@@ -39,16 +39,16 @@ protected:
     }
     // Pumps the queue and runs one frame, so queued changes are delivered.
     bool Frame() {
-        const bool open = app::PumpWindowEvents({*window_, engine_, input_, screen_, nullptr, safeArea_});
-        engine_.RunFrame(1.0f / 60.0f);
+        const bool open = app::PumpWindowEvents({*_window, _engine, _input, _screen, nullptr, _safeArea});
+        _engine.RunFrame(1.0f / 60.0f);
         return open;
     }
 
-    std::unique_ptr<engine::Window> window_;
-    engine::Engine engine_;
-    engine::Input input_;
-    engine::ScreenInfo screen_;
-    std::string safeArea_ = "notch";
+    std::unique_ptr<engine::Window> _window;
+    engine::Engine _engine;
+    engine::Input _input;
+    engine::ScreenInfo _screen;
+    std::string _safeArea = "notch";
 };
 
 TEST_F(WindowEventsTest, FocusAndMinimisingBecomeFocusAndPauseChanges) {
@@ -65,8 +65,8 @@ TEST_F(WindowEventsTest, FocusAndMinimisingBecomeFocusAndPauseChanges) {
     for (const Step& s : steps) {
         PushWindowEvent(s.event);
         EXPECT_TRUE(Frame());
-        EXPECT_EQ(engine_.HasFocus(), s.focus) << "after window event " << int(s.event);
-        EXPECT_EQ(engine_.IsPaused(), s.paused) << "after window event " << int(s.event);
+        EXPECT_EQ(_engine.HasFocus(), s.focus) << "after window event " << int(s.event);
+        EXPECT_EQ(_engine.IsPaused(), s.paused) << "after window event " << int(s.event);
     }
 }
 
@@ -78,21 +78,21 @@ TEST_F(WindowEventsTest, MouseButtonsReachTheInputQueueWithTheOriginAtTheBottom)
     down.button.y = 60;
     SDL_PushEvent(&down);
     Frame();
-    EXPECT_TRUE(input_.GetPointerDown());
-    EXPECT_FLOAT_EQ(input_.PointerPosition().x, 100);
-    EXPECT_FLOAT_EQ(input_.PointerPosition().y, 900);
+    EXPECT_TRUE(_input.GetPointerDown());
+    EXPECT_FLOAT_EQ(_input.PointerPosition().x, 100);
+    EXPECT_FLOAT_EQ(_input.PointerPosition().y, 900);
     Frame();
-    EXPECT_FALSE(input_.GetPointerDown()) << "an edge holds for one frame";
-    EXPECT_TRUE(input_.GetPointer());
+    EXPECT_FALSE(_input.GetPointerDown()) << "an edge holds for one frame";
+    EXPECT_TRUE(_input.GetPointer());
 }
 
 TEST_F(WindowEventsTest, ResizingUpdatesTheScreenAndItsSafeArea) {
-    SDL_SetWindowSize(window_->Native(), 600, 800);
+    SDL_SetWindowSize(_window->Native(), 600, 800);
     PushWindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED, 600, 800);
     Frame();
-    EXPECT_FLOAT_EQ(screen_.Width(), static_cast<float>(window_->DrawableSize().width));
-    EXPECT_FLOAT_EQ(screen_.Height(), static_cast<float>(window_->DrawableSize().height));
-    EXPECT_LT(screen_.SafeArea().height, screen_.Height()) << "the notch insets follow the new height";
+    EXPECT_FLOAT_EQ(_screen.Width(), static_cast<float>(_window->DrawableSize().width));
+    EXPECT_FLOAT_EQ(_screen.Height(), static_cast<float>(_window->DrawableSize().height));
+    EXPECT_LT(_screen.SafeArea().height, _screen.Height()) << "the notch insets follow the new height";
 }
 
 TEST_F(WindowEventsTest, QuitEndsTheLoop) {

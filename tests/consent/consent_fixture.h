@@ -36,19 +36,19 @@
 // Counts the commits of the player's saves; everything else goes to the test's store.
 class CountingPreferenceStore final : public engine::PreferenceStore {
 public:
-    explicit CountingPreferenceStore(engine::PreferenceStore& inner) : inner_(inner) {}
-    std::string GetString(std::string_view key) const override { return inner_.GetString(key); }
-    void SetString(std::string_view key, std::string_view value) override { inner_.SetString(key, value); }
-    bool HasKey(std::string_view key) const override { return inner_.HasKey(key); }
-    void DeleteKey(std::string_view key) override { inner_.DeleteKey(key); }
+    explicit CountingPreferenceStore(engine::PreferenceStore& inner) : _inner(inner) {}
+    std::string GetString(std::string_view key) const override { return _inner.GetString(key); }
+    void SetString(std::string_view key, std::string_view value) override { _inner.SetString(key, value); }
+    bool HasKey(std::string_view key) const override { return _inner.HasKey(key); }
+    void DeleteKey(std::string_view key) override { _inner.DeleteKey(key); }
     bool Flush() override {
         ++flushes;
-        return inner_.Flush();
+        return _inner.Flush();
     }
     int flushes = 0;
 
 private:
-    engine::PreferenceStore& inner_;
+    engine::PreferenceStore& _inner;
 };
 
 class ConsentFixture : public ::testing::Test {

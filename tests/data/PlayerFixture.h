@@ -18,10 +18,10 @@ namespace data_test {
 // Counts commits and can be told to refuse them.
 class RecordingPreferenceStore final : public engine::PreferenceStore {
 public:
-    std::string GetString(std::string_view key) const override { return values_.GetString(key); }
-    void SetString(std::string_view key, std::string_view value) override { values_.SetString(key, value); }
-    bool HasKey(std::string_view key) const override { return values_.HasKey(key); }
-    void DeleteKey(std::string_view key) override { values_.DeleteKey(key); }
+    std::string GetString(std::string_view key) const override { return _values.GetString(key); }
+    void SetString(std::string_view key, std::string_view value) override { _values.SetString(key, value); }
+    bool HasKey(std::string_view key) const override { return _values.HasKey(key); }
+    void DeleteKey(std::string_view key) override { _values.DeleteKey(key); }
     bool Flush() override {
         ++flushes;
         return !failFlush;
@@ -31,20 +31,20 @@ public:
     bool failFlush = false;
 
 private:
-    engine::MemoryPreferenceStore values_;
+    engine::MemoryPreferenceStore _values;
 };
 
 // Sets the process's time zone (POSIX TZ form, "UTC0", "XYZ-2") for one test.
 class ScopedTimeZone {
 public:
     explicit ScopedTimeZone(const char* zone) {
-        if (const char* old = std::getenv("TZ")) previous_ = old;
+        if (const char* old = std::getenv("TZ")) _previous = old;
         setenv("TZ", zone, 1);
         tzset();
     }
     ~ScopedTimeZone() {
-        if (previous_)
-            setenv("TZ", previous_->c_str(), 1);
+        if (_previous)
+            setenv("TZ", _previous->c_str(), 1);
         else
             unsetenv("TZ");
         tzset();
@@ -53,7 +53,7 @@ public:
     ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
 
 private:
-    std::optional<std::string> previous_;
+    std::optional<std::string> _previous;
 };
 
 class PlayerFixture : public ::testing::Test {

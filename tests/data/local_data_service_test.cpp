@@ -17,12 +17,12 @@ using Vantorel::LocalDataService;
 
 class LocalDataServiceTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(engine::SetDataFolder(folder_.Path())); }
-    std::filesystem::path File() const { return folder_ / "Local.ds"; }
+    void SetUp() override { ASSERT_TRUE(engine::SetDataFolder(_folder.Path())); }
+    std::filesystem::path File() const { return _folder / "Local.ds"; }
     std::string FileText() const { return engine::ReadTextFile(File()).value_or("<absent>"); }
 
-    test::TemporaryFolder folder_;
-    engine::MemoryLogSink log_;
+    test::TemporaryFolder _folder;
+    engine::MemoryLogSink _log;
 };
 
 TEST_F(LocalDataServiceTest, SavedValuesReadBackWithTheSameKindsAndOrder) {
@@ -59,7 +59,7 @@ TEST_F(LocalDataServiceTest, SavedValuesReadBackWithTheSameKindsAndOrder) {
     ASSERT_NE(reloaded.GetMap("__sessionInfo"), nullptr);
     EXPECT_EQ(*reloaded.GetMap("__sessionInfo"), (Json{{"sessions", 2}, {"seconds", 75}, {"empty", Json::object()}}));
     EXPECT_TRUE(reloaded.GetData()["nothing"].is_null());
-    EXPECT_EQ(log_.Entries().size(), 0u);
+    EXPECT_EQ(_log.Entries().size(), 0u);
 }
 
 TEST_F(LocalDataServiceTest, LiveMapWritesAreSaved) {
@@ -67,7 +67,7 @@ TEST_F(LocalDataServiceTest, LiveMapWritesAreSaved) {
     service.GetData()["__sessionInfo"]["sessions"] = 4;
     ASSERT_TRUE(service.SaveData());
     EXPECT_EQ(FileText(), R"({"__sessionInfo":{"sessions":4}})");
-    EXPECT_FALSE(std::filesystem::exists(folder_ / "Local.ds.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(_folder / "Local.ds.tmp"));
 }
 
 TEST_F(LocalDataServiceTest, ListenersRunBeforeTheWrite) {
@@ -108,17 +108,17 @@ TEST_F(LocalDataServiceTest, SaveReplacesACorruptFileAndKeepsLaterChanges) {
     // The saved map is the file now: reading again must not drop what came after the save.
     service.SetData("__firstLaunchTime", 1700000000);
     EXPECT_EQ(service.GetInt("__firstLaunchTime"), 1700000000);
-    EXPECT_EQ(log_.Count("Local.ds"), 1);
+    EXPECT_EQ(_log.Count("Local.ds"), 1);
 }
 
 TEST_F(LocalDataServiceTest, FailedWriteIsReportedAndKeepsTheOldFile) {
     LocalDataService service(true);
     service.SetData("a", 1);
     ASSERT_TRUE(service.SaveData());
-    std::filesystem::create_directory(folder_ / "Local.ds.tmp");  // blocks the temporary
+    std::filesystem::create_directory(_folder / "Local.ds.tmp");  // blocks the temporary
     service.SetData("a", 2);
     EXPECT_FALSE(service.SaveData());
-    EXPECT_EQ(log_.Count("[LocalDataService | SaveData] Could not save"), 1);
+    EXPECT_EQ(_log.Count("[LocalDataService | SaveData] Could not save"), 1);
     EXPECT_EQ(FileText(), R"({"a":1})");
     EXPECT_EQ(service.GetInt("a"), 2);
 }
@@ -128,12 +128,12 @@ TEST_F(LocalDataServiceTest, ArraysAreNeverWritten) {
     service.SetData("kept", 1);
     EXPECT_FALSE(service.SetData("refused", Json{{"list", Json::array({1, 2})}}));
     EXPECT_FALSE(service.GetData().contains("refused"));
-    EXPECT_EQ(log_.Count("\"refused\""), 1);
+    EXPECT_EQ(_log.Count("\"refused\""), 1);
 
     // Written straight into the live map: dropped from the file, which stays loadable.
     service.GetData()["nested"] = Json{{"ok", 1}, {"list", Json::array()}};
     ASSERT_TRUE(service.SaveData());
-    EXPECT_EQ(log_.Count("\"nested.list\""), 1);
+    EXPECT_EQ(_log.Count("\"nested.list\""), 1);
     EXPECT_EQ(FileText(), R"({"kept":1,"nested":{"ok":1}})");
     EXPECT_TRUE(service.GetData()["nested"].contains("list"));  // the live map is the caller's
 }

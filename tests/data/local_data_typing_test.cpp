@@ -18,12 +18,12 @@ using Vantorel::LocalDataService;
 
 class LocalDataFileTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(engine::SetDataFolder(folder_.Path())); }
-    std::filesystem::path File() const { return folder_ / "Local.ds"; }
+    void SetUp() override { ASSERT_TRUE(engine::SetDataFolder(_folder.Path())); }
+    std::filesystem::path File() const { return _folder / "Local.ds"; }
     void WriteFile(const std::string& text) const { ASSERT_TRUE(engine::WriteTextFileAtomic(File(), text)); }
 
-    test::TemporaryFolder folder_;
-    engine::MemoryLogSink log_;
+    test::TemporaryFolder _folder;
+    engine::MemoryLogSink _log;
 };
 
 struct TypingCase {
@@ -38,7 +38,7 @@ TEST_P(LocalDataTypingTest, ValueGetsItsKindOnLoad) {
     WriteFile(std::string(R"({"first":1,"v":)") + GetParam().valueText + R"(,"last":"end"})");
     LocalDataService service(true);
     ASSERT_TRUE(service.IsLoaded());
-    EXPECT_EQ(log_.Entries().size(), 0u);
+    EXPECT_EQ(_log.Entries().size(), 0u);
     GetParam().check(service);
     // Neighbours are untouched and the file's order is kept.
     ASSERT_EQ(service.GetData().size(), 3u);
@@ -139,9 +139,9 @@ TEST_P(LocalDataBadFileTest, IsReportedOnceAndLeavesTheServiceUnloaded) {
     EXPECT_FALSE(service.IsLoaded());
     EXPECT_TRUE(service.GetData().empty());
     EXPECT_FALSE(service.IsLoaded());  // GetData retried and failed again
-    ASSERT_EQ(log_.Entries().size(), 1u);
-    const std::string& line = log_.Entries()[0].line;
-    EXPECT_EQ(log_.Entries()[0].level, engine::LogLevel::Error);
+    ASSERT_EQ(_log.Entries().size(), 1u);
+    const std::string& line = _log.Entries()[0].line;
+    EXPECT_EQ(_log.Entries()[0].level, engine::LogLevel::Error);
     EXPECT_NE(line.find("Local.ds"), std::string::npos) << line;
     EXPECT_NE(line.find(GetParam().reason), std::string::npos) << line;
 }
@@ -162,7 +162,7 @@ TEST_F(LocalDataFileTest, AbsentFileLoadsEmptyAndQuietly) {
     LocalDataService service(true);
     EXPECT_TRUE(service.IsLoaded());
     EXPECT_TRUE(service.GetData().empty());
-    EXPECT_EQ(log_.Entries().size(), 0u);
+    EXPECT_EQ(_log.Entries().size(), 0u);
     EXPECT_EQ(service.SaveFilePath(), File());
 }
 

@@ -18,7 +18,7 @@ protected:
     engine::Object& Model(const char* name) {
         engine::Object& model = AddCube({1, 0, 0, 1}).GetObject();
         model.SetName(name);
-        engine_->CreateObject("Wheel", &model);
+        _engine->CreateObject("Wheel", &model);
         model.GetTransform().SetLocalPosition({0, 0, 4});
         return model;
     }
@@ -63,7 +63,7 @@ TEST_F(ModelRenderTextureTest, BusyScenesAddCamerasFurtherAlongAndCleanedOnesAre
         EXPECT_FALSE(scene.cameraObject->ActiveSelf());
     }
     Frame();
-    EXPECT_EQ(engine_->FindObject("A"), nullptr) << "cleaning destroys the rendered objects";
+    EXPECT_EQ(_engine->FindObject("A"), nullptr) << "cleaning destroys the rendered objects";
 
     EXPECT_EQ(Manager::Instance().GetRenderTexture(Model("C")), first);
     EXPECT_EQ(Manager::Instance().RenderScenes().size(), 2u);
@@ -79,8 +79,8 @@ TEST_F(ModelRenderTextureTest, DestroyRemovesEverythingAndStartsAfresh) {
     Manager::Instance().GetRenderTexture(model);
     Manager::Destroy();
     Frame();
-    EXPECT_EQ(engine_->FindObject("A"), nullptr);
-    EXPECT_EQ(engine_->FindObject("Render Camera"), nullptr);
+    EXPECT_EQ(_engine->FindObject("A"), nullptr);
+    EXPECT_EQ(_engine->FindObject("Render Camera"), nullptr);
     EXPECT_TRUE(Manager::Instance().RenderScenes().empty());
 }
 

@@ -101,7 +101,7 @@ TEST_F(ScreenEffectTest, MaterialToScreenClearsTheMainCameraTargetAndTintsTheIma
     AddCube(kRed);
     effectCamera.GetObject().SetActive(false);
     auto& apply = effectCamera.GetObject().AddComponent<ApplyMaterialToScreen>();
-    apply.mat = MakeMaterial(renderer_->FullScreenShader(), {0.5f, 1, 1, 1});
+    apply.mat = MakeMaterial(_renderer->FullScreenShader(), {0.5f, 1, 1, 1});
     effectCamera.GetObject().SetActive(true);
     Frame();
     EXPECT_TRUE(Near(Centre(), 128, 0, 0)) << Describe(Centre());

@@ -29,13 +29,13 @@ class GameTestEnvironment {
 public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
-    GameTestEnvironment() : assetRoot_(MakeAssetRoot()) {
+    GameTestEnvironment() : _assetRoot(MakeAssetRoot()) {
         engine::InstallPreferenceStore(&store);
         Vantorel::AppFoundation::ResetForTests();
         Vantorel::Player::DestroyCurrentPlayer();
         Vantorel::ScreenManager::Instance().Clear();
         engine::EngineConfig config;
-        config.assetRoot = assetRoot_.string();
+        config.assetRoot = _assetRoot.string();
         engine = std::make_unique<engine::Engine>(config);
         engine->Components().Register<StandInScreen>("StandInScreen").Field("_id", &StandInScreen::_id);
     }
@@ -46,7 +46,7 @@ public:
         Vantorel::AppFoundation::ResetForTests();
         engine::InstallPreferenceStore(nullptr);
         std::error_code ignored;
-        std::filesystem::remove_all(assetRoot_, ignored);
+        std::filesystem::remove_all(_assetRoot, ignored);
     }
 
     void RunFrames(int count) {
@@ -74,5 +74,5 @@ private:
         }
         return root;
     }
-    std::filesystem::path assetRoot_;
+    std::filesystem::path _assetRoot;
 };

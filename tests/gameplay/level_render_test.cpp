@@ -21,17 +21,17 @@ namespace {
 class LevelRenderTest : public LevelFixture {
 protected:
     // One context for the suite: the engine of each test frees its meshes after the test body.
-    static void SetUpTestSuite() { gl_ = new render_test::HeadlessGl(engine::GlFlavor::Desktop33, 540, 960); }
+    static void SetUpTestSuite() { _gl = new render_test::HeadlessGl(engine::GlFlavor::Desktop33, 540, 960); }
     static void TearDownTestSuite() {
-        delete gl_;
-        gl_ = nullptr;
+        delete _gl;
+        _gl = nullptr;
     }
 
     void SetUp() override {
-        if (!*gl_) GTEST_SKIP() << "no OpenGL context on this machine: " << gl_->why;
+        if (!*_gl) GTEST_SKIP() << "no OpenGL context on this machine: " << _gl->why;
         std::filesystem::copy(std::filesystem::path(TUMBLEROO_ASSET_DIR) / "materials",
                               std::filesystem::path(env.engine->AssetRoot()) / "materials");
-        renderer = engine::Renderer::Create(*env.engine, *gl_->context);
+        renderer = engine::Renderer::Create(*env.engine, *_gl->context);
         ASSERT_NE(renderer, nullptr);
         counting = std::make_unique<CountingRenderer>(*renderer);
         env.engine->SetFrameRenderer(counting.get());
@@ -44,23 +44,23 @@ protected:
     // Counts what the renderer alone allocates, apart from the game's own frame.
     class CountingRenderer final : public engine::FrameRenderer {
     public:
-        explicit CountingRenderer(engine::Renderer& renderer) : renderer_(renderer) {}
+        explicit CountingRenderer(engine::Renderer& renderer) : _renderer(renderer) {}
         void Render() override {
             const std::size_t before = test::AllocationCount();
-            renderer_.Render();
+            _renderer.Render();
             allocations += test::AllocationCount() - before;
         }
         std::size_t allocations = 0;
 
     private:
-        engine::Renderer& renderer_;
+        engine::Renderer& _renderer;
     };
 
-    static render_test::HeadlessGl* gl_;
+    static render_test::HeadlessGl* _gl;
     std::unique_ptr<engine::Renderer> renderer;
     std::unique_ptr<CountingRenderer> counting;
 };
-render_test::HeadlessGl* LevelRenderTest::gl_ = nullptr;
+render_test::HeadlessGl* LevelRenderTest::_gl = nullptr;
 
 TEST_F(LevelRenderTest, ALevelInProgressDrawsWithoutAllocating) {
     GdprManager::AcceptTermsOfService();
@@ -119,7 +119,7 @@ TEST_F(LevelRenderTest, ALevelInProgressDrawsWithoutAllocating) {
     const engine::RenderTexture* paint = renderer->Materials().FindRenderTexture("Paint").get();
     ASSERT_NE(paint, nullptr);
     engine::PixelBuffer pixels;
-    ASSERT_TRUE(engine::ReadPixels(*gl_->context, paint, pixels));
+    ASSERT_TRUE(engine::ReadPixels(*_gl->context, paint, pixels));
     int painted = 0;
     for (int y = 0; y < pixels.height; y += 4)
         for (int x = 0; x < pixels.width; x += 4) painted += pixels.Pixel(x, y)[3] > 200;

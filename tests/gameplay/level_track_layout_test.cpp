@@ -23,11 +23,11 @@ constexpr Vec2 kConnector{3, 6};
 // Plays a fixed script of indices; a scripted index out of range marks the run invalid.
 class ScriptedIndices final : public IndexSource {
 public:
-    explicit ScriptedIndices(std::vector<std::int32_t> script) : script_(std::move(script)) {}
+    explicit ScriptedIndices(std::vector<std::int32_t> script) : _script(std::move(script)) {}
     std::int32_t Draw(std::int32_t count) override {
         counts.push_back(count);
         const std::size_t k = counts.size() - 1;
-        const std::int32_t value = k < script_.size() ? script_[k] : 0;
+        const std::int32_t value = k < _script.size() ? _script[k] : 0;
         if (value >= count) valid = false;
         return value < count ? value : 0;
     }
@@ -35,7 +35,7 @@ public:
     bool valid = true;
 
 private:
-    std::vector<std::int32_t> script_;
+    std::vector<std::int32_t> _script;
 };
 
 class AuthoredSets : public ::testing::Test {

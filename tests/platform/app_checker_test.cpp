@@ -16,22 +16,22 @@ namespace {
 class AppCheckerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(home_.Path().empty());
-        if (const char* old = std::getenv("XDG_DATA_HOME")) previous_ = old;
-        ::setenv("XDG_DATA_HOME", home_.Path().c_str(), 1);
+        ASSERT_FALSE(_home.Path().empty());
+        if (const char* old = std::getenv("XDG_DATA_HOME")) _previous = old;
+        ::setenv("XDG_DATA_HOME", _home.Path().c_str(), 1);
         platform::ClearRecordedBridgeCalls();
     }
     void TearDown() override {
-        if (previous_)
-            ::setenv("XDG_DATA_HOME", previous_->c_str(), 1);
+        if (_previous)
+            ::setenv("XDG_DATA_HOME", _previous->c_str(), 1);
         else
             ::unsetenv("XDG_DATA_HOME");
         platform::ClearRecordedBridgeCalls();
     }
 
     void AddLauncher(const std::string& package) {
-        std::filesystem::create_directories(home_ / "applications");
-        ASSERT_TRUE(engine::WriteTextFileAtomic(home_ / "applications" / (package + ".desktop"),
+        std::filesystem::create_directories(_home / "applications");
+        ASSERT_TRUE(engine::WriteTextFileAtomic(_home / "applications" / (package + ".desktop"),
                                                 "[Desktop Entry]\nType=Application\nName=Fake\nExec=true\n"));
     }
     bool Installed(platform::BridgeObject& bridge, const std::string& package) {
@@ -41,9 +41,9 @@ protected:
         return value != nullptr && *value;
     }
 
-    test::TemporaryFolder home_;
-    std::optional<std::string> previous_;
-    engine::MemoryLogSink log_;
+    test::TemporaryFolder _home;
+    std::optional<std::string> _previous;
+    engine::MemoryLogSink _log;
 };
 
 // A name no real system has a launcher for.
@@ -65,7 +65,7 @@ TEST(PackageNames, OnlyLettersDigitsUnderscoresAndDotsAreSafe) {
 TEST_F(AppCheckerTest, UserApplicationsFolderComesFirst) {
     const auto folders = platform::DesktopApplicationFolders();
     ASSERT_EQ(folders.size(), 2u);
-    EXPECT_EQ(folders[0], home_ / "applications");
+    EXPECT_EQ(folders[0], _home / "applications");
     EXPECT_EQ(folders[1], std::filesystem::path("/usr/share/applications"));
 }
 
@@ -78,19 +78,19 @@ TEST_F(AppCheckerTest, AFakeLauncherMakesThePackageInstalled) {
 }
 
 TEST_F(AppCheckerTest, AFolderNamedLikeALauncherDoesNotCount) {
-    std::filesystem::create_directories(home_ / "applications" / (std::string(kFakePackage) + ".desktop"));
+    std::filesystem::create_directories(_home / "applications" / (std::string(kFakePackage) + ".desktop"));
     auto bridge = platform::CreateAppCheckerBridge();
     EXPECT_FALSE(Installed(*bridge, kFakePackage));
 }
 
 TEST_F(AppCheckerTest, UnsafeNamesAreRefusedWithOneLogLineEach) {
     // A launcher reachable by climbing out of the folder must not be found.
-    ASSERT_TRUE(engine::WriteTextFileAtomic(home_ / "escape.desktop", "[Desktop Entry]\n"));
+    ASSERT_TRUE(engine::WriteTextFileAtomic(_home / "escape.desktop", "[Desktop Entry]\n"));
     auto bridge = platform::CreateAppCheckerBridge();
     EXPECT_FALSE(Installed(*bridge, "../escape"));
     EXPECT_FALSE(Installed(*bridge, ""));
     bridge->Call("LaunchApp", {std::string("com.x; rm -rf ~")});
-    EXPECT_EQ(log_.Count("refused"), 3);
+    EXPECT_EQ(_log.Count("refused"), 3);
     EXPECT_EQ(platform::RecordedBridgeCalls().size(), 3u);
 }
 
@@ -99,7 +99,7 @@ TEST_F(AppCheckerTest, AnArgumentOfTheWrongTypeIsRefused) {
     const auto result = bridge->Call("IsAppInstalled", {std::int32_t{7}});
     ASSERT_TRUE(std::holds_alternative<bool>(result));
     EXPECT_FALSE(std::get<bool>(result));
-    EXPECT_EQ(log_.Count("refused"), 1);
+    EXPECT_EQ(_log.Count("refused"), 1);
 }
 
 TEST_F(AppCheckerTest, LaunchAppLogsAndIsRecordedButStartsNothing) {
@@ -107,9 +107,9 @@ TEST_F(AppCheckerTest, LaunchAppLogsAndIsRecordedButStartsNothing) {
     auto bridge = platform::CreateAppCheckerBridge();
     const auto result = bridge->Call("LaunchApp", {std::string(kFakePackage)});
     EXPECT_TRUE(std::holds_alternative<std::monostate>(result));
-    EXPECT_EQ(log_.Count("does not start it"), 1);
+    EXPECT_EQ(_log.Count("does not start it"), 1);
     bridge->Call("LaunchApp", {std::string("com.nowhere.none_4242")});
-    EXPECT_EQ(log_.Count("cannot launch Android packages"), 1);
+    EXPECT_EQ(_log.Count("cannot launch Android packages"), 1);
 
     const auto& calls = platform::RecordedBridgeCalls();
     ASSERT_EQ(calls.size(), 2u);

@@ -35,13 +35,13 @@ TEST_F(NotificationBridgeTest, ArgumentsAreStoredInTheBridgeTableOrder) {
     ASSERT_EQ(json["pending"].size(), 1u);
     const auto& n = json["pending"][0];
     EXPECT_EQ(n["id"], -1);
-    EXPECT_EQ(n["due"], now_ + 3600);
+    EXPECT_EQ(n["due"], _now + 3600);
     EXPECT_EQ(n["message"], "the message");
     EXPECT_EQ(n["subtitle"], "the subtitle");
     EXPECT_EQ(n["title"], "the title");
     EXPECT_EQ(n["metadata"], R"({"kind":"daily"})");
-    EXPECT_EQ(log_.Count("Pending notification"), 1);
-    EXPECT_TRUE(log_.Contains("the title"));
+    EXPECT_EQ(_log.Count("Pending notification"), 1);
+    EXPECT_TRUE(_log.Contains("the title"));
 }
 
 TEST_F(NotificationBridgeTest, EveryCallIsRecordedWithItsArguments) {
@@ -70,8 +70,8 @@ TEST_F(NotificationBridgeTest, ArgumentsOfTheWrongShapeAreLoggedAndIgnored) {
                                              std::string("t"), std::int32_t{60}, std::string("{}")});
     bridge->Call("createNotificationChannel", {std::string("only a name")});
 
-    EXPECT_EQ(log_.Count("createLocalNotification expects"), 1);
-    EXPECT_EQ(log_.Count("createNotificationChannel expects"), 1);
+    EXPECT_EQ(_log.Count("createLocalNotification expects"), 1);
+    EXPECT_EQ(_log.Count("createNotificationChannel expects"), 1);
     EXPECT_TRUE(platform::LoadNotificationStore(StorePath()).pending.empty());
     EXPECT_EQ(platform::RecordedBridgeCalls().size(), 2u);
 }
@@ -109,10 +109,10 @@ TEST_F(NotificationBridgeTest, CancelAllEmptiesThePendingList) {
         bridge->Call("cancelAllLocalNotifications", {});
         EXPECT_TRUE(StoredJson()["pending"].empty());
     }
-    now_ += 1000;
+    _now += 1000;
     auto later = Bridge();
     EXPECT_FALSE(AsBool(later->Call("hasReceivedNotification", {})));
-    EXPECT_EQ(log_.Count("Delivered notification"), 0);
+    EXPECT_EQ(_log.Count("Delivered notification"), 0);
 }
 
 TEST_F(NotificationBridgeTest, DueNotificationsAreDeliveredOnceAtStartWithTheFirstOnesMetadata) {
@@ -122,9 +122,9 @@ TEST_F(NotificationBridgeTest, DueNotificationsAreDeliveredOnceAtStartWithTheFir
         Post(*bridge, 20, "second", "", "Two", R"({"n":2})");
         Post(*bridge, 100, "third", "", "Three", R"({"n":3})");
     }
-    now_ += 30;
+    _now += 30;
     auto bridge = Bridge();
-    EXPECT_EQ(log_.Count("Delivered notification"), 2);
+    EXPECT_EQ(_log.Count("Delivered notification"), 2);
     EXPECT_TRUE(AsBool(bridge->Call("hasReceivedNotification", {})));
     EXPECT_EQ(AsText(bridge->Call("getReceivedNotificationMetadata", {})), R"({"n":1})");
     EXPECT_EQ(AsInt(bridge->Call("getReceivedNotificationSource", {})), 0);
@@ -138,10 +138,10 @@ TEST_F(NotificationBridgeTest, DueNotificationsAreDeliveredOnceAtStartWithTheFir
     ASSERT_EQ(store.pending.size(), 1u);
     EXPECT_EQ(store.pending[0].message, "third");
 
-    log_.Clear();
+    _log.Clear();
     auto restarted = Bridge();
     EXPECT_FALSE(AsBool(restarted->Call("hasReceivedNotification", {})));
-    EXPECT_EQ(log_.Count("Delivered notification"), 0);
+    EXPECT_EQ(_log.Count("Delivered notification"), 0);
 }
 
 TEST_F(NotificationBridgeTest, ANotificationIsDueExactlyAtItsDueTime) {
@@ -149,9 +149,9 @@ TEST_F(NotificationBridgeTest, ANotificationIsDueExactlyAtItsDueTime) {
         auto bridge = Bridge();
         Post(*bridge, 60, "m", "", "T", "meta");
     }
-    now_ += 59;
+    _now += 59;
     EXPECT_FALSE(AsBool(Bridge()->Call("hasReceivedNotification", {})));
-    now_ += 1;
+    _now += 1;
     EXPECT_TRUE(AsBool(Bridge()->Call("hasReceivedNotification", {})));
 }
 
@@ -160,7 +160,7 @@ TEST_F(NotificationBridgeTest, ReceivedInfoSurvivesTheCallersCancelAtStart) {
         auto bridge = Bridge();
         Post(*bridge, 1, "m", "", "T", "kept");
     }
-    now_ += 5;
+    _now += 5;
     auto bridge = Bridge();
     // The game cancels everything right after creating the bridge; the tap is still reported.
     bridge->Call("cancelAllLocalNotifications", {});
@@ -179,7 +179,7 @@ TEST_F(NotificationBridgeTest, PermissionIsAlwaysGrantedAndNothingIsReceivedAtFi
 TEST_F(NotificationBridgeTest, ACorruptFileIsLoggedOnceAndTheBridgeStartsEmpty) {
     ASSERT_TRUE(engine::WriteTextFileAtomic(StorePath(), "{\"pending\": [ {\"id\": -1, "));
     auto bridge = Bridge();
-    EXPECT_EQ(log_.Count("notifications.json"), 1);
+    EXPECT_EQ(_log.Count("notifications.json"), 1);
     EXPECT_FALSE(AsBool(bridge->Call("hasReceivedNotification", {})));
 
     // The next change rewrites a valid file.
@@ -192,12 +192,12 @@ TEST_F(NotificationBridgeTest, AFileOfTheWrongShapeCountsAsCorrupt) {
         StorePath(), R"({"channels": [], "pending": [{"id": -1, "due": "soon", "message": "m", "subtitle": "",
                         "title": "T", "metadata": "{}"}]})"));
     auto bridge = Bridge();
-    EXPECT_EQ(log_.Count("notifications.json"), 1);
+    EXPECT_EQ(_log.Count("notifications.json"), 1);
     EXPECT_FALSE(AsBool(bridge->Call("hasReceivedNotification", {})));
 }
 
 TEST_F(NotificationBridgeTest, NoFileMeansNoNotificationsAndNoComplaint) {
     auto bridge = Bridge();
     EXPECT_FALSE(AsBool(bridge->Call("hasReceivedNotification", {})));
-    EXPECT_EQ(log_.Count("notifications.json"), 0);
+    EXPECT_EQ(_log.Count("notifications.json"), 0);
 }

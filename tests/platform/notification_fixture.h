@@ -16,31 +16,31 @@
 class NotificationBridgeTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(folder_.Path().empty());
-        previousFolder_ = engine::DataFolder();
-        ASSERT_TRUE(engine::SetDataFolder(folder_.Path()));
+        ASSERT_FALSE(_folder.Path().empty());
+        _previousFolder = engine::DataFolder();
+        ASSERT_TRUE(engine::SetDataFolder(_folder.Path()));
         platform::ClearRecordedBridgeCalls();
     }
     void TearDown() override {
-        engine::SetDataFolder(previousFolder_);
+        engine::SetDataFolder(_previousFolder);
         platform::ClearRecordedBridgeCalls();
     }
 
     std::unique_ptr<platform::BridgeObject> Bridge() {
-        return platform::CreateLocalNotificationBridge([this] { return now_; });
+        return platform::CreateLocalNotificationBridge([this] { return _now; });
     }
     static void Post(platform::BridgeObject& bridge, std::int32_t delay, const std::string& message,
                      const std::string& subtitle, const std::string& title, const std::string& metadata) {
         bridge.Call("createLocalNotification", {std::int32_t{-1}, delay, message, subtitle, title, metadata});
     }
-    std::filesystem::path StorePath() const { return folder_ / "notifications.json"; }
+    std::filesystem::path StorePath() const { return _folder / "notifications.json"; }
     nlohmann::json StoredJson() const {
         const auto text = engine::ReadTextFile(StorePath());
         return text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
     }
 
-    test::TemporaryFolder folder_;
-    std::filesystem::path previousFolder_;
-    std::int64_t now_ = 1'700'000'000;
-    engine::MemoryLogSink log_;
+    test::TemporaryFolder _folder;
+    std::filesystem::path _previousFolder;
+    std::int64_t _now = 1'700'000'000;
+    engine::MemoryLogSink _log;
 };

@@ -21,13 +21,13 @@ using Delegate = Vantorel::Patterns::Observer::Callback<>::Delegate;
 
 class BannerProvider final : public Vantorel::AdProvider {
 public:
-    explicit BannerProvider(std::int32_t height) : height_(height) {}
+    explicit BannerProvider(std::int32_t height) : _height(height) {}
     bool SupportsBannerAd() override { return true; }
     bool CanShowBannerAd() override { return true; }
-    std::int32_t GetBannerHeight() override { return height_; }
+    std::int32_t GetBannerHeight() override { return _height; }
 
 private:
-    std::int32_t height_;
+    std::int32_t _height;
 };
 
 // A 1000 x 2000 screen whose safe area leaves 60 pixels at the top and 40 at the bottom.

@@ -33,7 +33,7 @@ protected:
     PopupFixture() {
         WriteController();
         engine::EngineConfig config;
-        config.assetRoot = assets_.Path().string();
+        config.assetRoot = _assets.Path().string();
         engine = std::make_unique<engine::Engine>(config);
         engine::RegisterUiComponents(engine->Components());
         engine::Animator::Register(engine->Components());
@@ -94,7 +94,7 @@ protected:
 
 private:
     void WriteController() {
-        const std::filesystem::path anim = assets_ / "anim";
+        const std::filesystem::path anim = _assets / "anim";
         std::filesystem::create_directories(anim);
         const std::array<const char*, 7> appear{"SlideInFromLeft", "SlideInFromRight", "SlideInFromTop",
                                                 "SlideInFromBottom", "FadeIn", "ScaleIn", "InstantAppear"};
@@ -114,5 +114,5 @@ private:
                                                       << "}}]}";
     }
 
-    test::TemporaryFolder assets_;
+    test::TemporaryFolder _assets;
 };

@@ -44,7 +44,7 @@ protected:
         Vantorel::Player::DestroyCurrentPlayer();
         platform::ClearRecordedBridgeCalls();
         engine::EngineConfig config;
-        config.assetRoot = assets_.Path().string();
+        config.assetRoot = _assets.Path().string();
         engine = std::make_unique<engine::Engine>(config);
         engine::RegisterUiComponents(engine->Components());
         engine::Animator::Register(engine->Components());
@@ -116,7 +116,7 @@ protected:
 
 private:
     void WriteController() {
-        const std::filesystem::path anim = assets_ / "anim";
+        const std::filesystem::path anim = _assets / "anim";
         std::filesystem::create_directories(anim);
         for (const char* state : {"ExpandSettings", "ShrinkSettings"})
             std::ofstream(anim / (std::string(state) + ".json")) << R"({"length": 0.1})";
@@ -125,7 +125,7 @@ private:
             << R"( "ShrinkSettings": {"clip": "anim/ShrinkSettings.json"}}}]})";
     }
 
-    test::TemporaryFolder assets_;
+    test::TemporaryFolder _assets;
 };
 
 TEST_F(SettingsMenuTest, FirstTickShowsThePreferencesAndAppliesHaptics) {

@@ -67,13 +67,13 @@ bool HasDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLA
 // in the middle of a level.
 class CheckpointOnBackground final : public engine::FocusListener {
 public:
-    explicit CheckpointOnBackground(engine::SqlitePreferenceStore& store) : store_(store) {}
+    explicit CheckpointOnBackground(engine::SqlitePreferenceStore& store) : _store(store) {}
     void OnFocusChanged(bool hasFocus) override {
-        if (!hasFocus) store_.Checkpoint();
+        if (!hasFocus) _store.Checkpoint();
     }
 
 private:
-    engine::SqlitePreferenceStore& store_;
+    engine::SqlitePreferenceStore& _store;
 };
 
 // The window (or the off-screen frame) and its GL context. Made before the engine and kept

@@ -24,24 +24,24 @@ constexpr int kTapGapFrames = 45;
 }  // namespace
 
 void AutoPlayer::BeforeFrame() {
-    if (releaseNextFrame_) {
-        input_.ScriptPointerUp();
-        releaseNextFrame_ = false;
-        framesSinceTap_ = 0;
+    if (_releaseNextFrame) {
+        _input.ScriptPointerUp();
+        _releaseNextFrame = false;
+        _framesSinceTap = 0;
         return;
     }
-    ++framesSinceTap_;
+    ++_framesSinceTap;
     Vantorel::ScreenBase* top = Vantorel::ScreenManager::Instance().CurrentScreen();
-    framesOnScreen_ = top == lastScreen_ ? framesOnScreen_ + 1 : 0;
-    lastScreen_ = top;
-    if (!levels_) levels_ = engine_.FindComponent<LevelManager>();
+    _framesOnScreen = top == _lastScreen ? _framesOnScreen + 1 : 0;
+    _lastScreen = top;
+    if (!_levels) _levels = _engine.FindComponent<LevelManager>();
 
     if (top && top->ScreenId() == GameScreen::ID) {
-        if (LevelManager* levels = levels_.Get()) Drive(*levels);
+        if (LevelManager* levels = _levels.Get()) Drive(*levels);
         return;
     }
-    autopilot_.Release(input_);
-    if (!top || framesOnScreen_ < kSettleFrames || framesSinceTap_ < kTapGapFrames) return;
+    _autopilot.Release(_input);
+    if (!top || _framesOnScreen < kSettleFrames || _framesSinceTap < kTapGapFrames) return;
 
     if (Vantorel::Popup* popup = Vantorel::PopupController::GetInstance().GetCurrentPopup()) {
         if (engine::Object* cancel = popup->GetObject().FindChild("SafeAreaContent/Panel/CancelButton")) Tap(cancel);
@@ -60,12 +60,12 @@ void AutoPlayer::BeforeFrame() {
 
 void AutoPlayer::Drive(LevelManager& levels) {
     DriveSystem* car = levels.Car();
-    if (car != car_.Get()) {
-        autopilot_.Release(input_);
-        car_ = car;
-        if (car) autopilot_.Plan(levels.CurrentPaintBalls(), *car);
+    if (car != _car.Get()) {
+        _autopilot.Release(_input);
+        _car = car;
+        if (car) _autopilot.Plan(levels.CurrentPaintBalls(), *car);
     }
-    if (car) autopilot_.Update(*car, input_);
+    if (car) _autopilot.Update(*car, _input);
 }
 
 void AutoPlayer::TapChild(const engine::Object& root, std::string_view path) { Tap(root.FindChild(path)); }
@@ -74,8 +74,8 @@ void AutoPlayer::Tap(const engine::Object* target) {
     const engine::RectTransform* rect = target ? target->GetComponent<engine::RectTransform>() : nullptr;
     if (!rect || !target->ActiveInHierarchy()) return;
     const auto corners = rect->WorldCorners();
-    input_.ScriptPointerDown({(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f});
-    releaseNextFrame_ = true;
+    _input.ScriptPointerDown({(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f});
+    _releaseNextFrame = true;
 }
 
 }  // namespace app

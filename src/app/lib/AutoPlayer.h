@@ -22,7 +22,7 @@ namespace app {
 
 class AutoPlayer {
 public:
-    AutoPlayer(engine::Engine& engine, engine::Input& input) : engine_(engine), input_(input) {}
+    AutoPlayer(engine::Engine& engine, engine::Input& input) : _engine(engine), _input(input) {}
     // Scripts this frame's input; call it before the frame runs.
     void BeforeFrame();
 
@@ -32,15 +32,15 @@ private:
     void Tap(const engine::Object* target);
     void TapChild(const engine::Object& root, std::string_view path);
 
-    engine::Engine& engine_;
-    engine::Input& input_;
-    Autopilot autopilot_;
-    engine::Handle<LevelManager> levels_;
-    engine::Handle<DriveSystem> car_;
-    int framesOnScreen_ = 0;   // on the current top screen
-    int framesSinceTap_ = 0;
-    const void* lastScreen_ = nullptr;
-    bool releaseNextFrame_ = false;
+    engine::Engine& _engine;
+    engine::Input& _input;
+    Autopilot _autopilot;
+    engine::Handle<LevelManager> _levels;
+    engine::Handle<DriveSystem> _car;
+    int _framesOnScreen = 0;   // on the current top screen
+    int _framesSinceTap = 0;
+    const void* _lastScreen = nullptr;
+    bool _releaseNextFrame = false;
 };
 
 }  // namespace app

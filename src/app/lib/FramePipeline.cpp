@@ -11,38 +11,38 @@ namespace app {
 std::unique_ptr<FramePipeline> FramePipeline::Create(engine::Engine& engine, engine::GraphicsContext& context,
                                                      bool withOverlay) {
     std::unique_ptr<FramePipeline> pipeline(new FramePipeline(engine, context));
-    pipeline->renderer_ = engine::Renderer::Create(engine, context);
-    if (!pipeline->renderer_) return nullptr;
-    pipeline->uiPass_ = engine::UiPass::Create(context, engine.AssetRoot());
-    if (!pipeline->uiPass_) return nullptr;
-    if (withOverlay) pipeline->overlay_ = engine::ImGuiOverlay::Create(context);
+    pipeline->_renderer = engine::Renderer::Create(engine, context);
+    if (!pipeline->_renderer) return nullptr;
+    pipeline->_uiPass = engine::UiPass::Create(context, engine.AssetRoot());
+    if (!pipeline->_uiPass) return nullptr;
+    if (withOverlay) pipeline->_overlay = engine::ImGuiOverlay::Create(context);
     engine.SetFrameRenderer(pipeline.get());
     return pipeline;
 }
 
 FramePipeline::FramePipeline(engine::Engine& engine, engine::GraphicsContext& context)
-    : engine_(&engine), context_(&context) {}
+    : _engine(&engine), _context(&context) {}
 
 FramePipeline::~FramePipeline() {
-    if (engine_) engine_->SetFrameRenderer(nullptr);
-    overlay_.reset();
-    uiPass_.reset();
-    renderer_.reset();  // before the engine it made its object in
+    if (_engine) _engine->SetFrameRenderer(nullptr);
+    _overlay.reset();
+    _uiPass.reset();
+    _renderer.reset();  // before the engine it made its object in
 }
 
 void FramePipeline::Render() {
-    context_->ClearWindow(0, 0, 0, 1);  // a scene without a camera still shows a clean frame
-    renderer_->Render();
-    uiPass_->Draw(*engine_);
-    if (overlay_) overlay_->BeginFrame();
+    _context->ClearWindow(0, 0, 0, 1);  // a scene without a camera still shows a clean frame
+    _renderer->Render();
+    _uiPass->Draw(*_engine);
+    if (_overlay) _overlay->BeginFrame();
 }
 
 void FramePipeline::EndFrame() {
-    if (overlay_) overlay_->EndFrame();
+    if (_overlay) _overlay->EndFrame();
 }
 
-void FramePipeline::Present() const { context_->Present(); }
+void FramePipeline::Present() const { _context->Present(); }
 
-bool FramePipeline::SaveScreenshot(const std::string& path) const { return renderer_->SaveScreenshot(path); }
+bool FramePipeline::SaveScreenshot(const std::string& path) const { return _renderer->SaveScreenshot(path); }
 
 }  // namespace app

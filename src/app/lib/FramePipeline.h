@@ -35,17 +35,17 @@ public:
     void Present() const;
     bool SaveScreenshot(const std::string& path) const;
 
-    engine::ImGuiOverlay* Overlay() const { return overlay_.get(); }
-    engine::GraphicsContext& Context() const { return *context_; }
+    engine::ImGuiOverlay* Overlay() const { return _overlay.get(); }
+    engine::GraphicsContext& Context() const { return *_context; }
 
 private:
     FramePipeline(engine::Engine& engine, engine::GraphicsContext& context);
 
-    engine::Engine* engine_;
-    engine::GraphicsContext* context_;
-    std::unique_ptr<engine::Renderer> renderer_;
-    std::unique_ptr<engine::UiPass> uiPass_;
-    std::unique_ptr<engine::ImGuiOverlay> overlay_;
+    engine::Engine* _engine;
+    engine::GraphicsContext* _context;
+    std::unique_ptr<engine::Renderer> _renderer;
+    std::unique_ptr<engine::UiPass> _uiPass;
+    std::unique_ptr<engine::ImGuiOverlay> _overlay;
 };
 
 }  // namespace app

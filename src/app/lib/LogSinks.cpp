@@ -14,14 +14,14 @@ void WriteLine(std::FILE* out, engine::LogLevel level, std::string_view line) {
 
 void StdoutLogSink::Write(engine::LogLevel level, std::string_view line) { WriteLine(stdout, level, line); }
 
-FileLogSink::FileLogSink(const std::filesystem::path& path) : file_(std::fopen(path.c_str(), "a")) {}
+FileLogSink::FileLogSink(const std::filesystem::path& path) : _file(std::fopen(path.c_str(), "a")) {}
 FileLogSink::~FileLogSink() {
-    if (file_) std::fclose(file_);
+    if (_file) std::fclose(_file);
 }
 void FileLogSink::Write(engine::LogLevel level, std::string_view line) {
-    if (!file_) return;
-    WriteLine(file_, level, line);
-    std::fflush(file_);
+    if (!_file) return;
+    WriteLine(_file, level, line);
+    std::fflush(_file);
 }
 
 }  // namespace app

@@ -16,11 +16,11 @@ class FileLogSink final : public engine::LogSink {
 public:
     explicit FileLogSink(const std::filesystem::path& path);
     ~FileLogSink() override;
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return _file != nullptr; }
     void Write(engine::LogLevel level, std::string_view line) override;
 
 private:
-    std::FILE* file_ = nullptr;
+    std::FILE* _file = nullptr;
 };
 
 }  // namespace app

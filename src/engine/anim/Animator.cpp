@@ -19,45 +19,45 @@ void Animator::Register(ComponentRegistry& registry) {
 }
 
 bool Animator::SetController(std::string_view path) {
-    ++generation_;
-    loadAttempted_ = true;
+    ++_generation;
+    _loadAttempted = true;
     _controller = std::string(path);
     std::optional<AnimatorController> loaded = LoadAnimatorController(GetEngine().Templates(), path);
-    controller_ = loaded ? std::make_unique<AnimatorController>(std::move(*loaded)) : nullptr;
-    layers_.clear();
-    if (!controller_) return false;
+    _loadedController = loaded ? std::make_unique<AnimatorController>(std::move(*loaded)) : nullptr;
+    _layers.clear();
+    if (!_loadedController) return false;
 
     // Values set by code before the load survive it.
-    std::vector<AnimatorParameter> parameters = controller_->parameters;
-    for (const AnimatorParameter& old : parameters_) {
+    std::vector<AnimatorParameter> parameters = _loadedController->parameters;
+    for (const AnimatorParameter& old : _parameters) {
         const auto it = std::find_if(parameters.begin(), parameters.end(),
                                      [&](const AnimatorParameter& p) { return p.name == old.name; });
         if (it != parameters.end()) it->value = old.value;
         else parameters.push_back(old);
     }
-    parameters_ = std::move(parameters);
+    _parameters = std::move(parameters);
 
-    layers_.resize(controller_->layers.size());
-    for (std::size_t i = 0; i < layers_.size(); ++i) {
-        const AnimatorLayer& layer = controller_->layers[i];
+    _layers.resize(_loadedController->layers.size());
+    for (std::size_t i = 0; i < _layers.size(); ++i) {
+        const AnimatorLayer& layer = _loadedController->layers[i];
         std::size_t mostTracks = 0;
         for (const AnimatorState& state : layer.states)
-            mostTracks = std::max(mostTracks, controller_->ClipOf(state).tracks.size());
-        layers_[i].tracks.reserve(mostTracks);  // binding on Play never allocates
-        layers_[i].warnedStates.assign(layer.states.size(), 0);
+            mostTracks = std::max(mostTracks, _loadedController->ClipOf(state).tracks.size());
+        _layers[i].tracks.reserve(mostTracks);  // binding on Play never allocates
+        _layers[i].warnedStates.assign(layer.states.size(), 0);
         if (layer.defaultState >= 0) StartState(i, layer.defaultState, 0);
     }
     return true;
 }
 
 void Animator::EnsureController() {
-    if (!loadAttempted_ && !_controller.empty()) SetController(std::string(_controller));
+    if (!_loadAttempted && !_controller.empty()) SetController(std::string(_controller));
 }
 
 void Animator::StartState(std::size_t index, int state, float normalizedTime) {
-    ++generation_;
-    LayerPlayback& layer = layers_[index];
-    const AnimationClip& clip = controller_->ClipOf(controller_->layers[index].states[static_cast<std::size_t>(state)]);
+    ++_generation;
+    LayerPlayback& layer = _layers[index];
+    const AnimationClip& clip = _loadedController->ClipOf(_loadedController->layers[index].states[static_cast<std::size_t>(state)]);
     const float start = std::isfinite(normalizedTime) && normalizedTime > 0 ? normalizedTime : 0.0f;
     layer.state = state;
     layer.time = clip.loop ? static_cast<double>(start) * clip.length
@@ -69,22 +69,22 @@ void Animator::StartState(std::size_t index, int state, float normalizedTime) {
 
 void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
     EnsureController();
-    if (!controller_) {
+    if (!_loadedController) {
         // A controller that failed to load has said so; one never set is worth a line.
         if (_controller.empty() && !AlreadyReported("controller", ""))
             LogWarning("[Animator | Play] '{}' has no controller (state '{}')", GetObject().Name(), stateName);
         return;
     }
     bool started = false;
-    for (std::size_t i = 0; i < layers_.size(); ++i) {
+    for (std::size_t i = 0; i < _layers.size(); ++i) {
         if (layer != kAllLayers && static_cast<int>(i) != layer) continue;
-        const int state = controller_->FindState(static_cast<int>(i), stateName);
+        const int state = _loadedController->FindState(static_cast<int>(i), stateName);
         if (state < 0) continue;
         StartState(i, state, normalizedTime);
         started = true;
     }
     if (started || AlreadyReported("state", stateName)) return;
-    const std::string_view source = controller_->source;
+    const std::string_view source = _loadedController->source;
     if (layer == kAllLayers)
         LogWarning("[Animator | Play] {} on '{}': no state '{}' on any layer", source, GetObject().Name(), stateName);
     else
@@ -94,47 +94,47 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
 
 bool Animator::AlreadyReported(std::string_view kind, std::string_view key) {
     // Compared piecewise so that a repeated report allocates nothing.
-    for (const std::string& entry : reported_) {
+    for (const std::string& entry : _reported) {
         const std::string_view e = entry;
         if (e.size() == kind.size() + 1 + key.size() && e.starts_with(kind) && e[kind.size()] == ':' &&
             e.ends_with(key))
             return true;
     }
-    reported_.push_back(std::string(kind) + ":" + std::string(key));
+    _reported.push_back(std::string(kind) + ":" + std::string(key));
     return false;
 }
 
 void Animator::SetFloat(std::string_view name, float value) {
-    for (AnimatorParameter& p : parameters_)
+    for (AnimatorParameter& p : _parameters)
         if (p.name == name) {
             p.value = value;
             return;
         }
-    parameters_.push_back({std::string(name), value});
+    _parameters.push_back({std::string(name), value});
 }
 
 float Animator::GetFloat(std::string_view name) const {
-    for (const AnimatorParameter& p : parameters_)
+    for (const AnimatorParameter& p : _parameters)
         if (p.name == name) return p.value;
     return 0;
 }
 
 const LayerPlayback* Animator::LayerAt(int layer) const {
-    if (layer < 0 || layer >= static_cast<int>(layers_.size())) return nullptr;
-    const LayerPlayback& playback = layers_[static_cast<std::size_t>(layer)];
+    if (layer < 0 || layer >= static_cast<int>(_layers.size())) return nullptr;
+    const LayerPlayback& playback = _layers[static_cast<std::size_t>(layer)];
     return playback.state >= 0 ? &playback : nullptr;
 }
 
 const AnimatorState* Animator::StateOf(const LayerPlayback& layer, std::size_t index) const {
-    if (!controller_ || layer.state < 0) return nullptr;
-    return &controller_->layers[index].states[static_cast<std::size_t>(layer.state)];
+    if (!_loadedController || layer.state < 0) return nullptr;
+    return &_loadedController->layers[index].states[static_cast<std::size_t>(layer.state)];
 }
 
 bool Animator::IsPlaying(int layer) const {
     const LayerPlayback* playback = LayerAt(layer);
     if (!playback) return false;
     const AnimatorState& state = *StateOf(*playback, static_cast<std::size_t>(layer));
-    const AnimationClip& clip = controller_->ClipOf(state);
+    const AnimationClip& clip = _loadedController->ClipOf(state);
     return playback->startPending || state.timeParameter >= 0 || clip.loop || playback->time < clip.length;
 }
 
@@ -146,36 +146,36 @@ std::string_view Animator::CurrentStateName(int layer) const {
 float Animator::NormalizedTime(int layer) const {
     const LayerPlayback* playback = LayerAt(layer);
     if (!playback) return 0;
-    const float length = controller_->ClipOf(*StateOf(*playback, static_cast<std::size_t>(layer))).length;
+    const float length = _loadedController->ClipOf(*StateOf(*playback, static_cast<std::size_t>(layer))).length;
     return length > 0 ? static_cast<float>(playback->time / length) : 1.0f;
 }
 
 Animator::ListenerId Animator::AddEventListener(EventListener listener) {
-    const ListenerId id = nextListenerId_++;
+    const ListenerId id = _nextListenerId++;
     // While dispatching, the list must not move under a running listener.
-    (dispatchDepth_ > 0 ? addedWhileDispatching_ : listeners_).push_back({id, std::move(listener), false});
+    (_dispatchDepth > 0 ? _addedWhileDispatching : _listeners).push_back({id, std::move(listener), false});
     return id;
 }
 
 void Animator::RemoveEventListener(ListenerId id) {
-    for (std::vector<Listener>* list : {&listeners_, &addedWhileDispatching_})
+    for (std::vector<Listener>* list : {&_listeners, &_addedWhileDispatching})
         for (Listener& l : *list)
             if (l.id == id) l.removed = true;  // erased once no listener runs
-    if (dispatchDepth_ == 0) FlushListeners();
+    if (_dispatchDepth == 0) FlushListeners();
 }
 
 void Animator::FlushListeners() {
-    for (Listener& l : addedWhileDispatching_) listeners_.push_back(std::move(l));
-    addedWhileDispatching_.clear();
-    std::erase_if(listeners_, [](const Listener& l) { return l.removed; });
+    for (Listener& l : _addedWhileDispatching) _listeners.push_back(std::move(l));
+    _addedWhileDispatching.clear();
+    std::erase_if(_listeners, [](const Listener& l) { return l.removed; });
 }
 
 void Animator::OnCreate() { EnsureController(); }
 
 void Animator::OnFrame() { Advance(GetEngine().GetTime().DeltaTime()); }
 
-void Animator::OnDisable() { ++generation_; }
+void Animator::OnDisable() { ++_generation; }
 
-void Animator::OnDestroy() { ++generation_; }
+void Animator::OnDestroy() { ++_generation; }
 
 }  // namespace engine

@@ -42,7 +42,7 @@ public:
     // which leaves the animator without a controller.
     bool SetController(std::string_view path);
     const std::string& ControllerPath() const { return _controller; }
-    const AnimatorController* Controller() const { return controller_.get(); }
+    const AnimatorController* Controller() const { return _loadedController.get(); }
 
     // Starts `stateName` on `layer` (kAllLayers: every layer that has it) from `normalizedTime`
     // of its clip, even when it is already playing. An unknown state logs once and does nothing.
@@ -51,12 +51,12 @@ public:
     // events passed. Advance(0) right after Play applies the first pose at once.
     void Advance(float deltaSeconds);
 
-    float Speed() const { return speed_; }
-    void SetSpeed(float speed) { speed_ = speed; }  // negative counts as 0
+    float Speed() const { return _speed; }
+    void SetSpeed(float speed) { _speed = speed; }  // negative counts as 0
     void SetFloat(std::string_view name, float value);
     float GetFloat(std::string_view name) const;  // 0 for an unknown parameter
 
-    int LayerCount() const { return static_cast<int>(layers_.size()); }
+    int LayerCount() const { return static_cast<int>(_layers.size()); }
     // A state is playing until a non-looping clip reaches its end.
     bool IsPlaying(int layer = 0) const;
     std::string_view CurrentStateName(int layer = 0) const;  // "" when none
@@ -97,17 +97,17 @@ private:
     void FlushListeners();
 
     std::string _controller;  // asset path, set by the template
-    std::unique_ptr<AnimatorController> controller_;
-    bool loadAttempted_ = false;
-    float speed_ = 1;
-    std::vector<AnimatorParameter> parameters_;
-    std::vector<LayerPlayback> layers_;
-    std::uint64_t generation_ = 0;  // bumped whenever a call-out may have changed playback
-    std::vector<Listener> listeners_;
-    std::vector<Listener> addedWhileDispatching_;
-    int dispatchDepth_ = 0;
-    ListenerId nextListenerId_ = 1;
-    std::vector<std::string> reported_;  // "<kind>:<key>" already logged
+    std::unique_ptr<AnimatorController> _loadedController;
+    bool _loadAttempted = false;
+    float _speed = 1;
+    std::vector<AnimatorParameter> _parameters;
+    std::vector<LayerPlayback> _layers;
+    std::uint64_t _generation = 0;  // bumped whenever a call-out may have changed playback
+    std::vector<Listener> _listeners;
+    std::vector<Listener> _addedWhileDispatching;
+    int _dispatchDepth = 0;
+    ListenerId _nextListenerId = 1;
+    std::vector<std::string> _reported;  // "<kind>:<key>" already logged
 };
 
 }  // namespace engine

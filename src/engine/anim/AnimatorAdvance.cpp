@@ -19,36 +19,36 @@ constexpr double kMaxEventLoops = 16;
 }  // namespace
 
 bool Animator::Interrupted(const Animator* self, const std::shared_ptr<LifeToken>& life, std::uint64_t generation) {
-    return life->target == nullptr || generation != self->generation_ || self->GetObject().IsMarkedForDestruction();
+    return life->target == nullptr || generation != self->_generation || self->GetObject().IsMarkedForDestruction();
 }
 
 void Animator::Advance(float deltaSeconds) {
-    if (!controller_ || !IsActiveAndEnabled()) return;
-    const float scaled = deltaSeconds * speed_;
+    if (!_loadedController || !IsActiveAndEnabled()) return;
+    const float scaled = deltaSeconds * _speed;
     const float delta = std::isfinite(scaled) && scaled > 0 ? scaled : 0.0f;
-    for (std::size_t i = 0; i < layers_.size(); ++i) StepTime(i, delta);
-    for (std::size_t i = 0; i < layers_.size(); ++i)
+    for (std::size_t i = 0; i < _layers.size(); ++i) StepTime(i, delta);
+    for (std::size_t i = 0; i < _layers.size(); ++i)
         if (!ApplyPose(i)) return;
-    for (std::size_t i = 0; i < layers_.size(); ++i)
+    for (std::size_t i = 0; i < _layers.size(); ++i)
         if (!FireEvents(i)) return;
 }
 
 void Animator::StepTime(std::size_t index, float delta) {
-    LayerPlayback& layer = layers_[index];
+    LayerPlayback& layer = _layers[index];
     layer.eventsDue = false;
     if (layer.state < 0) return;
     const AnimatorState& state = *StateOf(layer, index);
-    const AnimationClip& clip = controller_->ClipOf(state);
+    const AnimationClip& clip = _loadedController->ClipOf(state);
     const double length = clip.length;
 
     if (state.timeParameter >= 0) {  // posed by a parameter: no playback, no events
-        const double t = Clamp01(parameters_[static_cast<std::size_t>(state.timeParameter)].value);
+        const double t = Clamp01(_parameters[static_cast<std::size_t>(state.timeParameter)].value);
         layer.time = t * length;
         layer.startPending = false;
         return;
     }
     float rate = state.speed;
-    if (state.speedParameter >= 0) rate *= parameters_[static_cast<std::size_t>(state.speedParameter)].value;
+    if (state.speedParameter >= 0) rate *= _parameters[static_cast<std::size_t>(state.speedParameter)].value;
     const double step = std::isfinite(rate) && rate > 0 ? static_cast<double>(delta) * rate : 0.0;
 
     const double from = layer.time;
@@ -62,10 +62,10 @@ void Animator::StepTime(std::size_t index, float delta) {
 }
 
 bool Animator::FireEvents(std::size_t index) {
-    LayerPlayback& layer = layers_[index];
+    LayerPlayback& layer = _layers[index];
     if (!layer.eventsDue) return true;
     layer.eventsDue = false;
-    const AnimationClip& clip = controller_->ClipOf(*StateOf(layer, index));
+    const AnimationClip& clip = _loadedController->ClipOf(*StateOf(layer, index));
     if (clip.events.empty()) return true;
 
     const double from = layer.eventsFrom;
@@ -89,23 +89,23 @@ bool Animator::FireEvents(std::size_t index) {
 
 bool Animator::Dispatch(const AnimationClip& clip, const AnimationEvent& event) {
     const std::shared_ptr<LifeToken> life = Token();  // outlives this animator if a handler frees it
-    const std::uint64_t generation = generation_;
+    const std::uint64_t generation = _generation;
     const std::string_view name = event.function;  // the clip may go if a handler replaces the controller
 
     bool received = GetEngine().Components().InvokeOnObject(GetObject(), name);
     if (Interrupted(this, life, generation)) return false;
 
-    ++dispatchDepth_;
-    const std::size_t count = listeners_.size();
+    ++_dispatchDepth;
+    const std::size_t count = _listeners.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (listeners_[i].removed) continue;
+        if (_listeners[i].removed) continue;
         received = true;
-        listeners_[i].call(name);
+        _listeners[i].call(name);
         if (life->target == nullptr) return false;  // freed: touch nothing
         if (Interrupted(this, life, generation)) break;
     }
-    --dispatchDepth_;
-    if (dispatchDepth_ == 0) FlushListeners();
+    --_dispatchDepth;
+    if (_dispatchDepth == 0) FlushListeners();
     if (Interrupted(this, life, generation)) return false;
 
     if (!received && !AlreadyReported("event", name))

@@ -34,10 +34,10 @@ Component* FindAnimatable(const Object& target, const ComponentRegistry::TypeInf
 }  // namespace
 
 void Animator::Bind(std::size_t index) {
-    LayerPlayback& layer = layers_[index];
+    LayerPlayback& layer = _layers[index];
     layer.bindPending = false;
     const AnimatorState& state = *StateOf(layer, index);
-    const AnimationClip& clip = controller_->ClipOf(state);
+    const AnimationClip& clip = _loadedController->ClipOf(state);
     const ComponentRegistry& registry = GetEngine().Components();
 
     layer.tracks.resize(clip.tracks.size());  // within the capacity reserved at load
@@ -65,17 +65,17 @@ void Animator::Bind(std::size_t index) {
 }
 
 bool Animator::ApplyPose(std::size_t index) {
-    LayerPlayback& layer = layers_[index];
+    LayerPlayback& layer = _layers[index];
     if (layer.state < 0) return true;
     if (layer.bindPending) Bind(index);
     const AnimatorState& state = *StateOf(layer, index);
-    const AnimationClip& clip = controller_->ClipOf(state);
+    const AnimationClip& clip = _loadedController->ClipOf(state);
     const float length = clip.length;
     const float time = clip.loop ? static_cast<float>(std::fmod(layer.time, static_cast<double>(length)))
                                  : static_cast<float>(layer.time);
 
     const std::shared_ptr<LifeToken> life = Token();
-    const std::uint64_t generation = generation_;
+    const std::uint64_t generation = _generation;
     for (std::size_t i = 0; i < layer.tracks.size(); ++i) {
         const BoundTrack& bound = layer.tracks[i];
         Object* target = bound.target.Get();

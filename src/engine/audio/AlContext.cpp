@@ -20,12 +20,12 @@ ALCcontext* MakeContext(ALCdevice* device, const ALCint* attributes) {
 }  // namespace
 
 AlContext::AlContext(ALCdevice* device, ALCcontext* context, RenderFn render, int sampleRate, RenderType type)
-    : device_(device), context_(context), render_(render), sampleRate_(sampleRate), type_(type) {}
+    : _device(device), _context(context), _render(render), _sampleRate(sampleRate), _type(type) {}
 
 AlContext::~AlContext() {
-    if (alcGetCurrentContext() == context_) alcMakeContextCurrent(nullptr);
-    alcDestroyContext(context_);
-    alcCloseDevice(device_);
+    if (alcGetCurrentContext() == _context) alcMakeContextCurrent(nullptr);
+    alcDestroyContext(_context);
+    alcCloseDevice(_device);
 }
 
 std::shared_ptr<AlContext> AlContext::OpenDefault() {
@@ -74,12 +74,12 @@ std::shared_ptr<AlContext> AlContext::OpenLoopback(int sampleRate, RenderType ty
 }
 
 void AlContext::Bind() const {
-    if (alcGetCurrentContext() != context_) alcMakeContextCurrent(context_);
+    if (alcGetCurrentContext() != _context) alcMakeContextCurrent(_context);
 }
 
 void AlContext::Render(void* buffer, int frames) const {
-    if (!render_ || frames <= 0) return;
-    render_(device_, buffer, frames);
+    if (!_render || frames <= 0) return;
+    _render(_device, buffer, frames);
 }
 
 void AlContext::SetListenerGain(float gain) const {

@@ -25,9 +25,9 @@ public:
 
     // Makes this context current when it is not; every AL call on its names goes after it.
     void Bind() const;
-    bool IsLoopback() const { return render_ != nullptr; }
-    int SampleRate() const { return sampleRate_; }
-    RenderType Type() const { return type_; }
+    bool IsLoopback() const { return _render != nullptr; }
+    int SampleRate() const { return _sampleRate; }
+    RenderType Type() const { return _type; }
     // Loopback only: mixes `frames` stereo frames into `buffer` (float or int16 per Type()).
     void Render(void* buffer, int frames) const;
     // The master gain of everything heard on this context.
@@ -38,11 +38,11 @@ private:
     using RenderFn = void(ALC_APIENTRY*)(ALCdevice*, ALCvoid*, ALCsizei);
     AlContext(ALCdevice* device, ALCcontext* context, RenderFn render, int sampleRate, RenderType type);
 
-    ALCdevice* device_;
-    ALCcontext* context_;
-    RenderFn render_;
-    int sampleRate_;
-    RenderType type_;
+    ALCdevice* _device;
+    ALCcontext* _context;
+    RenderFn _render;
+    int _sampleRate;
+    RenderType _type;
 };
 
 }  // namespace engine::audio_detail

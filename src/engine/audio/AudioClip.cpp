@@ -45,21 +45,21 @@ bool ReadFile(const std::filesystem::path& file, std::vector<std::uint8_t>& byte
 
 AudioClip::AudioClip(std::shared_ptr<audio_detail::AlContext> context, unsigned buffer, std::string name,
                      const PcmData& pcm)
-    : context_(std::move(context)),
-      buffer_(buffer),
-      name_(std::move(name)),
-      channels_(pcm.channels),
-      frequency_(pcm.sampleRate),
-      frames_(pcm.Frames()) {}
+    : _context(std::move(context)),
+      _buffer(buffer),
+      _name(std::move(name)),
+      _channels(pcm.channels),
+      _frequency(pcm.sampleRate),
+      _frames(pcm.Frames()) {}
 
 AudioClip::~AudioClip() {
-    context_->Bind();
-    ALuint buffer = buffer_;
+    _context->Bind();
+    ALuint buffer = _buffer;
     alDeleteBuffers(1, &buffer);
 }
 
 float AudioClip::Length() const {
-    return frequency_ > 0 ? static_cast<float>(static_cast<double>(frames_) / frequency_) : 0.0f;
+    return _frequency > 0 ? static_cast<float>(static_cast<double>(_frames) / _frequency) : 0.0f;
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromPcm(AudioDevice& device, std::string name, const PcmData& pcm) {

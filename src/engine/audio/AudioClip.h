@@ -34,25 +34,25 @@ public:
     AudioClip& operator=(const AudioClip&) = delete;
 
     // The file name without folder and extension: the name sounds are played by.
-    const std::string& Name() const { return name_; }
-    int Channels() const { return channels_; }
-    int Frequency() const { return frequency_; }
-    std::size_t Samples() const { return frames_; }  // frames (one sample per channel)
+    const std::string& Name() const { return _name; }
+    int Channels() const { return _channels; }
+    int Frequency() const { return _frequency; }
+    std::size_t Samples() const { return _frames; }  // frames (one sample per channel)
     float Length() const;                            // seconds
 
     // For the audio layer's voices.
-    unsigned BufferId() const { return buffer_; }
-    const std::shared_ptr<audio_detail::AlContext>& Context() const { return context_; }
+    unsigned BufferId() const { return _buffer; }
+    const std::shared_ptr<audio_detail::AlContext>& Context() const { return _context; }
 
 private:
     AudioClip(std::shared_ptr<audio_detail::AlContext> context, unsigned buffer, std::string name, const PcmData& pcm);
 
-    std::shared_ptr<audio_detail::AlContext> context_;
-    unsigned buffer_;
-    std::string name_;
-    int channels_;
-    int frequency_;
-    std::size_t frames_;
+    std::shared_ptr<audio_detail::AlContext> _context;
+    unsigned _buffer;
+    std::string _name;
+    int _channels;
+    int _frequency;
+    std::size_t _frames;
 };
 
 }  // namespace engine

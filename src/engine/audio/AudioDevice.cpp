@@ -21,13 +21,13 @@ std::vector<AudioDevice*>& LiveDevices() {
 
 AudioDevice::AudioDevice(const AudioDeviceConfig& config) {
     using audio_detail::AlContext;
-    if (!config.headless) context_ = AlContext::OpenDefault();
-    if (!context_) {
+    if (!config.headless) _context = AlContext::OpenDefault();
+    if (!_context) {
         const auto type = config.format == LoopbackFormat::Float32 ? audio_detail::RenderType::Float32
                                                                    : audio_detail::RenderType::Int16;
-        context_ = AlContext::OpenLoopback(config.sampleRate, type);
-        if (context_) {
-            mixer_ = std::make_shared<audio_detail::LoopbackMixer>(context_, config.chunkFrames);
+        _context = AlContext::OpenLoopback(config.sampleRate, type);
+        if (_context) {
+            _mixer = std::make_shared<audio_detail::LoopbackMixer>(_context, config.chunkFrames);
             if (!config.headless) LogInfo("no sound device; mixing silently through the loopback device");
         } else {
             LogError("[AudioDevice] No sound device and no loopback device; the game stays silent");
@@ -46,34 +46,34 @@ AudioDevice* AudioDevice::Current() {
     return devices.empty() ? nullptr : devices.back();
 }
 
-bool AudioDevice::IsLoopback() const { return mixer_ != nullptr; }
+bool AudioDevice::IsLoopback() const { return _mixer != nullptr; }
 
-int AudioDevice::SampleRate() const { return context_ ? context_->SampleRate() : 0; }
+int AudioDevice::SampleRate() const { return _context ? _context->SampleRate() : 0; }
 
 void AudioDevice::Render(int frames) {
-    if (mixer_) mixer_->Render(frames);
+    if (_mixer) _mixer->Render(frames);
 }
 
 std::span<const float> AudioDevice::LastRendered() const {
-    return mixer_ ? mixer_->LastRendered() : std::span<const float>{};
+    return _mixer ? _mixer->LastRendered() : std::span<const float>{};
 }
 
-bool AudioDevice::RenderInto(std::span<float> interleaved) { return mixer_ && mixer_->RenderInto(interleaved); }
+bool AudioDevice::RenderInto(std::span<float> interleaved) { return _mixer && _mixer->RenderInto(interleaved); }
 
-bool AudioDevice::RenderInto(std::span<std::int16_t> interleaved) { return mixer_ && mixer_->RenderInto(interleaved); }
+bool AudioDevice::RenderInto(std::span<std::int16_t> interleaved) { return _mixer && _mixer->RenderInto(interleaved); }
 
 void AudioDevice::AttachTo(Engine& engine) {
-    if (!mixer_) return;
+    if (!_mixer) return;
     Engine* const host = &engine;
-    engine.AddFrameStartHook([host, weak = std::weak_ptr<audio_detail::LoopbackMixer>(mixer_)] {
+    engine.AddFrameStartHook([host, weak = std::weak_ptr<audio_detail::LoopbackMixer>(_mixer)] {
         if (const auto mixer = weak.lock()) mixer->Advance(host->GetTime().DeltaTime());
     });
 }
 
 void AudioDevice::SetListenerGain(float gain) {
-    if (context_) context_->SetListenerGain(gain == gain ? std::clamp(gain, 0.0f, 1.0f) : 1.0f);
+    if (_context) _context->SetListenerGain(gain == gain ? std::clamp(gain, 0.0f, 1.0f) : 1.0f);
 }
 
-float AudioDevice::ListenerGain() const { return context_ ? context_->ListenerGain() : 1.0f; }
+float AudioDevice::ListenerGain() const { return _context ? _context->ListenerGain() : 1.0f; }
 
 }  // namespace engine

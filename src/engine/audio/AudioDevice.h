@@ -36,7 +36,7 @@ public:
     // without naming a device use it.
     static AudioDevice* Current();
 
-    bool IsOpen() const { return context_ != nullptr; }
+    bool IsOpen() const { return _context != nullptr; }
     bool IsLoopback() const;
     int SampleRate() const;
 
@@ -60,11 +60,11 @@ public:
     float ListenerGain() const;
 
     // For the audio layer's clips and voices.
-    const std::shared_ptr<audio_detail::AlContext>& Context() const { return context_; }
+    const std::shared_ptr<audio_detail::AlContext>& Context() const { return _context; }
 
 private:
-    std::shared_ptr<audio_detail::AlContext> context_;
-    std::shared_ptr<audio_detail::LoopbackMixer> mixer_;
+    std::shared_ptr<audio_detail::AlContext> _context;
+    std::shared_ptr<audio_detail::LoopbackMixer> _mixer;
 };
 
 }  // namespace engine

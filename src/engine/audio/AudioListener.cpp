@@ -8,23 +8,23 @@
 namespace engine {
 
 AudioListener::AudioListener()
-    : context_(AudioDevice::Current() ? AudioDevice::Current()->Context() : nullptr) {}
+    : _context(AudioDevice::Current() ? AudioDevice::Current()->Context() : nullptr) {}
 
-AudioListener::AudioListener(AudioDevice& device) : context_(device.Context()) {}
+AudioListener::AudioListener(AudioDevice& device) : _context(device.Context()) {}
 
 AudioListener::~AudioListener() = default;
 
 void AudioListener::SetVolume(float volume) {
-    volume_ = volume == volume ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
-    if (context_ && IsActiveAndEnabled()) context_->SetListenerGain(volume_);
+    _volume = volume == volume ? std::clamp(volume, 0.0f, 1.0f) : 1.0f;
+    if (_context && IsActiveAndEnabled()) _context->SetListenerGain(_volume);
 }
 
 void AudioListener::OnEnable() {
-    if (context_) context_->SetListenerGain(volume_);
+    if (_context) _context->SetListenerGain(_volume);
 }
 
 void AudioListener::OnDisable() {
-    if (context_) context_->SetListenerGain(1.0f);
+    if (_context) _context->SetListenerGain(1.0f);
 }
 
 }  // namespace engine

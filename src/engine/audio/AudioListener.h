@@ -17,7 +17,7 @@ public:
     explicit AudioListener(AudioDevice& device);
     ~AudioListener() override;
 
-    float Volume() const { return volume_; }
+    float Volume() const { return _volume; }
     void SetVolume(float volume);  // clamped to [0, 1]
 
 protected:
@@ -25,8 +25,8 @@ protected:
     void OnDisable() override;  // back to full gain
 
 private:
-    std::shared_ptr<audio_detail::AlContext> context_;  // empty without a device
-    float volume_ = 1;
+    std::shared_ptr<audio_detail::AlContext> _context;  // empty without a device
+    float _volume = 1;
 };
 
 }  // namespace engine

@@ -21,34 +21,34 @@ std::shared_ptr<audio_detail::AlContext> ContextOf(AudioDevice* device) {
 
 }  // namespace
 
-AudioSource::AudioSource() : voice_(std::make_unique<audio_detail::Voice>(ContextOf(AudioDevice::Current()))) {}
+AudioSource::AudioSource() : _voice(std::make_unique<audio_detail::Voice>(ContextOf(AudioDevice::Current()))) {}
 
-AudioSource::AudioSource(AudioDevice& device) : voice_(std::make_unique<audio_detail::Voice>(device.Context())) {}
+AudioSource::AudioSource(AudioDevice& device) : _voice(std::make_unique<audio_detail::Voice>(device.Context())) {}
 
 AudioSource::~AudioSource() = default;
 
 double AudioSource::Now() const { return GetEngine().GetTime().GameTime(); }
 
 void AudioSource::ApplyGains() {
-    const float gain = mute_ ? 0.0f : volume_;
-    voice_->SetGains(gain, gain * shotScale_);
+    const float gain = _mute ? 0.0f : _volume;
+    _voice->SetGains(gain, gain * _shotScale);
 }
 
 void AudioSource::SetClip(std::shared_ptr<const AudioClip> clip) {
-    if (clip && !voice_->Accepts(clip->Context().get())) {
+    if (clip && !_voice->Accepts(clip->Context().get())) {
         LogWarning("[AudioSource] Clip '{}' belongs to another audio device; ignored", clip->Name());
         return;
     }
-    voice_->StopMain();
-    pending_ = false;
-    clip_ = std::move(clip);
+    _voice->StopMain();
+    _pending = false;
+    _clip = std::move(clip);
 }
 
 void AudioSource::Play() {
-    pending_ = false;
-    paused_ = false;
-    if (!clip_) return;
-    voice_->StartMain(clip_->BufferId(), loop_);
+    _pending = false;
+    _paused = false;
+    if (!_clip) return;
+    _voice->StartMain(_clip->BufferId(), _loop);
 }
 
 void AudioSource::PlayDelayed(float seconds) {
@@ -56,85 +56,85 @@ void AudioSource::PlayDelayed(float seconds) {
         Play();
         return;
     }
-    voice_->StopMain();
-    paused_ = false;
-    pending_ = clip_ != nullptr;
-    startAt_ = Now() + seconds;
+    _voice->StopMain();
+    _paused = false;
+    _pending = _clip != nullptr;
+    _startAt = Now() + seconds;
 }
 
 void AudioSource::PlayOneShot(const std::shared_ptr<const AudioClip>& clip, float volumeScale) {
     if (!clip) return;
-    if (!voice_->Accepts(clip->Context().get())) {
+    if (!_voice->Accepts(clip->Context().get())) {
         LogWarning("[AudioSource] Clip '{}' belongs to another audio device; ignored", clip->Name());
         return;
     }
-    shotClip_ = clip;
-    shotScale_ = std::clamp(volumeScale, 0.0f, kMaxShotScale);
+    _shotClip = clip;
+    _shotScale = std::clamp(volumeScale, 0.0f, kMaxShotScale);
     ApplyGains();
-    voice_->StartShot(clip->BufferId());
+    _voice->StartShot(clip->BufferId());
 }
 
 void AudioSource::Stop() {
-    pending_ = false;
-    paused_ = false;
-    voice_->StopAll();
+    _pending = false;
+    _paused = false;
+    _voice->StopAll();
 }
 
 void AudioSource::Pause() {
-    if (paused_) return;
-    paused_ = true;
-    if (pending_) pendingLeft_ = startAt_ - Now();
-    voice_->PauseAll();
+    if (_paused) return;
+    _paused = true;
+    if (_pending) _pendingLeft = _startAt - Now();
+    _voice->PauseAll();
 }
 
 void AudioSource::UnPause() {
-    if (!paused_) return;
-    paused_ = false;
-    if (pending_) startAt_ = Now() + pendingLeft_;
-    voice_->ResumeAll();
+    if (!_paused) return;
+    _paused = false;
+    if (_pending) _startAt = Now() + _pendingLeft;
+    _voice->ResumeAll();
 }
 
 bool AudioSource::IsPlaying() const {
-    if (paused_) return false;
-    return pending_ || voice_->MainPlaying() || voice_->ShotPlaying();
+    if (_paused) return false;
+    return _pending || _voice->MainPlaying() || _voice->ShotPlaying();
 }
 
 void AudioSource::SetLoop(bool loop) {
-    loop_ = loop;
-    voice_->SetLoop(loop);
+    _loop = loop;
+    _voice->SetLoop(loop);
 }
 
 void AudioSource::SetVolume(float volume) {
-    volume_ = std::clamp(volume, 0.0f, 1.0f);  // NaN falls through the clamp: keep it out
-    if (!(volume_ == volume_)) volume_ = 0;
+    _volume = std::clamp(volume, 0.0f, 1.0f);  // NaN falls through the clamp: keep it out
+    if (!(_volume == _volume)) _volume = 0;
     ApplyGains();
 }
 
 void AudioSource::SetPitch(float pitch) {
-    pitch_ = pitch > kMinPitch ? pitch : kMinPitch;
-    voice_->SetPitch(pitch_);
+    _pitch = pitch > kMinPitch ? pitch : kMinPitch;
+    _voice->SetPitch(_pitch);
 }
 
 void AudioSource::SetMute(bool mute) {
-    mute_ = mute;
+    _mute = mute;
     ApplyGains();
 }
 
-float AudioSource::Time() const { return pending_ ? 0.0f : voice_->MainOffset(); }
+float AudioSource::Time() const { return _pending ? 0.0f : _voice->MainOffset(); }
 
 void AudioSource::SetTime(float seconds) {
-    if (!clip_) return;
-    voice_->SetMainOffset(std::clamp(seconds, 0.0f, clip_->Length()));
+    if (!_clip) return;
+    _voice->SetMainOffset(std::clamp(seconds, 0.0f, _clip->Length()));
 }
 
 void AudioSource::OnEnable() {
-    if (playOnAwake_ && clip_) Play();
+    if (_playOnAwake && _clip) Play();
 }
 
 void AudioSource::OnFrame() {
-    if (pending_ && !paused_ && Now() >= startAt_) {
-        pending_ = false;
-        if (clip_) voice_->StartMain(clip_->BufferId(), loop_);
+    if (_pending && !_paused && Now() >= _startAt) {
+        _pending = false;
+        if (_clip) _voice->StartMain(_clip->BufferId(), _loop);
     }
 }
 

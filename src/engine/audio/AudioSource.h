@@ -20,7 +20,7 @@ public:
     explicit AudioSource(AudioDevice& device);
     ~AudioSource() override;
 
-    const std::shared_ptr<const AudioClip>& Clip() const { return clip_; }
+    const std::shared_ptr<const AudioClip>& Clip() const { return _clip; }
     // Stops the clip that was playing (one-shots go on). A clip of another device is refused.
     void SetClip(std::shared_ptr<const AudioClip> clip);
 
@@ -34,16 +34,16 @@ public:
     // Sounding or waiting for a delayed start; a paused source is not playing.
     bool IsPlaying() const;
 
-    bool Loop() const { return loop_; }
+    bool Loop() const { return _loop; }
     void SetLoop(bool loop);
-    float Volume() const { return volume_; }
+    float Volume() const { return _volume; }
     void SetVolume(float volume);  // clamped to [0, 1]
-    float Pitch() const { return pitch_; }
+    float Pitch() const { return _pitch; }
     void SetPitch(float pitch);    // 1 = normal; kept above a small positive minimum
-    bool Mute() const { return mute_; }
+    bool Mute() const { return _mute; }
     void SetMute(bool mute);       // silences without stopping
-    bool PlayOnAwake() const { return playOnAwake_; }
-    void SetPlayOnAwake(bool play) { playOnAwake_ = play; }
+    bool PlayOnAwake() const { return _playOnAwake; }
+    void SetPlayOnAwake(bool play) { _playOnAwake = play; }
     // Seconds into the clip (0 while a delayed start waits).
     float Time() const;
     void SetTime(float seconds);
@@ -57,19 +57,19 @@ private:
     double Now() const;
     void ApplyGains();
 
-    std::shared_ptr<const AudioClip> clip_;
-    std::shared_ptr<const AudioClip> shotClip_;  // kept alive while its one-shot may sound
-    std::unique_ptr<audio_detail::Voice> voice_;  // after the clips: released first
-    float volume_ = 1;
-    float pitch_ = 1;
-    float shotScale_ = 1;
-    bool mute_ = false;
-    bool loop_ = false;
-    bool playOnAwake_ = true;
-    bool pending_ = false;  // a delayed start waits for startAt_
-    bool paused_ = false;
-    double startAt_ = 0;
-    double pendingLeft_ = 0;  // a paused delayed start: how long it still had to wait
+    std::shared_ptr<const AudioClip> _clip;
+    std::shared_ptr<const AudioClip> _shotClip;  // kept alive while its one-shot may sound
+    std::unique_ptr<audio_detail::Voice> _voice;  // after the clips: released first
+    float _volume = 1;
+    float _pitch = 1;
+    float _shotScale = 1;
+    bool _mute = false;
+    bool _loop = false;
+    bool _playOnAwake = true;
+    bool _pending = false;  // a delayed start waits for _startAt
+    bool _paused = false;
+    double _startAt = 0;
+    double _pendingLeft = 0;  // a paused delayed start: how long it still had to wait
 };
 
 }  // namespace engine

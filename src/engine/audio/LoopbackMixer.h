@@ -17,19 +17,19 @@ public:
     void Render(int frames);
     // Mixes `seconds` worth of samples; what does not make a whole sample waits for next time.
     void Advance(double seconds);
-    std::span<const float> LastRendered() const { return {floats_.data(), lastSamples_}; }
+    std::span<const float> LastRendered() const { return {_floats.data(), _lastSamples}; }
     bool RenderInto(std::span<float> interleaved);
     bool RenderInto(std::span<std::int16_t> interleaved);
 
 private:
     void RenderChunk(int frames);
 
-    std::shared_ptr<AlContext> context_;
-    int chunkFrames_;
-    std::vector<float> floats_;
-    std::vector<std::int16_t> shorts_;  // Int16 devices render here first
-    std::size_t lastSamples_ = 0;
-    double pendingFrames_ = 0;
+    std::shared_ptr<AlContext> _context;
+    int _chunkFrames;
+    std::vector<float> _floats;
+    std::vector<std::int16_t> _shorts;  // Int16 devices render here first
+    std::size_t _lastSamples = 0;
+    double _pendingFrames = 0;
 };
 
 }  // namespace engine::audio_detail

@@ -22,119 +22,119 @@ ALint State(ALuint source) {
 
 }  // namespace
 
-Voice::Voice(std::shared_ptr<AlContext> context) : context_(std::move(context)) {
-    if (!context_) return;
-    context_->Bind();
+Voice::Voice(std::shared_ptr<AlContext> context) : _context(std::move(context)) {
+    if (!_context) return;
+    _context->Bind();
     alGetError();
     ALuint names[2] = {0, 0};
     alGenSources(2, names);
     if (alGetError() != AL_NO_ERROR) {
-        context_.reset();  // out of AL sources: this voice stays silent
+        _context.reset();  // out of AL sources: this voice stays silent
         return;
     }
-    main_ = names[0];
-    shot_ = names[1];
-    MakeFlat(main_);
-    MakeFlat(shot_);
-    alSourcef(shot_, AL_MAX_GAIN, kShotMaxGain);
+    _main = names[0];
+    _shot = names[1];
+    MakeFlat(_main);
+    MakeFlat(_shot);
+    alSourcef(_shot, AL_MAX_GAIN, kShotMaxGain);
 }
 
 Voice::~Voice() {
-    if (!context_) return;
-    context_->Bind();
-    const ALuint names[2] = {main_, shot_};
+    if (!_context) return;
+    _context->Bind();
+    const ALuint names[2] = {_main, _shot};
     alSourceStopv(2, names);
     alDeleteSources(2, names);
 }
 
 void Voice::StartMain(unsigned buffer, bool loop) {
-    if (!context_) return;
-    context_->Bind();
-    alSourceStop(main_);  // a buffer can only be swapped on a stopped source
-    alSourcei(main_, AL_BUFFER, static_cast<ALint>(buffer));
-    alSourcei(main_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-    alSourcePlay(main_);
+    if (!_context) return;
+    _context->Bind();
+    alSourceStop(_main);  // a buffer can only be swapped on a stopped source
+    alSourcei(_main, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcei(_main, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    alSourcePlay(_main);
 }
 
 void Voice::StartShot(unsigned buffer) {
-    if (!context_) return;
-    context_->Bind();
-    alSourceStop(shot_);
-    alSourcei(shot_, AL_BUFFER, static_cast<ALint>(buffer));
-    alSourcePlay(shot_);
+    if (!_context) return;
+    _context->Bind();
+    alSourceStop(_shot);
+    alSourcei(_shot, AL_BUFFER, static_cast<ALint>(buffer));
+    alSourcePlay(_shot);
 }
 
 void Voice::StopMain() {
-    if (!context_) return;
-    context_->Bind();
-    alSourceStop(main_);
+    if (!_context) return;
+    _context->Bind();
+    alSourceStop(_main);
 }
 
 void Voice::StopAll() {
-    if (!context_) return;
-    context_->Bind();
-    const ALuint names[2] = {main_, shot_};
+    if (!_context) return;
+    _context->Bind();
+    const ALuint names[2] = {_main, _shot};
     alSourceStopv(2, names);
 }
 
 void Voice::PauseAll() {
-    if (!context_) return;
-    context_->Bind();
-    for (const ALuint source : {main_, shot_})
+    if (!_context) return;
+    _context->Bind();
+    for (const ALuint source : {_main, _shot})
         if (State(source) == AL_PLAYING) alSourcePause(source);
 }
 
 void Voice::ResumeAll() {
-    if (!context_) return;
-    context_->Bind();
-    for (const ALuint source : {main_, shot_})
+    if (!_context) return;
+    _context->Bind();
+    for (const ALuint source : {_main, _shot})
         if (State(source) == AL_PAUSED) alSourcePlay(source);
 }
 
 void Voice::SetGains(float mainGain, float shotGain) {
-    if (!context_) return;
-    context_->Bind();
-    alSourcef(main_, AL_GAIN, mainGain);
-    alSourcef(shot_, AL_GAIN, shotGain);
+    if (!_context) return;
+    _context->Bind();
+    alSourcef(_main, AL_GAIN, mainGain);
+    alSourcef(_shot, AL_GAIN, shotGain);
 }
 
 void Voice::SetPitch(float pitch) {
-    if (!context_) return;
-    context_->Bind();
-    alSourcef(main_, AL_PITCH, pitch);
-    alSourcef(shot_, AL_PITCH, pitch);
+    if (!_context) return;
+    _context->Bind();
+    alSourcef(_main, AL_PITCH, pitch);
+    alSourcef(_shot, AL_PITCH, pitch);
 }
 
 void Voice::SetLoop(bool loop) {
-    if (!context_) return;
-    context_->Bind();
-    alSourcei(main_, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    if (!_context) return;
+    _context->Bind();
+    alSourcei(_main, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
 }
 
 bool Voice::MainPlaying() const {
-    if (!context_) return false;
-    context_->Bind();
-    return State(main_) == AL_PLAYING;
+    if (!_context) return false;
+    _context->Bind();
+    return State(_main) == AL_PLAYING;
 }
 
 bool Voice::ShotPlaying() const {
-    if (!context_) return false;
-    context_->Bind();
-    return State(shot_) == AL_PLAYING;
+    if (!_context) return false;
+    _context->Bind();
+    return State(_shot) == AL_PLAYING;
 }
 
 float Voice::MainOffset() const {
-    if (!context_) return 0;
-    context_->Bind();
+    if (!_context) return 0;
+    _context->Bind();
     ALfloat seconds = 0;
-    alGetSourcef(main_, AL_SEC_OFFSET, &seconds);
+    alGetSourcef(_main, AL_SEC_OFFSET, &seconds);
     return seconds;
 }
 
 void Voice::SetMainOffset(float seconds) {
-    if (!context_) return;
-    context_->Bind();
-    alSourcef(main_, AL_SEC_OFFSET, seconds);
+    if (!_context) return;
+    _context->Bind();
+    alSourcef(_main, AL_SEC_OFFSET, seconds);
 }
 
 }  // namespace engine::audio_detail

@@ -29,12 +29,12 @@ public:
     float MainOffset() const;  // seconds into the main clip
     void SetMainOffset(float seconds);
     // Whether buffers of `context` can be played here.
-    bool Accepts(const AlContext* context) const { return context_ && context_.get() == context; }
+    bool Accepts(const AlContext* context) const { return _context && _context.get() == context; }
 
 private:
-    std::shared_ptr<AlContext> context_;
-    unsigned main_ = 0;
-    unsigned shot_ = 0;
+    std::shared_ptr<AlContext> _context;
+    unsigned _main = 0;
+    unsigned _shot = 0;
 };
 
 }  // namespace engine::audio_detail

@@ -7,18 +7,18 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const { return object_->GetTransform(); }
+Transform& Component::GetTransform() const { return _object->GetTransform(); }
 
-Engine& Component::GetEngine() const { return object_->GetEngine(); }
+Engine& Component::GetEngine() const { return _object->GetEngine(); }
 
 void Component::SetEnabled(bool enabled) {
-    if (enabled_ == enabled) return;
-    enabled_ = enabled;
+    if (_enabled == enabled) return;
+    _enabled = enabled;
     ComponentLifecycle::Refresh(*this);
 }
 
 bool Component::IsActiveAndEnabled() const {
-    return enabled_ && !dying_ && !destroyed_ && object_->ActiveInHierarchy();
+    return _enabled && !_dying && !_destroyed && _object->ActiveInHierarchy();
 }
 
 RoutineId Component::StartRoutine(Routine routine) { return GetEngine().StartRoutine(*this, std::move(routine)); }

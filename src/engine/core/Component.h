@@ -28,11 +28,11 @@ class Component : public Tracked {
 public:
     ~Component() override;
 
-    Object& GetObject() const { return *object_; }
+    Object& GetObject() const { return *_object; }
     Transform& GetTransform() const;
     Engine& GetEngine() const;
 
-    bool Enabled() const { return enabled_; }
+    bool Enabled() const { return _enabled; }
     void SetEnabled(bool enabled);
     bool IsActiveAndEnabled() const;
 
@@ -68,16 +68,16 @@ private:
     friend class Engine;
     friend class ComponentLifecycle;  // engine internals that dispatch the hooks
 
-    Object* object_ = nullptr;
-    bool enabled_ = true;
-    bool created_ = false;
-    bool firstTickDone_ = false;
-    bool enabledCalled_ = false;   // OnEnable delivered and OnDisable not yet
-    bool destroyPending_ = false;  // marked: destruction takes effect at the end of the frame
-    bool dying_ = false;           // OnDisable/OnDestroy under way: never enabled again
-    bool destroyHookCalled_ = false;
-    bool destroyed_ = false;       // gone; freed once no loop walks the objects
-    std::uint64_t attachedInPhase_ = 0;  // not ticked in the phase it was added in
+    Object* _object = nullptr;
+    bool _enabled = true;
+    bool _created = false;
+    bool _firstTickDone = false;
+    bool _enabledCalled = false;   // OnEnable delivered and OnDisable not yet
+    bool _destroyPending = false;  // marked: destruction takes effect at the end of the frame
+    bool _dying = false;           // OnDisable/OnDestroy under way: never enabled again
+    bool _destroyHookCalled = false;
+    bool _destroyed = false;       // gone; freed once no loop walks the objects
+    std::uint64_t _attachedInPhase = 0;  // not ticked in the phase it was added in
 };
 
 }  // namespace engine
@@ -87,6 +87,6 @@ private:
 namespace engine {
 template <class T>
 T* Component::GetComponent() const {
-    return object_->GetComponent<T>();
+    return _object->GetComponent<T>();
 }
 }  // namespace engine

@@ -17,52 +17,52 @@ void ForSubtree(Object& object, const Visit& visit) {
 }
 }  // namespace
 
-ComponentLifecycle::LoopGuard::LoopGuard(Engine& engine) : engine_(engine) { ++engine_.impl_->loopDepth; }
+ComponentLifecycle::LoopGuard::LoopGuard(Engine& engine) : _engine(engine) { ++_engine._impl->loopDepth; }
 
 ComponentLifecycle::LoopGuard::~LoopGuard() {
-    if (--engine_.impl_->loopDepth == 0) Sweep(engine_);
+    if (--_engine._impl->loopDepth == 0) Sweep(_engine);
 }
 
 void ComponentLifecycle::Attach(Object& object, std::unique_ptr<Component> component) {
-    LoopGuard guard(*object.engine_);  // OnCreate/OnEnable may destroy the object
+    LoopGuard guard(*object._engine);  // OnCreate/OnEnable may destroy the object
     Component& added = *component;
-    added.object_ = &object;
-    added.attachedInPhase_ = object.engine_->impl_->phaseSerial;
-    object.components_.push_back(std::move(component));
+    added._object = &object;
+    added._attachedInPhase = object._engine->_impl->phaseSerial;
+    object._components.push_back(std::move(component));
     Refresh(added);
 }
 
 void ComponentLifecycle::Refresh(Object& object) {
-    if (object.destroyed_) return;
+    if (object._destroyed) return;
     // A hook may destroy what is being walked; the memory stays until the walk is over.
-    LoopGuard guard(*object.engine_);
-    for (std::size_t i = 0; i < object.components_.size(); ++i) {
-        Refresh(*object.components_[i]);
-        if (object.destroyed_) return;
+    LoopGuard guard(*object._engine);
+    for (std::size_t i = 0; i < object._components.size(); ++i) {
+        Refresh(*object._components[i]);
+        if (object._destroyed) return;
     }
-    for (std::size_t i = 0; i < object.children_.size(); ++i) Refresh(*object.children_[i]);
+    for (std::size_t i = 0; i < object._children.size(); ++i) Refresh(*object._children[i]);
 }
 
 void ComponentLifecycle::Refresh(Component& c) {
-    Object& object = *c.object_;
-    const auto blocked = [&] { return c.dying_ || c.destroyed_ || object.destroyed_; };
+    Object& object = *c._object;
+    const auto blocked = [&] { return c._dying || c._destroyed || object._destroyed; };
     if (blocked()) return;
-    LoopGuard guard(*object.engine_);
-    Engine::Impl& impl = *object.engine_->impl_;
+    LoopGuard guard(*object._engine);
+    Engine::Impl& impl = *object._engine->_impl;
 
-    if (!c.created_ && object.ActiveInHierarchy()) {
-        c.created_ = true;
+    if (!c._created && object.ActiveInHierarchy()) {
+        c._created = true;
         c.OnCreate();
         if (blocked()) return;
     }
     // Re-read after every hook: a hook may have changed what is active.
-    const bool wanted = c.created_ && c.enabled_ && object.ActiveInHierarchy();
-    if (wanted && !c.enabledCalled_) {
-        c.enabledCalled_ = true;
-        if (!c.firstTickDone_) impl.firstTicksPending = true;
+    const bool wanted = c._created && c._enabled && object.ActiveInHierarchy();
+    if (wanted && !c._enabledCalled) {
+        c._enabledCalled = true;
+        if (!c._firstTickDone) impl.firstTicksPending = true;
         c.OnEnable();
-    } else if (!wanted && c.enabledCalled_) {
-        c.enabledCalled_ = false;
+    } else if (!wanted && c._enabledCalled) {
+        c._enabledCalled = false;
         c.OnDisable();
     }
     // Routines belong to the active object: they end when it goes inactive, not on a disable.
@@ -70,101 +70,101 @@ void ComponentLifecycle::Refresh(Component& c) {
 }
 
 void ComponentLifecycle::MarkForDestruction(Object& root) {
-    if (root.destroyed_) return;
-    ForSubtree(root, [](Object& o) { o.destroyPending_ = true; });
-    root.engine_->impl_->destroyPending = true;
+    if (root._destroyed) return;
+    ForSubtree(root, [](Object& o) { o._destroyPending = true; });
+    root._engine->_impl->destroyPending = true;
 }
 
 void ComponentLifecycle::DestroyTree(Object& root) {
-    if (root.destroyed_) return;
-    Engine& engine = *root.engine_;
+    if (root._destroyed) return;
+    Engine& engine = *root._engine;
     LoopGuard guard(engine);
     ForSubtree(root, [](Object& o) {
-        o.destroyPending_ = true;
-        o.destroyed_ = true;
-        for (auto& c : o.components_) {
-            c->destroyPending_ = true;
-            c->dying_ = true;
+        o._destroyPending = true;
+        o._destroyed = true;
+        for (auto& c : o._components) {
+            c->_destroyPending = true;
+            c->_dying = true;
         }
     });
     ForSubtree(root, [](Object& o) {
-        for (std::size_t i = 0; i < o.components_.size(); ++i) {
-            Component& c = *o.components_[i];
-            if (!c.enabledCalled_) continue;
-            c.enabledCalled_ = false;
+        for (std::size_t i = 0; i < o._components.size(); ++i) {
+            Component& c = *o._components[i];
+            if (!c._enabledCalled) continue;
+            c._enabledCalled = false;
             c.OnDisable();
         }
     });
     ForSubtree(root, [](Object& o) {
-        for (std::size_t i = 0; i < o.components_.size(); ++i) {
-            Component& c = *o.components_[i];
-            if (!c.created_ || c.destroyHookCalled_) continue;
-            c.destroyHookCalled_ = true;
+        for (std::size_t i = 0; i < o._components.size(); ++i) {
+            Component& c = *o._components[i];
+            if (!c._created || c._destroyHookCalled) continue;
+            c._destroyHookCalled = true;
             c.OnDestroy();
         }
     });
-    if (Object* parent = root.parent_) {
-        std::erase(parent->children_, &root);
-        root.parent_ = nullptr;
+    if (Object* parent = root._parent) {
+        std::erase(parent->_children, &root);
+        root._parent = nullptr;
     }
     // Whatever the hooks attached meanwhile goes too, with its hooks delivered.
     ForSubtree(root, [](Object& o) {
-        o.destroyPending_ = true;
-        o.destroyed_ = true;
-        for (std::size_t i = 0; i < o.components_.size(); ++i) Finish(*o.components_[i]);
+        o._destroyPending = true;
+        o._destroyed = true;
+        for (std::size_t i = 0; i < o._components.size(); ++i) Finish(*o._components[i]);
         o.Invalidate();
     });
-    engine.impl_->sweepPending = true;
+    engine._impl->sweepPending = true;
 }
 
 void ComponentLifecycle::DestroyComponent(Component& component) {
-    if (component.dying_ || component.destroyed_) return;
+    if (component._dying || component._destroyed) return;
     LoopGuard guard(component.GetEngine());
     Finish(component);
 }
 
 void ComponentLifecycle::Finish(Component& c) {
-    if (c.destroyed_) return;
-    c.destroyPending_ = true;
-    c.dying_ = true;
-    if (c.enabledCalled_) {
-        c.enabledCalled_ = false;
+    if (c._destroyed) return;
+    c._destroyPending = true;
+    c._dying = true;
+    if (c._enabledCalled) {
+        c._enabledCalled = false;
         c.OnDisable();
     }
-    if (c.created_ && !c.destroyHookCalled_) {
-        c.destroyHookCalled_ = true;
+    if (c._created && !c._destroyHookCalled) {
+        c._destroyHookCalled = true;
         c.OnDestroy();
     }
-    Engine::Impl& impl = *c.object_->engine_->impl_;
+    Engine::Impl& impl = *c._object->_engine->_impl;
     impl.routines.StopOwnedBy(c);
-    c.destroyed_ = true;
+    c._destroyed = true;
     c.Invalidate();
     impl.sweepPending = true;
 }
 
 void ComponentLifecycle::DestroyMarked(Engine& engine) {
-    Engine::Impl& impl = *engine.impl_;
+    Engine::Impl& impl = *engine._impl;
     LoopGuard guard(engine);
     for (int pass = 0; impl.destroyPending && pass < kMaxDestroyPasses; ++pass) {
         impl.destroyPending = false;
         for (std::size_t i = 0; i < impl.objects.size(); ++i) {
             Object& o = *impl.objects[i];
-            if (o.destroyed_) continue;
-            if (o.destroyPending_) {
+            if (o._destroyed) continue;
+            if (o._destroyPending) {
                 // The topmost marked object takes its subtree with it.
-                if (!o.parent_ || !o.parent_->destroyPending_) DestroyTree(o);
+                if (!o._parent || !o._parent->_destroyPending) DestroyTree(o);
                 continue;
             }
-            for (std::size_t k = 0; k < o.components_.size() && !o.destroyed_; ++k) {
-                Component& c = *o.components_[k];
-                if (c.destroyPending_) DestroyComponent(c);
+            for (std::size_t k = 0; k < o._components.size() && !o._destroyed; ++k) {
+                Component& c = *o._components[k];
+                if (c._destroyPending) DestroyComponent(c);
             }
         }
     }
 }
 
 void ComponentLifecycle::RunFirstTicks(Engine& engine) {
-    Engine::Impl& impl = *engine.impl_;
+    Engine::Impl& impl = *engine._impl;
     if (!impl.firstTicksPending) return;
     impl.firstTicksPending = false;
     LoopGuard guard(engine);
@@ -172,21 +172,21 @@ void ComponentLifecycle::RunFirstTicks(Engine& engine) {
     const std::size_t count = impl.objects.size();
     for (std::size_t i = 0; i < count; ++i) {
         Object& o = *impl.objects[i];
-        for (std::size_t k = 0; k < o.components_.size() && !o.destroyed_; ++k) {
-            Component& c = *o.components_[k];
-            if (!c.enabledCalled_ || c.firstTickDone_ || c.dying_) continue;
-            if (c.attachedInPhase_ == serial) {
+        for (std::size_t k = 0; k < o._components.size() && !o._destroyed; ++k) {
+            Component& c = *o._components[k];
+            if (!c._enabledCalled || c._firstTickDone || c._dying) continue;
+            if (c._attachedInPhase == serial) {
                 impl.firstTicksPending = true;
                 continue;
             }
-            c.firstTickDone_ = true;
+            c._firstTickDone = true;
             c.OnFirstTick();
         }
     }
 }
 
 void ComponentLifecycle::RunTick(Engine& engine, Tick tick) {
-    Engine::Impl& impl = *engine.impl_;
+    Engine::Impl& impl = *engine._impl;
     LoopGuard guard(engine);
     const std::uint64_t serial = impl.phaseSerial;
     // Objects created during the phase are past `count`; components added to older objects
@@ -194,16 +194,16 @@ void ComponentLifecycle::RunTick(Engine& engine, Tick tick) {
     const std::size_t count = impl.objects.size();
     for (std::size_t i = 0; i < count; ++i) {
         Object& o = *impl.objects[i];
-        for (std::size_t k = 0; k < o.components_.size() && !o.destroyed_; ++k) {
-            Component& c = *o.components_[k];
-            const auto ticking = [&] { return c.enabledCalled_ && !c.dying_ && !o.destroyed_; };
-            if (!ticking() || c.attachedInPhase_ == serial) continue;
+        for (std::size_t k = 0; k < o._components.size() && !o._destroyed; ++k) {
+            Component& c = *o._components[k];
+            const auto ticking = [&] { return c._enabledCalled && !c._dying && !o._destroyed; };
+            if (!ticking() || c._attachedInPhase == serial) continue;
             switch (tick) {
                 case Tick::FixedStep:
                 case Tick::Frame:
                     // Enabled mid-phase after the first-tick pass: its first tick still comes first.
-                    if (!c.firstTickDone_) {
-                        c.firstTickDone_ = true;
+                    if (!c._firstTickDone) {
+                        c._firstTickDone = true;
                         c.OnFirstTick();
                         if (!ticking()) continue;
                     }
@@ -213,10 +213,10 @@ void ComponentLifecycle::RunTick(Engine& engine, Tick tick) {
                         c.OnFrame();
                     break;
                 case Tick::LateFrame:
-                    if (c.firstTickDone_) c.OnLateFrame();
+                    if (c._firstTickDone) c.OnLateFrame();
                     break;
                 case Tick::ImmediateGui:
-                    if (engine.immediateGui_) c.OnImmediateGui(*engine.immediateGui_);
+                    if (engine._immediateGui) c.OnImmediateGui(*engine._immediateGui);
                     break;
             }
         }
@@ -224,15 +224,15 @@ void ComponentLifecycle::RunTick(Engine& engine, Tick tick) {
 }
 
 void ComponentLifecycle::DeliverFocus(Engine& engine, bool hasFocus) {
-    Engine::Impl& impl = *engine.impl_;
+    Engine::Impl& impl = *engine._impl;
     {
         LoopGuard guard(engine);
         const std::size_t count = impl.objects.size();
         for (std::size_t i = 0; i < count; ++i) {
             Object& o = *impl.objects[i];
-            for (std::size_t k = 0; k < o.components_.size() && !o.destroyed_; ++k) {
-                Component& c = *o.components_[k];
-                if (c.enabledCalled_ && !c.dying_) c.OnFocusChanged(hasFocus);
+            for (std::size_t k = 0; k < o._components.size() && !o._destroyed; ++k) {
+                Component& c = *o._components[k];
+                if (c._enabledCalled && !c._dying) c.OnFocusChanged(hasFocus);
             }
         }
     }
@@ -245,32 +245,32 @@ void ComponentLifecycle::DeliverFocus(Engine& engine, bool hasFocus) {
 }
 
 void ComponentLifecycle::DeliverPause(Engine& engine, bool paused) {
-    Engine::Impl& impl = *engine.impl_;
+    Engine::Impl& impl = *engine._impl;
     LoopGuard guard(engine);
     const std::size_t count = impl.objects.size();
     for (std::size_t i = 0; i < count; ++i) {
         Object& o = *impl.objects[i];
-        for (std::size_t k = 0; k < o.components_.size() && !o.destroyed_; ++k) {
-            Component& c = *o.components_[k];
-            if (c.enabledCalled_ && !c.dying_) c.OnPauseChanged(paused);
+        for (std::size_t k = 0; k < o._components.size() && !o._destroyed; ++k) {
+            Component& c = *o._components[k];
+            if (c._enabledCalled && !c._dying) c.OnPauseChanged(paused);
         }
     }
 }
 
 void ComponentLifecycle::Sweep(Engine& engine) {
-    Engine::Impl& impl = *engine.impl_;
+    Engine::Impl& impl = *engine._impl;
     if (impl.loopDepth > 0 || impl.sweeping || !impl.sweepPending) return;
     impl.sweeping = true;
     while (impl.sweepPending) {
         impl.sweepPending = false;
         for (auto& object : impl.objects) {
-            if (object->destroyed_) {
+            if (object->_destroyed) {
                 impl.deadObjects.push_back(std::move(object));
                 continue;
             }
-            auto& components = object->components_;
+            auto& components = object->_components;
             for (auto& c : components)
-                if (c->destroyed_) impl.deadComponents.push_back(std::move(c));
+                if (c->_destroyed) impl.deadComponents.push_back(std::move(c));
             std::erase(components, nullptr);
         }
         std::erase(impl.objects, nullptr);

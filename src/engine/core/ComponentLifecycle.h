@@ -21,7 +21,7 @@ public:
         LoopGuard& operator=(const LoopGuard&) = delete;
 
     private:
-        Engine& engine_;
+        Engine& _engine;
     };
 
     enum class Tick { FixedStep, Frame, LateFrame, ImmediateGui };

@@ -32,12 +32,12 @@ Engine::Impl::Impl(const Time& time) : routines(time) {
 Engine::Impl::~Impl() = default;
 
 Engine::Engine(EngineConfig config)
-    : impl_(std::make_unique<Impl>(time_)),
-      assetRoot_(config.assetRoot.empty() ? std::string(TUMBLEROO_ASSET_DIR) : std::move(config.assetRoot)) {
-    impl_->clock = config.clock ? config.clock : &impl_->steadyClock;
-    impl_->clockStart = impl_->clock->NowSeconds();
-    impl_->components = std::make_unique<ComponentRegistry>();
-    impl_->templates = std::make_unique<TemplateLibrary>(*this);
+    : _impl(std::make_unique<Impl>(_time)),
+      _assetRoot(config.assetRoot.empty() ? std::string(TUMBLEROO_ASSET_DIR) : std::move(config.assetRoot)) {
+    _impl->clock = config.clock ? config.clock : &_impl->steadyClock;
+    _impl->clockStart = _impl->clock->NowSeconds();
+    _impl->components = std::make_unique<ComponentRegistry>();
+    _impl->templates = std::make_unique<TemplateLibrary>(*this);
     LiveEngines().push_back(this);
 }
 
@@ -50,20 +50,20 @@ Engine::~Engine() {
         for (const bool persistent : {false, true}) {
             for (int pass = 0; pass < kMaxTeardownPasses; ++pass) {
                 bool any = false;
-                for (std::size_t i = impl_->objects.size(); i-- > 0;) {
-                    if (i >= impl_->objects.size()) continue;
-                    Object& o = *impl_->objects[i];
-                    if (o.destroyed_ || o.parent_ || o.persistent_ != persistent) continue;
+                for (std::size_t i = _impl->objects.size(); i-- > 0;) {
+                    if (i >= _impl->objects.size()) continue;
+                    Object& o = *_impl->objects[i];
+                    if (o._destroyed || o._parent || o._persistent != persistent) continue;
                     any = true;
                     ComponentLifecycle::DestroyTree(o);
                 }
                 if (!any) break;
             }
         }
-        impl_->routines.StopAll();
+        _impl->routines.StopAll();
     }
     // Left over only if teardown hooks kept creating objects: free them without hooks.
-    impl_->objects.clear();
+    _impl->objects.clear();
     std::erase(LiveEngines(), this);
 }
 
@@ -73,8 +73,8 @@ Engine* Engine::Current() {
 }
 
 Object& Engine::CreateObject(std::string name, Object* parent) {
-    impl_->objects.push_back(std::unique_ptr<Object>(new Object(*this, std::move(name))));
-    Object& object = *impl_->objects.back();
+    _impl->objects.push_back(std::unique_ptr<Object>(new Object(*this, std::move(name))));
+    Object& object = *_impl->objects.back();
     if (parent) object.SetParent(parent, false);
     return object;
 }
@@ -82,50 +82,50 @@ Object& Engine::CreateObject(std::string name, Object* parent) {
 void Engine::Destroy(Object& object) { ComponentLifecycle::MarkForDestruction(object); }
 
 void Engine::Destroy(Component& component) {
-    if (component.destroyed_ || component.dying_) return;
-    component.destroyPending_ = true;
-    impl_->destroyPending = true;
+    if (component._destroyed || component._dying) return;
+    component._destroyPending = true;
+    _impl->destroyPending = true;
 }
 
 void Engine::DestroyImmediate(Object& object) { ComponentLifecycle::DestroyTree(object); }
 
 void Engine::DontDestroyOnLoad(Object& root) {
-    if (root.parent_)
+    if (root._parent)
         LogWarning("[Engine | DontDestroyOnLoad] '{}' is not a root object; it survives scene loads only as a root",
-                   root.name_);
-    root.persistent_ = true;
+                   root._name);
+    root._persistent = true;
 }
 
 Object* Engine::FindObject(std::string_view name) const {
-    for (const auto& o : impl_->objects)
-        if (!o->destroyPending_ && o->name_ == name) return o.get();
+    for (const auto& o : _impl->objects)
+        if (!o->_destroyPending && o->_name == name) return o.get();
     return nullptr;
 }
 
 std::size_t Engine::ObjectCount() const {
     return static_cast<std::size_t>(
-        std::count_if(impl_->objects.begin(), impl_->objects.end(), [](const auto& o) { return !o->destroyed_; }));
+        std::count_if(_impl->objects.begin(), _impl->objects.end(), [](const auto& o) { return !o->_destroyed; }));
 }
 
-const std::vector<std::unique_ptr<Object>>& Engine::LiveObjects() const { return impl_->objects; }
+const std::vector<std::unique_ptr<Object>>& Engine::LiveObjects() const { return _impl->objects; }
 
-void Engine::QueueFocusChange(bool hasFocus) { impl_->QueueAppEvent({Impl::AppEvent::Kind::Focus, hasFocus}); }
+void Engine::QueueFocusChange(bool hasFocus) { _impl->QueueAppEvent({Impl::AppEvent::Kind::Focus, hasFocus}); }
 
-void Engine::QueuePauseChange(bool paused) { impl_->QueueAppEvent({Impl::AppEvent::Kind::Pause, paused}); }
+void Engine::QueuePauseChange(bool paused) { _impl->QueueAppEvent({Impl::AppEvent::Kind::Pause, paused}); }
 
 void Engine::AddFrameStartHook(std::function<void()> hook) {
-    if (hook) impl_->frameStartHooks.push_back(std::move(hook));
+    if (hook) _impl->frameStartHooks.push_back(std::move(hook));
 }
 
 void Engine::AddFocusListener(FocusListener* listener) {
     if (!listener) return;
-    auto& listeners = impl_->focusListeners;
+    auto& listeners = _impl->focusListeners;
     if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end()) listeners.push_back(listener);
 }
 
 void Engine::RemoveFocusListener(FocusListener* listener) {
-    auto& listeners = impl_->focusListeners;
-    if (impl_->notifyingListeners)
+    auto& listeners = _impl->focusListeners;
+    if (_impl->notifyingListeners)
         std::replace(listeners.begin(), listeners.end(), listener, static_cast<FocusListener*>(nullptr));
     else
         std::erase(listeners, listener);
@@ -133,24 +133,24 @@ void Engine::RemoveFocusListener(FocusListener* listener) {
 
 RoutineId Engine::StartRoutine(Component& owner, Routine routine) {
     if (!routine.Valid()) return 0;
-    if (owner.dying_ || owner.destroyed_ || !owner.object_->ActiveInHierarchy()) {
+    if (owner._dying || owner._destroyed || !owner._object->ActiveInHierarchy()) {
         LogError("[Engine | StartRoutine] Routine not started: '{}' is inactive or being destroyed",
-                 owner.object_->name_);
+                 owner._object->_name);
         return 0;
     }
     // The first run may destroy its own object; the memory stays until it suspends.
     ComponentLifecycle::LoopGuard guard(*this);
-    return impl_->routines.Start(owner, std::move(routine));
+    return _impl->routines.Start(owner, std::move(routine));
 }
 
-void Engine::StopRoutine(RoutineId id) { impl_->routines.Stop(id); }
+void Engine::StopRoutine(RoutineId id) { _impl->routines.Stop(id); }
 
-void Engine::StopRoutines(const Component& owner) { impl_->routines.StopOwnedBy(owner); }
+void Engine::StopRoutines(const Component& owner) { _impl->routines.StopOwnedBy(owner); }
 
-bool Engine::IsRoutineRunning(RoutineId id) const { return impl_->routines.IsRunning(id); }
+bool Engine::IsRoutineRunning(RoutineId id) const { return _impl->routines.IsRunning(id); }
 
-ComponentRegistry& Engine::Components() { return *impl_->components; }
+ComponentRegistry& Engine::Components() { return *_impl->components; }
 
-TemplateLibrary& Engine::Templates() { return *impl_->templates; }
+TemplateLibrary& Engine::Templates() { return *_impl->templates; }
 
 }  // namespace engine

@@ -80,22 +80,22 @@ public:
 
     // --- the loop
     void RunFrame(float deltaSeconds);
-    Time& GetTime() { return time_; }
-    const Time& GetTime() const { return time_; }
-    void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
-    int TargetFrameRate() const { return targetFrameRate_; }
+    Time& GetTime() { return _time; }
+    const Time& GetTime() const { return _time; }
+    void SetTargetFrameRate(int fps) { _targetFrameRate = fps; }
+    int TargetFrameRate() const { return _targetFrameRate; }
     // Queued; delivered in the next frame's first phase (after the frame-start hooks, so a
     // change the window poll queues arrives in the same frame). Only real changes are delivered.
     void QueueFocusChange(bool hasFocus);
-    bool HasFocus() const { return hasFocus_; }
+    bool HasFocus() const { return _hasFocus; }
     // The application paused (sent to the background) or resumed; reaches OnPauseChanged likewise.
     void QueuePauseChange(bool paused);
-    bool IsPaused() const { return paused_; }
+    bool IsPaused() const { return _paused; }
 
     // --- subsystems plugged in by higher layers (not owned)
-    void SetFixedStepSystem(FixedStepSystem* system) { fixedStepSystem_ = system; }
-    void SetFrameRenderer(FrameRenderer* renderer) { renderer_ = renderer; }
-    void SetImmediateGui(ImmediateGui* gui) { immediateGui_ = gui; }
+    void SetFixedStepSystem(FixedStepSystem* system) { _fixedStepSystem = system; }
+    void SetFrameRenderer(FrameRenderer* renderer) { _renderer = renderer; }
+    void SetImmediateGui(ImmediateGui* gui) { _immediateGui = gui; }
     void AddFrameStartHook(std::function<void()> hook);
     void AddFocusListener(FocusListener* listener);
     void RemoveFocusListener(FocusListener* listener);
@@ -112,10 +112,10 @@ public:
     // Deferred to the end of the current frame (immediately when called outside a frame).
     // Every object not marked DontDestroyOnLoad is destroyed first.
     bool LoadScene(std::string_view name);
-    const std::string& ActiveSceneName() const { return activeScene_; }
+    const std::string& ActiveSceneName() const { return _activeScene; }
 
     // --- templates and resources
-    const std::string& AssetRoot() const { return assetRoot_; }
+    const std::string& AssetRoot() const { return _assetRoot; }
     ComponentRegistry& Components();
     TemplateLibrary& Templates();
 
@@ -126,16 +126,16 @@ private:
     friend class ComponentLifecycle;
     friend class RoutineScheduler;
 
-    std::unique_ptr<Impl> impl_;
-    Time time_;
-    std::string assetRoot_;
-    std::string activeScene_;
-    int targetFrameRate_ = -1;
-    bool hasFocus_ = true;
-    bool paused_ = false;
-    FixedStepSystem* fixedStepSystem_ = nullptr;
-    FrameRenderer* renderer_ = nullptr;
-    ImmediateGui* immediateGui_ = nullptr;
+    std::unique_ptr<Impl> _impl;
+    Time _time;
+    std::string _assetRoot;
+    std::string _activeScene;
+    int _targetFrameRate = -1;
+    bool _hasFocus = true;
+    bool _paused = false;
+    FixedStepSystem* _fixedStepSystem = nullptr;
+    FrameRenderer* _renderer = nullptr;
+    ImmediateGui* _immediateGui = nullptr;
 
     bool LoadSceneNow(std::string_view name);
     // Creation order; may hold destroyed objects (marked) until the frame's end.

@@ -15,7 +15,7 @@ constexpr int kMaxFixedStepsPerFrame = static_cast<int>(Time::kMaximumDeltaTime 
 }  // namespace
 
 void Engine::RunFrame(float deltaSeconds) {
-    Impl& impl = *impl_;
+    Impl& impl = *_impl;
     if (impl.phase != FramePhase::Idle) {
         LogError("[Engine | RunFrame] Called from inside a frame; ignored");
         return;
@@ -23,10 +23,10 @@ void Engine::RunFrame(float deltaSeconds) {
     if (!std::isfinite(deltaSeconds) || deltaSeconds < 0) deltaSeconds = 0;
 
     ComponentLifecycle::LoopGuard guard(*this);
-    ++time_.frameCount_;
-    time_.deltaTime_ = deltaSeconds;
-    time_.gameTime_ += deltaSeconds;
-    time_.realTime_ = impl.clock->NowSeconds() - impl.clockStart;
+    ++_time._frameCount;
+    _time._deltaTime = deltaSeconds;
+    _time._gameTime += deltaSeconds;
+    _time._realTime = impl.clock->NowSeconds() - impl.clockStart;
     impl.routines.SetEndOfFrameOpen(true);
 
     // 1. Frame start: window and input, then the application's focus and pause changes.
@@ -37,11 +37,11 @@ void Engine::RunFrame(float deltaSeconds) {
     const std::size_t appEventCount = std::exchange(impl.appEventCount, 0);
     for (std::size_t i = 0; i < appEventCount; ++i) {
         const Impl::AppEvent event = appEvents[i];
-        if (event.kind == Impl::AppEvent::Kind::Focus && event.value != hasFocus_) {
-            hasFocus_ = event.value;
+        if (event.kind == Impl::AppEvent::Kind::Focus && event.value != _hasFocus) {
+            _hasFocus = event.value;
             ComponentLifecycle::DeliverFocus(*this, event.value);
-        } else if (event.kind == Impl::AppEvent::Kind::Pause && event.value != paused_) {
-            paused_ = event.value;
+        } else if (event.kind == Impl::AppEvent::Kind::Pause && event.value != _paused) {
+            _paused = event.value;
             ComponentLifecycle::DeliverPause(*this, event.value);
         }
     }
@@ -49,24 +49,24 @@ void Engine::RunFrame(float deltaSeconds) {
     // 2. Fixed steps.
     impl.phase = FramePhase::FixedStep;
     const double step = Time::kFixedDeltaTime;
-    time_.fixedAccumulator_ += deltaSeconds;
-    for (int steps = 0; time_.fixedAccumulator_ + kStepTolerance >= step; ++steps) {
+    _time._fixedAccumulator += deltaSeconds;
+    for (int steps = 0; _time._fixedAccumulator + kStepTolerance >= step; ++steps) {
         if (steps == kMaxFixedStepsPerFrame) {
             // A long frame runs at most the cap; the steps beyond it are dropped, not owed.
-            time_.fixedAccumulator_ -= std::floor((time_.fixedAccumulator_ + kStepTolerance) / step) * step;
-            if (time_.fixedAccumulator_ < 0) time_.fixedAccumulator_ = 0;
+            _time._fixedAccumulator -= std::floor((_time._fixedAccumulator + kStepTolerance) / step) * step;
+            if (_time._fixedAccumulator < 0) _time._fixedAccumulator = 0;
             break;
         }
-        time_.fixedAccumulator_ -= step;
-        ++time_.fixedStepCount_;
-        time_.fixedTime_ += step;
-        time_.inFixedStep_ = true;
+        _time._fixedAccumulator -= step;
+        ++_time._fixedStepCount;
+        _time._fixedTime += step;
+        _time._inFixedStep = true;
         ++impl.phaseSerial;
         ComponentLifecycle::RunFirstTicks(*this);
         ComponentLifecycle::RunTick(*this, ComponentLifecycle::Tick::FixedStep);
-        if (fixedStepSystem_) fixedStepSystem_->Step(Time::kFixedDeltaTime);
+        if (_fixedStepSystem) _fixedStepSystem->Step(Time::kFixedDeltaTime);
         impl.routines.ResumeAfterFixedStep();
-        time_.inFixedStep_ = false;
+        _time._inFixedStep = false;
     }
 
     // 3. Frame calls, then the routines waiting for a frame, a delay or a condition.
@@ -84,8 +84,8 @@ void Engine::RunFrame(float deltaSeconds) {
     // 5. Rendering, then the immediate-mode overlay.
     impl.phase = FramePhase::Render;
     ++impl.phaseSerial;
-    if (renderer_) renderer_->Render();
-    if (immediateGui_) ComponentLifecycle::RunTick(*this, ComponentLifecycle::Tick::ImmediateGui);
+    if (_renderer) _renderer->Render();
+    if (_immediateGui) ComponentLifecycle::RunTick(*this, ComponentLifecycle::Tick::ImmediateGui);
 
     // 6. End of frame.
     impl.phase = FramePhase::EndOfFrame;

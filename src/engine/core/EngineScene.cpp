@@ -38,15 +38,15 @@ void Engine::RegisterScene(std::string name, std::function<void(Engine&)> builde
         LogWarning("[Engine | RegisterScene] No builder given for scene '{}'", name);
         return;
     }
-    impl_->sceneBuilders.insert_or_assign(std::move(name), std::move(builder));
+    _impl->sceneBuilders.insert_or_assign(std::move(name), std::move(builder));
 }
 
 bool Engine::LoadScene(std::string_view name) {
     // Checked now, so a caller inside a frame learns of an unknown scene at once.
-    if (!impl_->sceneBuilders.contains(name) && !LoadSceneFile(*this, name)) return false;
-    if (impl_->phase != FramePhase::Idle) {
-        impl_->pendingScene = std::string(name);
-        impl_->scenePending = true;
+    if (!_impl->sceneBuilders.contains(name) && !LoadSceneFile(*this, name)) return false;
+    if (_impl->phase != FramePhase::Idle) {
+        _impl->pendingScene = std::string(name);
+        _impl->scenePending = true;
         return true;
     }
     return LoadSceneNow(name);
@@ -55,19 +55,19 @@ bool Engine::LoadScene(std::string_view name) {
 bool Engine::LoadSceneNow(std::string_view name) {
     std::function<void(Engine&)> builder;
     const nlohmann::json* scene = nullptr;
-    if (const auto it = impl_->sceneBuilders.find(name); it != impl_->sceneBuilders.end())
+    if (const auto it = _impl->sceneBuilders.find(name); it != _impl->sceneBuilders.end())
         builder = it->second;  // a copy: the builder may register scenes itself
     else if (!(scene = LoadSceneFile(*this, name)))
         return false;
 
     ComponentLifecycle::LoopGuard guard(*this);
-    for (std::size_t i = 0; i < impl_->objects.size(); ++i) {
-        Object& o = *impl_->objects[i];
-        if (!o.destroyed_ && !o.parent_ && !o.persistent_) ComponentLifecycle::MarkForDestruction(o);
+    for (std::size_t i = 0; i < _impl->objects.size(); ++i) {
+        Object& o = *_impl->objects[i];
+        if (!o._destroyed && !o._parent && !o._persistent) ComponentLifecycle::MarkForDestruction(o);
     }
     ComponentLifecycle::DestroyMarked(*this);
 
-    activeScene_ = std::string(name);
+    _activeScene = std::string(name);
     if (builder) {
         builder(*this);
         return true;

@@ -35,9 +35,9 @@ const char* ToString(LogLevel level) {
 
 MemoryLogSink::MemoryLogSink() { log::AddSink(this); }
 MemoryLogSink::~MemoryLogSink() { log::RemoveSink(this); }
-void MemoryLogSink::Write(LogLevel level, std::string_view line) { entries_.push_back({level, std::string(line)}); }
+void MemoryLogSink::Write(LogLevel level, std::string_view line) { _entries.push_back({level, std::string(line)}); }
 int MemoryLogSink::Count(std::string_view text) const {
-    return static_cast<int>(std::count_if(entries_.begin(), entries_.end(),
+    return static_cast<int>(std::count_if(_entries.begin(), _entries.end(),
                                           [&](const Entry& e) { return e.line.find(text) != std::string::npos; }));
 }
 

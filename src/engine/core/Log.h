@@ -62,14 +62,14 @@ public:
     MemoryLogSink& operator=(const MemoryLogSink&) = delete;
 
     void Write(LogLevel level, std::string_view line) override;
-    const std::vector<Entry>& Entries() const { return entries_; }
+    const std::vector<Entry>& Entries() const { return _entries; }
     // Number of lines containing `text`.
     int Count(std::string_view text) const;
     bool Contains(std::string_view text) const { return Count(text) > 0; }
-    void Clear() { entries_.clear(); }
+    void Clear() { _entries.clear(); }
 
 private:
-    std::vector<Entry> entries_;
+    std::vector<Entry> _entries;
 };
 
 }  // namespace engine

@@ -8,53 +8,53 @@
 
 namespace engine {
 
-Object::Object(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
+Object::Object(Engine& engine, std::string name) : _engine(&engine), _name(std::move(name)) {}
 
 Object::~Object() = default;
 
 bool Object::ActiveInHierarchy() const {
-    for (const Object* o = this; o; o = o->parent_)
-        if (!o->activeSelf_) return false;
+    for (const Object* o = this; o; o = o->_parent)
+        if (!o->_activeSelf) return false;
     return true;
 }
 
 void Object::SetActive(bool active) {
-    if (activeSelf_ == active) return;
-    activeSelf_ = active;
+    if (_activeSelf == active) return;
+    _activeSelf = active;
     ComponentLifecycle::Refresh(*this);
 }
 
 void Object::SetParent(Object* parent, bool keepWorld) {
-    if (parent == parent_) return;
-    if (destroyed_) return;
+    if (parent == _parent) return;
+    if (_destroyed) return;
     if (parent) {
-        if (parent->engine_ != engine_ || parent->destroyed_) {
+        if (parent->_engine != _engine || parent->_destroyed) {
             LogError("[Object | SetParent] '{}' cannot be parented to '{}': it is gone or belongs to another engine",
-                     name_, parent->name_);
+                     _name, parent->_name);
             return;
         }
-        for (const Object* o = parent; o; o = o->parent_)
+        for (const Object* o = parent; o; o = o->_parent)
             if (o == this) {
-                LogError("[Object | SetParent] '{}' cannot be parented to its own descendant '{}'", name_,
-                         parent->name_);
+                LogError("[Object | SetParent] '{}' cannot be parented to its own descendant '{}'", _name,
+                         parent->_name);
                 return;
             }
     }
 
-    const Vec3 worldPosition = transform_.Position();
-    const Quat worldRotation = transform_.Rotation();
-    const Vec3 worldScale = transform_.LossyScale();
+    const Vec3 worldPosition = _transform.Position();
+    const Quat worldRotation = _transform.Rotation();
+    const Vec3 worldScale = _transform.LossyScale();
 
-    if (parent_) std::erase(parent_->children_, this);
-    parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (_parent) std::erase(_parent->_children, this);
+    _parent = parent;
+    if (_parent) _parent->_children.push_back(this);
 
     if (keepWorld) {
-        transform_.SetPosition(worldPosition);
-        transform_.SetRotation(worldRotation);
-        const Vec3 parentScale = parent_ ? parent_->transform_.LossyScale() : Vec3{1, 1, 1};
+        _transform.SetPosition(worldPosition);
+        _transform.SetRotation(worldRotation);
+        const Vec3 parentScale = _parent ? _parent->_transform.LossyScale() : Vec3{1, 1, 1};
         auto divide = [](float a, float s) { return s != 0.0f ? a / s : 0.0f; };
-        transform_.SetLocalScale({divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
+        _transform.SetLocalScale({divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
                                   divide(worldScale.z, parentScale.z)});
     }
     ComponentLifecycle::Refresh(*this);
@@ -65,9 +65,9 @@ Object* Object::FindChild(std::string_view path) const {
     while (!path.empty()) {
         const std::size_t slash = path.find('/');
         const std::string_view name = path.substr(0, slash);
-        const auto& children = current->children_;
+        const auto& children = current->_children;
         const auto it =
-            std::find_if(children.begin(), children.end(), [&](const Object* c) { return c->name_ == name; });
+            std::find_if(children.begin(), children.end(), [&](const Object* c) { return c->_name == name; });
         if (it == children.end()) return nullptr;
         current = *it;
         if (slash == std::string_view::npos) return const_cast<Object*>(current);
@@ -78,6 +78,6 @@ Object* Object::FindChild(std::string_view path) const {
 
 void Object::Attach(std::unique_ptr<Component> component) { ComponentLifecycle::Attach(*this, std::move(component)); }
 
-bool Object::IsComponentDestroyed(const Component& c) { return c.destroyed_; }
+bool Object::IsComponentDestroyed(const Component& c) { return c._destroyed; }
 
 }  // namespace engine

@@ -19,29 +19,29 @@ class Object final : public Tracked {
 public:
     ~Object() override;
 
-    const std::string& Name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
-    const std::string& Tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
-    bool CompareTag(std::string_view tag) const { return tag_ == tag; }
-    int Layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
+    const std::string& Name() const { return _name; }
+    void SetName(std::string name) { _name = std::move(name); }
+    const std::string& Tag() const { return _tag; }
+    void SetTag(std::string tag) { _tag = std::move(tag); }
+    bool CompareTag(std::string_view tag) const { return _tag == tag; }
+    int Layer() const { return _layer; }
+    void SetLayer(int layer) { _layer = layer; }
 
-    bool ActiveSelf() const { return activeSelf_; }
+    bool ActiveSelf() const { return _activeSelf; }
     bool ActiveInHierarchy() const;
     // Delivers OnEnable/OnDisable (and OnCreate/OnFirstTick as due) to the subtree.
     void SetActive(bool active);
 
-    Transform& GetTransform() { return transform_; }
-    const Transform& GetTransform() const { return transform_; }
+    Transform& GetTransform() { return _transform; }
+    const Transform& GetTransform() const { return _transform; }
 
-    Object* Parent() const { return parent_; }
-    const std::vector<Object*>& Children() const { return children_; }
+    Object* Parent() const { return _parent; }
+    const std::vector<Object*>& Children() const { return _children; }
     // keepWorld keeps the world position/rotation/scale, as an editor would.
     void SetParent(Object* parent, bool keepWorld = true);
     // Child by relative path "A/B/C" (names), or nullptr.
     Object* FindChild(std::string_view path) const;
-    bool IsMarkedForDestruction() const { return destroyPending_; }
+    bool IsMarkedForDestruction() const { return _destroyPending; }
 
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
@@ -52,13 +52,13 @@ public:
     }
     template <class T>
     T* GetComponent() const {
-        for (const auto& c : components_)
+        for (const auto& c : _components)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentDestroyed(*c)) return t;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
-        for (const auto& c : components_)
+        for (const auto& c : _components)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !IsComponentDestroyed(*c)) out.push_back(t);
     }
     // Depth first, this object included.
@@ -67,8 +67,8 @@ public:
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
 
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
-    Engine& GetEngine() const { return *engine_; }
+    const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+    Engine& GetEngine() const { return *_engine; }
 
 private:
     friend class Engine;
@@ -77,25 +77,25 @@ private:
     void Attach(std::unique_ptr<Component> component);
     static bool IsComponentDestroyed(const Component& c);
 
-    Engine* engine_;
-    std::string name_;
-    std::string tag_ = "Untagged";
-    int layer_ = 0;
-    bool activeSelf_ = true;
-    bool destroyPending_ = false;
-    bool destroyed_ = false;   // OnDisable/OnDestroy under way or done; freed once no loop walks the objects
-    bool persistent_ = false;  // survives scene loads
-    Object* parent_ = nullptr;
-    std::vector<Object*> children_;
-    std::vector<std::unique_ptr<Component>> components_;
-    Transform transform_{*this};
+    Engine* _engine;
+    std::string _name;
+    std::string _tag = "Untagged";
+    int _layer = 0;
+    bool _activeSelf = true;
+    bool _destroyPending = false;
+    bool _destroyed = false;   // OnDisable/OnDestroy under way or done; freed once no loop walks the objects
+    bool _persistent = false;  // survives scene loads
+    Object* _parent = nullptr;
+    std::vector<Object*> _children;
+    std::vector<std::unique_ptr<Component>> _components;
+    Transform _transform{*this};
 };
 
 template <class T>
 T* Object::GetComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !ActiveInHierarchy()) return nullptr;
     if (T* t = GetComponent<T>()) return t;
-    for (Object* child : children_)
+    for (Object* child : _children)
         if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
     return nullptr;
 }
@@ -103,7 +103,7 @@ template <class T>
 void Object::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !ActiveInHierarchy()) return;
     GetComponents<T>(out);
-    for (Object* child : children_) child->GetComponentsInChildren<T>(out, includeInactive);
+    for (Object* child : _children) child->GetComponentsInChildren<T>(out, includeInactive);
 }
 
 }  // namespace engine

@@ -9,8 +9,8 @@ namespace engine {
 
 Routine& Routine::operator=(Routine&& other) noexcept {
     if (this != &other) {
-        if (handle_) handle_.destroy();
-        handle_ = std::exchange(other.handle_, {});
+        if (_handle) _handle.destroy();
+        _handle = std::exchange(other._handle, {});
     }
     return *this;
 }
@@ -18,16 +18,16 @@ Routine& Routine::operator=(Routine&& other) noexcept {
 Routine::~Routine() {
     // A nested routine's frame is owned here, in the awaiting frame; destroying the root
     // therefore destroys the whole chain.
-    if (handle_) handle_.destroy();
+    if (_handle) _handle.destroy();
 }
 
-bool Routine::await_ready() const noexcept { return !handle_ || handle_.done(); }
+bool Routine::await_ready() const noexcept { return !_handle || _handle.done(); }
 
 std::coroutine_handle<> Routine::await_suspend(std::coroutine_handle<promise_type> parent) noexcept {
-    promise_type& child = handle_.promise();
+    promise_type& child = _handle.promise();
     child.record = parent.promise().record;
     child.continuation = parent;
-    return handle_;  // start the child straight away
+    return _handle;  // start the child straight away
 }
 
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(handle_type h) noexcept {

@@ -37,15 +37,15 @@ public:
     using handle_type = std::coroutine_handle<promise_type>;
 
     Routine() = default;
-    explicit Routine(handle_type h) : handle_(h) {}
-    Routine(Routine&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    explicit Routine(handle_type h) : _handle(h) {}
+    Routine(Routine&& other) noexcept : _handle(std::exchange(other._handle, {})) {}
     Routine& operator=(Routine&& other) noexcept;
     Routine(const Routine&) = delete;
     Routine& operator=(const Routine&) = delete;
     ~Routine();
 
-    bool Valid() const { return static_cast<bool>(handle_); }
-    handle_type Release() { return std::exchange(handle_, {}); }
+    bool Valid() const { return static_cast<bool>(_handle); }
+    handle_type Release() { return std::exchange(_handle, {}); }
 
     // co_await on a Routine runs it as a nested routine.
     bool await_ready() const noexcept;
@@ -80,7 +80,7 @@ public:
     };
 
 private:
-    handle_type handle_{};
+    handle_type _handle{};
 };
 
 // Records a wait on the awaiting frame (stamped with the current frame / fixed step) so

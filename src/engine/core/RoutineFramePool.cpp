@@ -27,9 +27,9 @@ public:
     void* Take(std::size_t size) {
         const std::size_t c = ClassOf(size);
         if (c >= kClasses) return ::operator new(size);
-        if (!free_[c])
+        if (!_free[c])
             for (std::size_t i = 0; i < kRefill; ++i) Give(::operator new((c + 1) * kGranule), c);
-        return std::exchange(free_[c], free_[c]->next);
+        return std::exchange(_free[c], _free[c]->next);
     }
     void Return(void* frame, std::size_t size) noexcept {
         const std::size_t c = ClassOf(size);
@@ -41,9 +41,9 @@ public:
 
 private:
     static std::size_t ClassOf(std::size_t size) { return size == 0 ? 0 : (size - 1) / kGranule; }
-    void Give(void* frame, std::size_t c) noexcept { free_[c] = new (frame) FreeFrame{free_[c]}; }
+    void Give(void* frame, std::size_t c) noexcept { _free[c] = new (frame) FreeFrame{_free[c]}; }
 
-    std::array<FreeFrame*, kClasses> free_{};
+    std::array<FreeFrame*, kClasses> _free{};
 };
 
 FramePool& Pool() {

@@ -14,39 +14,39 @@ namespace {
 constexpr double kDelayTolerance = 1e-6;
 }  // namespace
 
-// Records stay in active_ while any loop walks it; retired ones are swept when the last ends.
+// Records stay in _active while any loop walks it; retired ones are swept when the last ends.
 class RoutineScheduler::PassGuard {
 public:
-    explicit PassGuard(RoutineScheduler& s) : s_(s) { ++s_.passDepth_; }
+    explicit PassGuard(RoutineScheduler& s) : _s(s) { ++_s._passDepth; }
     ~PassGuard() {
-        if (--s_.passDepth_ == 0) s_.Compact();
+        if (--_s._passDepth == 0) _s.Compact();
     }
     PassGuard(const PassGuard&) = delete;
     PassGuard& operator=(const PassGuard&) = delete;
 
 private:
-    RoutineScheduler& s_;
+    RoutineScheduler& _s;
 };
 
-RoutineScheduler::RoutineScheduler(const Time& time) : time_(time) {
+RoutineScheduler::RoutineScheduler(const Time& time) : _time(time) {
     constexpr std::size_t kInitialRecords = 64;
-    storage_.reserve(kInitialRecords);
-    free_.reserve(kInitialRecords);
-    active_.reserve(kInitialRecords);
+    _storage.reserve(kInitialRecords);
+    _free.reserve(kInitialRecords);
+    _active.reserve(kInitialRecords);
 }
 
 RoutineScheduler::~RoutineScheduler() { StopAll(); }
 
 RoutineRecord& RoutineScheduler::Acquire() {
-    if (free_.empty()) {
-        storage_.push_back(std::make_unique<RoutineRecord>());
+    if (_free.empty()) {
+        _storage.push_back(std::make_unique<RoutineRecord>());
         // Sweeping and starting then never need to grow these.
-        free_.reserve(storage_.capacity());
-        active_.reserve(storage_.capacity());
-        return *storage_.back();
+        _free.reserve(_storage.capacity());
+        _active.reserve(_storage.capacity());
+        return *_storage.back();
     }
-    RoutineRecord* record = free_.back();
-    free_.pop_back();
+    RoutineRecord* record = _free.back();
+    _free.pop_back();
     return *record;
 }
 
@@ -55,13 +55,13 @@ RoutineId RoutineScheduler::Start(const Component& owner, Routine routine) {
     if (!handle) return 0;
     RoutineRecord& record = Acquire();
     record = RoutineRecord{};
-    record.id = nextId_++;
+    record.id = _nextId++;
     record.scheduler = this;
     record.owner = &owner;
     record.root = handle;
     record.current = handle;
     handle.promise().record = &record;
-    active_.push_back(&record);
+    _active.push_back(&record);
 
     const RoutineId id = record.id;
     PassGuard guard(*this);
@@ -100,7 +100,7 @@ void RoutineScheduler::Stop(RoutineRecord& record) {
 void RoutineScheduler::Stop(RoutineId id) {
     if (id == 0) return;
     PassGuard guard(*this);
-    for (RoutineRecord* record : active_)
+    for (RoutineRecord* record : _active)
         if (record->id == id) {
             Stop(*record);
             return;
@@ -108,20 +108,20 @@ void RoutineScheduler::Stop(RoutineId id) {
 }
 
 void RoutineScheduler::StopOwnedBy(const Component& owner) {
-    if (active_.empty()) return;
+    if (_active.empty()) return;
     PassGuard guard(*this);
-    for (std::size_t i = 0; i < active_.size(); ++i)
-        if (active_[i]->owner == &owner) Stop(*active_[i]);
+    for (std::size_t i = 0; i < _active.size(); ++i)
+        if (_active[i]->owner == &owner) Stop(*_active[i]);
 }
 
 void RoutineScheduler::StopAll() {
     PassGuard guard(*this);
-    for (std::size_t i = 0; i < active_.size(); ++i) Stop(*active_[i]);
+    for (std::size_t i = 0; i < _active.size(); ++i) Stop(*_active[i]);
 }
 
 bool RoutineScheduler::IsRunning(RoutineId id) const {
     if (id == 0) return false;
-    for (const RoutineRecord* record : active_)
+    for (const RoutineRecord* record : _active)
         if (record->id == id) return !record->retired && !record->finished && !record->stopRequested;
     return false;
 }
@@ -131,19 +131,19 @@ void RoutineScheduler::BeginWait(Routine::promise_type& promise, WaitKind kind, 
     switch (kind) {
         case WaitKind::NextFrame:
         case WaitKind::Until:
-            promise.waitStamp = time_.FrameCount();
+            promise.waitStamp = _time.FrameCount();
             break;
         case WaitKind::Delay:
-            promise.waitStamp = time_.FrameCount();
-            promise.waitUntilTime = time_.GameTime() + (std::isfinite(seconds) && seconds > 0 ? seconds : 0.0);
+            promise.waitStamp = _time.FrameCount();
+            promise.waitUntilTime = _time.GameTime() + (std::isfinite(seconds) && seconds > 0 ? seconds : 0.0);
             break;
         case WaitKind::EndOfFrame:
             // This frame's end-of-frame phase if it is still ahead, else the next frame's.
-            promise.waitStamp = time_.FrameCount() + (endOfFrameOpen_ ? 0 : 1);
+            promise.waitStamp = _time.FrameCount() + (_endOfFrameOpen ? 0 : 1);
             break;
         case WaitKind::NextFixedStep:
             // The step under way (if any) does not count: resume after a later one.
-            promise.waitStamp = time_.FixedStepCount();
+            promise.waitStamp = _time.FixedStepCount();
             break;
         case WaitKind::None:
             break;
@@ -153,18 +153,18 @@ void RoutineScheduler::BeginWait(Routine::promise_type& promise, WaitKind kind, 
 bool RoutineScheduler::IsDue(const Routine::promise_type& p, WaitKind phase) const {
     switch (phase) {
         case WaitKind::NextFixedStep:
-            return p.wait == WaitKind::NextFixedStep && time_.FixedStepCount() > p.waitStamp;
+            return p.wait == WaitKind::NextFixedStep && _time.FixedStepCount() > p.waitStamp;
         case WaitKind::EndOfFrame:
-            return p.wait == WaitKind::EndOfFrame && time_.FrameCount() >= p.waitStamp;
+            return p.wait == WaitKind::EndOfFrame && _time.FrameCount() >= p.waitStamp;
         default:
             break;
     }
-    if (time_.FrameCount() <= p.waitStamp) return false;
+    if (_time.FrameCount() <= p.waitStamp) return false;
     switch (p.wait) {
         case WaitKind::NextFrame:
             return true;
         case WaitKind::Delay:
-            return time_.GameTime() + kDelayTolerance >= p.waitUntilTime;
+            return _time.GameTime() + kDelayTolerance >= p.waitUntilTime;
         case WaitKind::Until:
             return p.untilThunk(p.untilContext);
         default:
@@ -173,12 +173,12 @@ bool RoutineScheduler::IsDue(const Routine::promise_type& p, WaitKind phase) con
 }
 
 void RoutineScheduler::ResumeDue(WaitKind phase) {
-    if (active_.empty()) return;
+    if (_active.empty()) return;
     PassGuard guard(*this);
     // Routines started during the pass land past `count` and wait for the next pass.
-    const std::size_t count = active_.size();
+    const std::size_t count = _active.size();
     for (std::size_t i = 0; i < count; ++i) {
-        RoutineRecord& record = *active_[i];
+        RoutineRecord& record = *_active[i];
         if (record.retired || record.running || record.stopRequested) continue;
         // The predicate of a WaitUntil lives in the frame: the frame counts as running.
         record.running = true;
@@ -206,9 +206,9 @@ void RoutineScheduler::ResumeFramePhase() { ResumeDue(WaitKind::NextFrame); }
 void RoutineScheduler::ResumeEndOfFrame() { ResumeDue(WaitKind::EndOfFrame); }
 
 void RoutineScheduler::Compact() {
-    for (RoutineRecord* record : active_)
-        if (record->retired) free_.push_back(record);
-    std::erase_if(active_, [](const RoutineRecord* r) { return r->retired; });
+    for (RoutineRecord* record : _active)
+        if (record->retired) _free.push_back(record);
+    std::erase_if(_active, [](const RoutineRecord* r) { return r->retired; });
 }
 
 }  // namespace engine

@@ -43,7 +43,7 @@ public:
     void ResumeFramePhase();
     void ResumeEndOfFrame();
     // Open from a frame's start until its end-of-frame phase begins.
-    void SetEndOfFrameOpen(bool open) { endOfFrameOpen_ = open; }
+    void SetEndOfFrameOpen(bool open) { _endOfFrameOpen = open; }
 
     // Stamps the waits on the awaiting frame.
     void BeginWait(Routine::promise_type& promise, WaitKind kind, double seconds) const;
@@ -58,13 +58,13 @@ private:
     void ResumeDue(WaitKind phase);
     void Compact();
 
-    const Time& time_;
-    std::vector<std::unique_ptr<RoutineRecord>> storage_;
-    std::vector<RoutineRecord*> free_;
-    std::vector<RoutineRecord*> active_;  // start order; retired ones leave at Compact
-    RoutineId nextId_ = 1;
-    int passDepth_ = 0;
-    bool endOfFrameOpen_ = false;
+    const Time& _time;
+    std::vector<std::unique_ptr<RoutineRecord>> _storage;
+    std::vector<RoutineRecord*> _free;
+    std::vector<RoutineRecord*> _active;  // start order; retired ones leave at Compact
+    RoutineId _nextId = 1;
+    int _passDepth = 0;
+    bool _endOfFrameOpen = false;
 };
 
 }  // namespace engine

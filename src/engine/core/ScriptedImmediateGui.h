@@ -12,25 +12,25 @@ namespace engine {
 
 class ScriptedImmediateGui final : public ImmediateGui {
 public:
-    void Press(std::string label) { pending_.push_back(std::move(label)); }
-    bool HasPendingPresses() const { return !pending_.empty(); }
-    const std::vector<std::string>& ButtonsSeen() const { return buttonsSeen_; }
+    void Press(std::string label) { _pending.push_back(std::move(label)); }
+    bool HasPendingPresses() const { return !_pending.empty(); }
+    const std::vector<std::string>& ButtonsSeen() const { return _buttonsSeen; }
 
     void BeginWindow(std::string_view) override {}
     void EndWindow() override {}
     void Text(std::string_view) override {}
     bool Button(std::string_view label) override {
-        if (std::find(buttonsSeen_.begin(), buttonsSeen_.end(), label) == buttonsSeen_.end())
-            buttonsSeen_.emplace_back(label);
-        const auto it = std::find(pending_.begin(), pending_.end(), label);
-        if (it == pending_.end()) return false;
-        pending_.erase(it);
+        if (std::find(_buttonsSeen.begin(), _buttonsSeen.end(), label) == _buttonsSeen.end())
+            _buttonsSeen.emplace_back(label);
+        const auto it = std::find(_pending.begin(), _pending.end(), label);
+        if (it == _pending.end()) return false;
+        _pending.erase(it);
         return true;
     }
 
 private:
-    std::vector<std::string> pending_;
-    std::vector<std::string> buttonsSeen_;
+    std::vector<std::string> _pending;
+    std::vector<std::string> _buttonsSeen;
 };
 
 }  // namespace engine

@@ -9,8 +9,8 @@
 namespace engine {
 
 const ComponentRegistry::TypeInfo* ComponentRegistry::Find(std::string_view name) const {
-    const auto it = types_.find(name);
-    return it == types_.end() ? nullptr : &it->second;
+    const auto it = _types.find(name);
+    return it == _types.end() ? nullptr : &it->second;
 }
 
 bool ComponentRegistry::Invoke(Component& component, std::string_view typeName, std::string_view method) const {
@@ -39,7 +39,7 @@ bool ComponentRegistry::InvokeOnObject(Object& object, std::string_view method) 
     for (std::size_t i = 0; alive && i < object.Components().size(); ++i) {
         Component* const component = object.Components()[i].get();
         if (!component->Token()->target) continue;  // destroyed, not yet freed
-        for (const auto& entry : types_) {
+        for (const auto& entry : _types) {
             const TypeInfo& type = entry.second;
             const auto it = type.methods.find(method);
             if (it == type.methods.end() || !type.isInstance(*component)) continue;

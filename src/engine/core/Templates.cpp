@@ -54,12 +54,12 @@ std::string_view WithoutExceptionTag(std::string_view what) {
 class TemplateBuilder {
 public:
     TemplateBuilder(TemplateLibrary& library, Engine& engine)
-        : library_(library), engine_(engine), registry_(engine.Components()) {}
+        : _library(library), _engine(engine), _registry(engine.Components()) {}
 
     Object* RunFile(std::string_view file, Object* parent) {
-        topSource_ = file;
+        _topSource = file;
         std::string problem;
-        const nlohmann::json* tree = library_.LoadFile(file, problem);
+        const nlohmann::json* tree = _library.LoadFile(file, problem);
         if (!tree) {
             LogError("[Templates | Instantiate] {}: {}", file, problem);
             return nullptr;
@@ -68,7 +68,7 @@ public:
     }
 
     Object* Run(const nlohmann::json& tree, std::string_view source, Object* parent) {
-        topSource_ = source;
+        _topSource = source;
         return Finish(BuildTemplate(tree, std::string(source), parent));
     }
 
@@ -89,13 +89,13 @@ private:
     class ScopeResolver final : public ReferenceResolver {
     public:
         ScopeResolver(Object& root, const ComponentRegistry& registry, const Engine& engine)
-            : root_(root), registry_(registry), engine_(engine) {}
+            : _root(root), _registry(registry), _engine(engine) {}
 
         Object* ResolveObject(std::string_view path) const override {
-            return path.empty() ? &root_ : root_.FindChild(path);
+            return path.empty() ? &_root : _root.FindChild(path);
         }
         Component* ResolveComponent(std::string_view path, std::string_view typeName) const override {
-            const ComponentRegistry::TypeInfo* type = registry_.Find(typeName);
+            const ComponentRegistry::TypeInfo* type = _registry.Find(typeName);
             Object* object = ResolveObject(path);
             if (!type || !object) return nullptr;
             for (const auto& component : object->Components())
@@ -104,20 +104,20 @@ private:
         }
         bool HasTemplate(std::string_view path) const override {
             const std::string file = TemplateFilePath(path);
-            return IsSafeResourcePath(file) && ResourceExists(engine_, file);
+            return IsSafeResourcePath(file) && ResourceExists(_engine, file);
         }
 
     private:
-        Object& root_;
-        const ComponentRegistry& registry_;
-        const Engine& engine_;
+        Object& _root;
+        const ComponentRegistry& _registry;
+        const Engine& _engine;
     };
 
     Object* BuildTemplate(const nlohmann::json& tree, std::string source, Object* parent) {
-        Scope& scope = scopes_.emplace_back(Scope{std::move(source), nullptr});
-        building_.push_back(scope.source);
+        Scope& scope = _scopes.emplace_back(Scope{std::move(source), nullptr});
+        _building.push_back(scope.source);
         Object* root = BuildObject(tree, parent, scope);
-        building_.pop_back();
+        _building.pop_back();
         return root;
     }
 
@@ -159,10 +159,10 @@ private:
             }
             name = it->get<std::string>();
         }
-        Object& object = engine_.CreateObject(std::move(name), parent);
-        if (!root_) {
+        Object& object = _engine.CreateObject(std::move(name), parent);
+        if (!_root) {
             // Inactive while building: components get their first calls once every field is set.
-            root_ = &object;
+            _root = &object;
             object.SetActive(false);
         }
         return &object;
@@ -174,12 +174,12 @@ private:
             return nullptr;
         }
         const std::string file = TemplateFilePath(std::string_view(ref.get_ref<const std::string&>()).substr(kAssetPrefix.size()));
-        if (std::find(building_.begin(), building_.end(), file) != building_.end()) {
+        if (std::find(_building.begin(), _building.end(), file) != _building.end()) {
             Fail(scope, fmt::format("template '{}' includes itself", file));
             return nullptr;
         }
         std::string problem;
-        const nlohmann::json* tree = library_.LoadFile(file, problem);
+        const nlohmann::json* tree = _library.LoadFile(file, problem);
         if (!tree) {
             Fail(scope, fmt::format("template '{}': {}", file, problem));
             return nullptr;
@@ -189,7 +189,7 @@ private:
 
     // name, tag, layer, active and the local transform; on a nested template they override it.
     bool ApplyObjectKeys(Object& object, const nlohmann::json& node, const Scope& scope) {
-        const ScopeResolver resolver(*scope.root, registry_, engine_);
+        const ScopeResolver resolver(*scope.root, _registry, _engine);
         std::optional<std::string> name, tag;
         std::optional<std::int32_t> layer;
         std::optional<bool> active;
@@ -211,8 +211,8 @@ private:
         if (scale) transform.SetLocalScale(*scale);
         if (active) {
             // Below the inactive root this delivers nothing; the root is switched in Finish.
-            if (&object == root_)
-                rootActive_ = *active;
+            if (&object == _root)
+                _rootActive = *active;
             else
                 object.SetActive(*active);
         }
@@ -247,7 +247,7 @@ private:
             if (typeKey == entry.end() || !typeKey->is_string())
                 return Fail(scope, fmt::format("object '{}': a component needs a \"type\" string", PathOf(object, scope)));
             const std::string& typeName = typeKey->get_ref<const std::string&>();
-            const ComponentRegistry::TypeInfo* type = registry_.Find(typeName);
+            const ComponentRegistry::TypeInfo* type = _registry.Find(typeName);
             if (!type) return Fail(scope, fmt::format("unknown component '{}' (object '{}')", typeName, PathOf(object, scope)));
             const auto enabled = entry.find("enabled");
             if (enabled != entry.end() && !enabled->is_boolean())
@@ -260,14 +260,14 @@ private:
 
             Component& component = type->create(object);
             if (enabled != entry.end() && !enabled->get<bool>()) component.SetEnabled(false);
-            if (fields != entry.end()) pending_.push_back({&component, &object, type, &*fields, &scope});
+            if (fields != entry.end()) _pending.push_back({&component, &object, type, &*fields, &scope});
         }
         return true;
     }
 
     bool ApplyFields() {
-        for (const PendingFields& pending : pending_) {
-            const ScopeResolver resolver(*pending.scope->root, registry_, engine_);
+        for (const PendingFields& pending : _pending) {
+            const ScopeResolver resolver(*pending.scope->root, _registry, _engine);
             for (const auto& [name, value] : pending.fields->items()) {
                 const auto field = pending.type->fields.find(name);
                 if (field == pending.type->fields.end())
@@ -290,24 +290,24 @@ private:
     }
 
     Object* Finish(Object* root) {
-        if (root && error_.empty()) ApplyFields();
-        if (!error_.empty()) {
-            if (root_) engine_.DestroyImmediate(*root_);
-            if (errorSource_ == topSource_)
-                LogError("[Templates | Instantiate] {}: {}", errorSource_, error_);
+        if (root && _error.empty()) ApplyFields();
+        if (!_error.empty()) {
+            if (_root) _engine.DestroyImmediate(*_root);
+            if (_errorSource == _topSource)
+                LogError("[Templates | Instantiate] {}: {}", _errorSource, _error);
             else
-                LogError("[Templates | Instantiate] {}: {} (instantiating {})", errorSource_, error_, topSource_);
+                LogError("[Templates | Instantiate] {}: {} (instantiating {})", _errorSource, _error, _topSource);
             return nullptr;
         }
-        root->SetActive(rootActive_);
+        root->SetActive(_rootActive);
         return root;
     }
 
     // Only the first problem is reported; building stops there.
     bool Fail(const Scope& scope, std::string problem) {
-        if (error_.empty()) {
-            errorSource_ = scope.source;
-            error_ = std::move(problem);
+        if (_error.empty()) {
+            _errorSource = scope.source;
+            _error = std::move(problem);
         }
         return false;
     }
@@ -322,24 +322,24 @@ private:
         return path;
     }
 
-    TemplateLibrary& library_;
-    Engine& engine_;
-    const ComponentRegistry& registry_;
-    std::deque<Scope> scopes_;  // a deque: pending fields and `building_` point into it
-    std::vector<PendingFields> pending_;
-    std::vector<std::string_view> building_;  // template files on the way down, to catch cycles
-    Object* root_ = nullptr;
-    bool rootActive_ = true;
-    std::string topSource_;
-    std::string errorSource_;
-    std::string error_;
+    TemplateLibrary& _library;
+    Engine& _engine;
+    const ComponentRegistry& _registry;
+    std::deque<Scope> _scopes;  // a deque: pending fields and `_building` point into it
+    std::vector<PendingFields> _pending;
+    std::vector<std::string_view> _building;  // template files on the way down, to catch cycles
+    Object* _root = nullptr;
+    bool _rootActive = true;
+    std::string _topSource;
+    std::string _errorSource;
+    std::string _error;
 };
 
-TemplateLibrary::TemplateLibrary(Engine& engine) : engine_(engine) {}
+TemplateLibrary::TemplateLibrary(Engine& engine) : _engine(engine) {}
 TemplateLibrary::~TemplateLibrary() = default;
 
 Object* TemplateLibrary::Instantiate(std::string_view path, Object* parent) {
-    return TemplateBuilder(*this, engine_).RunFile(TemplateFilePath(path), parent);
+    return TemplateBuilder(*this, _engine).RunFile(TemplateFilePath(path), parent);
 }
 
 Object* TemplateLibrary::Instantiate(const TemplateRef& ref, Object* parent) {
@@ -351,7 +351,7 @@ Object* TemplateLibrary::Instantiate(const TemplateRef& ref, Object* parent) {
 }
 
 Object* TemplateLibrary::Instantiate(const nlohmann::json& tree, std::string_view source, Object* parent) {
-    return TemplateBuilder(*this, engine_).Run(tree, source, parent);
+    return TemplateBuilder(*this, _engine).Run(tree, source, parent);
 }
 
 const nlohmann::json* TemplateLibrary::Load(std::string_view path) {
@@ -363,9 +363,9 @@ const nlohmann::json* TemplateLibrary::Load(std::string_view path) {
 }
 
 const nlohmann::json* TemplateLibrary::LoadFile(std::string_view file, std::string& problem) {
-    if (const auto it = cache_.find(file); it != cache_.end()) return it->second.get();
+    if (const auto it = _cache.find(file); it != _cache.end()) return it->second.get();
     std::string text;
-    if (const ResourceStatus status = ReadResourceText(engine_, file, text); status != ResourceStatus::Ok) {
+    if (const ResourceStatus status = ReadResourceText(_engine, file, text); status != ResourceStatus::Ok) {
         problem = Describe(status);
         return nullptr;
     }
@@ -376,7 +376,7 @@ const nlohmann::json* TemplateLibrary::LoadFile(std::string_view file, std::stri
         problem = fmt::format("malformed JSON: {}", WithoutExceptionTag(e.what()));
         return nullptr;
     }
-    return cache_.emplace(std::string(file), std::move(tree)).first->second.get();
+    return _cache.emplace(std::string(file), std::move(tree)).first->second.get();
 }
 
 }  // namespace engine

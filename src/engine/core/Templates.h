@@ -89,7 +89,7 @@ public:
     template <class T>
     class Registration {
     public:
-        explicit Registration(TypeInfo& info) : info_(&info) {}
+        explicit Registration(TypeInfo& info) : _info(&info) {}
         // Supported member types: bool, integers (int32_t, int64_t, ...), float, double,
         // std::string, Vec2, Vec3, Color, Quat (Euler degrees), enums (as integers),
         // Handle<Object>, Handle<C> for a component type C, TemplateRef, and std::vector of any of them.
@@ -101,7 +101,7 @@ public:
         Registration& Method(std::string name, void (Owner::*method)());
 
     private:
-        TypeInfo* info_;
+        TypeInfo* _info;
     };
 
     // Adds (or replaces) the type `name`, created with T's default constructor.
@@ -119,7 +119,7 @@ public:
     bool InvokeOnObject(Object& object, std::string_view method) const;
 
 private:
-    std::map<std::string, TypeInfo, std::less<>> types_;
+    std::map<std::string, TypeInfo, std::less<>> _types;
 };
 
 class TemplateLibrary {
@@ -146,8 +146,8 @@ private:
     // Load without the log line: `problem` says what went wrong. `file` has its ".json".
     const nlohmann::json* LoadFile(std::string_view file, std::string& problem);
 
-    Engine& engine_;
-    std::map<std::string, std::unique_ptr<nlohmann::json>, std::less<>> cache_;
+    Engine& _engine;
+    std::map<std::string, std::unique_ptr<nlohmann::json>, std::less<>> _cache;
 };
 
 // "templates/Car" -> "templates/Car.json"; a path already ending in ".json" is kept.

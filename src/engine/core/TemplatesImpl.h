@@ -170,7 +170,7 @@ ComponentRegistry::Registration<T>& ComponentRegistry::Registration<T>::Field(st
         if (status == FieldStatus::Ok) static_cast<T&>(component).*member = std::move(parsed);
         return status;
     };
-    info_->fields.insert_or_assign(std::move(name), std::move(field));
+    _info->fields.insert_or_assign(std::move(name), std::move(field));
     return *this;
 }
 
@@ -178,14 +178,14 @@ template <class T>
 template <class Owner>
     requires std::is_base_of_v<Owner, T>
 ComponentRegistry::Registration<T>& ComponentRegistry::Registration<T>::Method(std::string name, void (Owner::*method)()) {
-    info_->methods.insert_or_assign(std::move(name), [method](Component& component) { (static_cast<T&>(component).*method)(); });
+    _info->methods.insert_or_assign(std::move(name), [method](Component& component) { (static_cast<T&>(component).*method)(); });
     return *this;
 }
 
 template <class T>
 ComponentRegistry::Registration<T> ComponentRegistry::Register(std::string name) {
     static_assert(std::is_base_of_v<Component, T>, "only components are registered");
-    auto [it, inserted] = types_.try_emplace(name);
+    auto [it, inserted] = _types.try_emplace(name);
     if (!inserted) {
         LogWarning("[Templates | Register] component '{}' registered twice; the last registration wins", name);
         it->second = TypeInfo{};

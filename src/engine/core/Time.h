@@ -10,25 +10,25 @@ public:
     static constexpr float kMaximumDeltaTime = 1.0f / 3.0f;  // at most this much fixed stepping per frame
 
     // This frame's game seconds; the fixed step while a fixed step runs.
-    float DeltaTime() const { return inFixedStep_ ? kFixedDeltaTime : deltaTime_; }
+    float DeltaTime() const { return _inFixedStep ? kFixedDeltaTime : _deltaTime; }
     float FixedDeltaTime() const { return kFixedDeltaTime; }
     // Game seconds since start, at the frame or the fixed step being run.
-    double GameTime() const { return inFixedStep_ ? fixedTime_ : gameTime_; }
-    double RealTime() const { return realTime_; }            // seconds since start, from the clock source
-    std::uint64_t FrameCount() const { return frameCount_; }
-    std::uint64_t FixedStepCount() const { return fixedStepCount_; }
-    bool InFixedStep() const { return inFixedStep_; }
+    double GameTime() const { return _inFixedStep ? _fixedTime : _gameTime; }
+    double RealTime() const { return _realTime; }            // seconds since start, from the clock source
+    std::uint64_t FrameCount() const { return _frameCount; }
+    std::uint64_t FixedStepCount() const { return _fixedStepCount; }
+    bool InFixedStep() const { return _inFixedStep; }
 
 private:
     friend class Engine;
-    float deltaTime_ = 0;
-    double gameTime_ = 0;
-    double fixedTime_ = 0;
-    double realTime_ = 0;
-    double fixedAccumulator_ = 0;
-    std::uint64_t frameCount_ = 0;
-    std::uint64_t fixedStepCount_ = 0;
-    bool inFixedStep_ = false;
+    float _deltaTime = 0;
+    double _gameTime = 0;
+    double _fixedTime = 0;
+    double _realTime = 0;
+    double _fixedAccumulator = 0;
+    std::uint64_t _frameCount = 0;
+    std::uint64_t _fixedStepCount = 0;
+    bool _inFixedStep = false;
 };
 
 // Source of real time. The window loop uses the steady clock; tests use a VirtualClock.
@@ -45,11 +45,11 @@ public:
 
 class VirtualClock final : public Clock {
 public:
-    double NowSeconds() const override { return now_; }
-    void Advance(double seconds) { now_ += seconds; }
+    double NowSeconds() const override { return _now; }
+    void Advance(double seconds) { _now += seconds; }
 
 private:
-    double now_ = 0;
+    double _now = 0;
 };
 
 }  // namespace engine

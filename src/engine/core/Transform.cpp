@@ -12,37 +12,37 @@ Vec3 DivideScale(Vec3 v, Vec3 scale) {
 }  // namespace
 
 Transform* Transform::Parent() const {
-    Object* parent = owner_->Parent();
+    Object* parent = _owner->Parent();
     return parent ? &parent->GetTransform() : nullptr;
 }
 
 Vec3 Transform::Position() const {
     const Transform* parent = Parent();
-    return parent ? parent->TransformPoint(localPosition_) : localPosition_;
+    return parent ? parent->TransformPoint(_localPosition) : _localPosition;
 }
 
 Quat Transform::Rotation() const {
     const Transform* parent = Parent();
-    return parent ? Normalized(parent->Rotation() * localRotation_) : localRotation_;
+    return parent ? Normalized(parent->Rotation() * _localRotation) : _localRotation;
 }
 
 Vec3 Transform::LossyScale() const {
     const Transform* parent = Parent();
-    return parent ? Scale(parent->LossyScale(), localScale_) : localScale_;
+    return parent ? Scale(parent->LossyScale(), _localScale) : _localScale;
 }
 
 void Transform::SetPosition(Vec3 world) {
     const Transform* parent = Parent();
-    localPosition_ = parent ? parent->InverseTransformPoint(world) : world;
+    _localPosition = parent ? parent->InverseTransformPoint(world) : world;
 }
 
 void Transform::SetRotation(Quat world) {
     const Transform* parent = Parent();
-    localRotation_ = parent ? Normalized(Inverse(parent->Rotation()) * world) : world;
+    _localRotation = parent ? Normalized(Inverse(parent->Rotation()) * world) : world;
 }
 
 Vec3 Transform::TransformPoint(Vec3 local) const {
-    const Vec3 inParent = localPosition_ + Rotate(localRotation_, Scale(localScale_, local));
+    const Vec3 inParent = _localPosition + Rotate(_localRotation, Scale(_localScale, local));
     const Transform* parent = Parent();
     return parent ? parent->TransformPoint(inParent) : inParent;
 }
@@ -50,7 +50,7 @@ Vec3 Transform::TransformPoint(Vec3 local) const {
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {
     const Transform* parent = Parent();
     const Vec3 inParent = parent ? parent->InverseTransformPoint(world) : world;
-    return DivideScale(Rotate(Inverse(localRotation_), inParent - localPosition_), localScale_);
+    return DivideScale(Rotate(Inverse(_localRotation), inParent - _localPosition), _localScale);
 }
 
 }  // namespace engine

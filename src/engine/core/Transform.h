@@ -8,16 +8,16 @@ class Object;
 
 class Transform {
 public:
-    explicit Transform(Object& owner) : owner_(&owner) {}
+    explicit Transform(Object& owner) : _owner(&owner) {}
 
-    Vec3 LocalPosition() const { return localPosition_; }
-    Quat LocalRotation() const { return localRotation_; }
-    Vec3 LocalScale() const { return localScale_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
-    void SetLocalRotation(Quat q) { localRotation_ = q; }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
-    void SetLocalEulerAngles(Vec3 degrees) { localRotation_ = Quat::Euler(degrees); }
-    Vec3 LocalEulerAngles() const { return ToEuler(localRotation_); }
+    Vec3 LocalPosition() const { return _localPosition; }
+    Quat LocalRotation() const { return _localRotation; }
+    Vec3 LocalScale() const { return _localScale; }
+    void SetLocalPosition(Vec3 p) { _localPosition = p; }
+    void SetLocalRotation(Quat q) { _localRotation = q; }
+    void SetLocalScale(Vec3 s) { _localScale = s; }
+    void SetLocalEulerAngles(Vec3 degrees) { _localRotation = Quat::Euler(degrees); }
+    Vec3 LocalEulerAngles() const { return ToEuler(_localRotation); }
 
     Vec3 Position() const;       // world
     Quat Rotation() const;       // world
@@ -36,14 +36,14 @@ public:
     Vec3 InverseTransformPoint(Vec3 world) const;  // world -> local
     Vec3 TransformDirection(Vec3 local) const { return Rotate(Rotation(), local); }
 
-    Object& GetObject() const { return *owner_; }
+    Object& GetObject() const { return *_owner; }
     Transform* Parent() const;
 
 private:
-    Object* owner_;
-    Vec3 localPosition_{};
-    Quat localRotation_{};
-    Vec3 localScale_{1, 1, 1};
+    Object* _owner;
+    Vec3 _localPosition{};
+    Quat _localRotation{};
+    Vec3 _localScale{1, 1, 1};
 };
 
 }  // namespace engine

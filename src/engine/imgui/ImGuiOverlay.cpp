@@ -19,14 +19,14 @@ namespace {
 class Terminated {
 public:
     explicit Terminated(std::string_view text) {
-        const std::size_t n = std::min(text.size(), buffer_.size() - 1);
-        std::memcpy(buffer_.data(), text.data(), n);
-        buffer_[n] = '\0';
+        const std::size_t n = std::min(text.size(), _buffer.size() - 1);
+        std::memcpy(_buffer.data(), text.data(), n);
+        _buffer[n] = '\0';
     }
-    const char* c_str() const { return buffer_.data(); }
+    const char* c_str() const { return _buffer.data(); }
 
 private:
-    std::array<char, 128> buffer_;
+    std::array<char, 128> _buffer;
 };
 
 }  // namespace
@@ -44,9 +44,9 @@ std::unique_ptr<ImGuiOverlay> ImGuiOverlay::Create(GraphicsContext& context) {
     io.LogFilename = nullptr;
     ImGui::StyleColorsDark();
     SDL_Window* const window = context.GetWindow().Native();
-    overlay->sdlBackend_ = ImGui_ImplSDL2_InitForOpenGL(window, SDL_GL_GetCurrentContext());
-    overlay->glBackend_ = overlay->sdlBackend_ && ImGui_ImplOpenGL3_Init("#version 330 core");
-    if (!overlay->glBackend_) {
+    overlay->_sdlBackend = ImGui_ImplSDL2_InitForOpenGL(window, SDL_GL_GetCurrentContext());
+    overlay->_glBackend = overlay->_sdlBackend && ImGui_ImplOpenGL3_Init("#version 330 core");
+    if (!overlay->_glBackend) {
         LogError("[Render | Overlay] Dear ImGui's SDL2/OpenGL3 backends did not start ({})", SDL_GetError());
         return nullptr;
     }
@@ -55,15 +55,15 @@ std::unique_ptr<ImGuiOverlay> ImGuiOverlay::Create(GraphicsContext& context) {
 }
 
 ImGuiOverlay::~ImGuiOverlay() {
-    ImGui::SetCurrentContext(imgui_);
-    if (inFrame_) ImGui::EndFrame();
-    if (glBackend_) ImGui_ImplOpenGL3_Shutdown();
-    if (sdlBackend_) ImGui_ImplSDL2_Shutdown();
-    ImGui::DestroyContext(imgui_);
+    ImGui::SetCurrentContext(_imgui);
+    if (_inFrame) ImGui::EndFrame();
+    if (_glBackend) ImGui_ImplOpenGL3_Shutdown();
+    if (_sdlBackend) ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext(_imgui);
 }
 
 bool ImGuiOverlay::HandleSdlEvent(const SDL_Event& event) {
-    ImGui::SetCurrentContext(imgui_);
+    ImGui::SetCurrentContext(_imgui);
     ImGui_ImplSDL2_ProcessEvent(&event);
     const ImGuiIO& io = ImGui::GetIO();
     switch (event.type) {
@@ -79,53 +79,53 @@ bool ImGuiOverlay::HandleSdlEvent(const SDL_Event& event) {
 }
 
 void ImGuiOverlay::BeginFrame() {
-    if (inFrame_) return;
-    ImGui::SetCurrentContext(imgui_);
+    if (_inFrame) return;
+    ImGui::SetCurrentContext(_imgui);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGuiIO& io = ImGui::GetIO();
-    if (scripted_) {
-        io.MousePos = ImVec2(scripted_->x, scripted_->y);
-        io.MouseDown[0] = scripted_->down;
+    if (_scripted) {
+        io.MousePos = ImVec2(_scripted->x, _scripted->y);
+        io.MouseDown[0] = _scripted->down;
     }
     ImGui::NewFrame();
-    inFrame_ = true;
-    windowsThisFrame_ = 0;
+    _inFrame = true;
+    _windowsThisFrame = 0;
 }
 
 void ImGuiOverlay::EndFrame() {
-    if (!inFrame_) return;
-    ImGui::SetCurrentContext(imgui_);
-    while (openWindows_ > 0) EndWindow();  // a panel left open would trip ImGui's checks
+    if (!_inFrame) return;
+    ImGui::SetCurrentContext(_imgui);
+    while (_openWindows > 0) EndWindow();  // a panel left open would trip ImGui's checks
     ImGui::Render();
-    const PixelSize size = context_->GetWindow().DrawableSize();
+    const PixelSize size = _context->GetWindow().DrawableSize();
     if (size.width > 0 && size.height > 0) ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-    inFrame_ = false;
+    _inFrame = false;
 }
 
 void ImGuiOverlay::BeginWindow(std::string_view title) {
-    if (!inFrame_) return;
+    if (!_inFrame) return;
     // Panels open stacked down the left edge the first time they appear.
-    const float y = 10.0f + 40.0f * static_cast<float>(windowsThisFrame_);
+    const float y = 10.0f + 40.0f * static_cast<float>(_windowsThisFrame);
     ImGui::SetNextWindowPos(ImVec2(10.0f, y), ImGuiCond_FirstUseEver);
     ImGui::Begin(Terminated(title).c_str(), nullptr, ImGuiWindowFlags_AlwaysAutoResize);
-    ++openWindows_;
-    ++windowsThisFrame_;
+    ++_openWindows;
+    ++_windowsThisFrame;
 }
 
 void ImGuiOverlay::EndWindow() {
-    if (!inFrame_ || openWindows_ == 0) return;
+    if (!_inFrame || _openWindows == 0) return;
     ImGui::End();
-    --openWindows_;
+    --_openWindows;
 }
 
 bool ImGuiOverlay::Button(std::string_view label) {
-    if (!inFrame_) return false;
+    if (!_inFrame) return false;
     return ImGui::Button(Terminated(label).c_str());
 }
 
 void ImGuiOverlay::Text(std::string_view text) {
-    if (!inFrame_) return;
+    if (!_inFrame) return;
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
 }
 

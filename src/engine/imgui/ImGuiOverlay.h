@@ -29,12 +29,12 @@ public:
     bool HandleSdlEvent(const SDL_Event& event);
     void BeginFrame();
     void EndFrame();
-    bool InFrame() const { return inFrame_; }
+    bool InFrame() const { return _inFrame; }
 
     // Replaces the mouse for the next frames (window pixels, top-left origin) until cleared;
     // tests and tools drive the panels with it.
-    void ScriptPointer(float x, float y, bool down) { scripted_ = ScriptedPointer{x, y, down}; }
-    void ClearScriptedPointer() { scripted_.reset(); }
+    void ScriptPointer(float x, float y, bool down) { _scripted = ScriptedPointer{x, y, down}; }
+    void ClearScriptedPointer() { _scripted.reset(); }
 
     void BeginWindow(std::string_view title) override;
     void EndWindow() override;
@@ -46,16 +46,16 @@ private:
         float x = 0, y = 0;
         bool down = false;
     };
-    ImGuiOverlay(GraphicsContext& context, ImGuiContext* imgui) : context_(&context), imgui_(imgui) {}
+    ImGuiOverlay(GraphicsContext& context, ImGuiContext* imgui) : _context(&context), _imgui(imgui) {}
 
-    GraphicsContext* context_;
-    ImGuiContext* imgui_;
-    bool sdlBackend_ = false;
-    bool glBackend_ = false;
-    bool inFrame_ = false;
-    int openWindows_ = 0;
-    int windowsThisFrame_ = 0;
-    std::optional<ScriptedPointer> scripted_;
+    GraphicsContext* _context;
+    ImGuiContext* _imgui;
+    bool _sdlBackend = false;
+    bool _glBackend = false;
+    bool _inFrame = false;
+    int _openWindows = 0;
+    int _windowsThisFrame = 0;
+    std::optional<ScriptedPointer> _scripted;
 };
 
 }  // namespace engine

@@ -22,7 +22,7 @@ float MoveTowards(float from, float to, float maxStep) {
 
 }  // namespace
 
-Input::Input() : alive_(std::make_shared<Input*>(this)) { LiveInputs().push_back(this); }
+Input::Input() : _alive(std::make_shared<Input*>(this)) { LiveInputs().push_back(this); }
 
 Input::~Input() { std::erase(LiveInputs(), this); }
 
@@ -32,7 +32,7 @@ Input* Input::Current() {
 }
 
 void Input::AttachTo(Engine& engine) {
-    std::weak_ptr<Input*> weak = alive_;
+    std::weak_ptr<Input*> weak = _alive;
     engine.AddFrameStartHook([weak, &engine] {
         if (const std::shared_ptr<Input*> input = weak.lock()) (*input)->BeginFrame(engine.GetTime().DeltaTime());
     });
@@ -40,21 +40,21 @@ void Input::AttachTo(Engine& engine) {
 
 void Input::SetScreenSize(int width, int height) {
     if (width <= 0 || height <= 0) {
-        LogWarning("[Input | SetScreenSize] {}x{} is not a size; keeping {}x{}", width, height, screen_.x, screen_.y);
+        LogWarning("[Input | SetScreenSize] {}x{} is not a size; keeping {}x{}", width, height, _screen.x, _screen.y);
         return;
     }
-    screen_ = {static_cast<float>(width), static_cast<float>(height)};
+    _screen = {static_cast<float>(width), static_cast<float>(height)};
 }
 
 // --- the queue
 
 void Input::Queue(const Event& event) {
-    if (queued_ == queue_.size()) {
-        if (!overflowLogged_) LogWarning("[Input | Queue] more than {} events in one frame; dropping the rest", kQueueCapacity);
-        overflowLogged_ = true;
+    if (_queued == _queue.size()) {
+        if (!_overflowLogged) LogWarning("[Input | Queue] more than {} events in one frame; dropping the rest", kQueueCapacity);
+        _overflowLogged = true;
         return;
     }
-    queue_[queued_++] = event;
+    _queue[_queued++] = event;
 }
 
 void Input::ScriptPointerDown(Vec2 position) { Queue({EventKind::PointerDown, Key::Count, -1, position}); }
@@ -84,58 +84,58 @@ void Input::ScriptTouch(std::int64_t fingerId, TouchPhase phase, Vec2 position) 
 void Input::BeginFrame(float deltaSeconds) {
     ClearEdges();
     std::size_t applied = 0;
-    while (applied < queued_ && Apply(queue_[applied])) ++applied;
-    std::copy(queue_.begin() + static_cast<std::ptrdiff_t>(applied),
-              queue_.begin() + static_cast<std::ptrdiff_t>(queued_), queue_.begin());
-    queued_ -= applied;
-    overflowLogged_ = false;
+    while (applied < _queued && Apply(_queue[applied])) ++applied;
+    std::copy(_queue.begin() + static_cast<std::ptrdiff_t>(applied),
+              _queue.begin() + static_cast<std::ptrdiff_t>(_queued), _queue.begin());
+    _queued -= applied;
+    _overflowLogged = false;
     UpdateAxis(deltaSeconds);
 }
 
 void Input::ClearEdges() {
-    pointerDown_ = pointerUp_ = pointerChanged_ = false;
-    for (KeyState& key : keys_) key.down = key.up = false;
-    keyChanged_.fill(false);
-    touchChanged_.fill(false);
+    _pointerDown = _pointerUp = _pointerChanged = false;
+    for (KeyState& key : _keys) key.down = key.up = false;
+    _keyChanged.fill(false);
+    _touchChanged.fill(false);
     std::size_t kept = 0;
-    for (std::size_t i = 0; i < touchCount_; ++i) {
-        Touch touch = touches_[i];
+    for (std::size_t i = 0; i < _touchCount; ++i) {
+        Touch touch = _touches[i];
         if (touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled) continue;
         touch.phase = TouchPhase::Stationary;
         touch.deltaPosition = {};
-        touches_[kept++] = touch;
+        _touches[kept++] = touch;
     }
-    touchCount_ = kept;
+    _touchCount = kept;
 }
 
 bool Input::Apply(const Event& event) {
     switch (event.kind) {
         case EventKind::PointerDown:
-            if (pointerChanged_) return false;
-            pointerChanged_ = true;
-            pointerDown_ = !pointerHeld_;
-            pointerHeld_ = true;
-            pointerPosition_ = event.position;
+            if (_pointerChanged) return false;
+            _pointerChanged = true;
+            _pointerDown = !_pointerHeld;
+            _pointerHeld = true;
+            _pointerPosition = event.position;
             return true;
         case EventKind::PointerMove:
-            pointerPosition_ = event.position;
+            _pointerPosition = event.position;
             return true;
         case EventKind::PointerUp:
-            if (pointerChanged_) return false;
-            pointerChanged_ = true;
-            pointerUp_ = pointerHeld_;
-            pointerHeld_ = false;
-            if (event.hasPosition) pointerPosition_ = event.position;
+            if (_pointerChanged) return false;
+            _pointerChanged = true;
+            _pointerUp = _pointerHeld;
+            _pointerHeld = false;
+            if (event.hasPosition) _pointerPosition = event.position;
             return true;
         case EventKind::KeyDown:
         case EventKind::KeyUp: {
             const std::size_t k = Index(event.key);
             const bool down = event.kind == EventKind::KeyDown;
-            if (keys_[k].held == down) return true;  // a repeat, or a release never pressed
-            if (keyChanged_[k]) return false;
-            keyChanged_[k] = true;
-            keys_[k].held = down;
-            (down ? keys_[k].down : keys_[k].up) = true;
+            if (_keys[k].held == down) return true;  // a repeat, or a release never pressed
+            if (_keyChanged[k]) return false;
+            _keyChanged[k] = true;
+            _keys[k].held = down;
+            (down ? _keys[k].down : _keys[k].up) = true;
             return true;
         }
         default: return ApplyTouch(event);
@@ -143,8 +143,8 @@ bool Input::Apply(const Event& event) {
 }
 
 Touch* Input::FindTouch(std::int64_t finger) {
-    for (std::size_t i = 0; i < touchCount_; ++i)
-        if (touches_[i].fingerId == finger) return &touches_[i];
+    for (std::size_t i = 0; i < _touchCount; ++i)
+        if (_touches[i].fingerId == finger) return &_touches[i];
     return nullptr;
 }
 
@@ -152,22 +152,22 @@ bool Input::ApplyTouch(const Event& event) {
     Touch* touch = FindTouch(event.finger);
     // A finger that ended this frame is gone only from the next: whatever follows waits.
     if (touch && (touch->phase == TouchPhase::Ended || touch->phase == TouchPhase::Canceled)) return false;
-    const auto slot = [&] { return static_cast<std::size_t>(touch - touches_.data()); };
+    const auto slot = [&] { return static_cast<std::size_t>(touch - _touches.data()); };
     switch (event.kind) {
         case EventKind::TouchBegan: {
             if (touch) return true;  // already down: nothing begins
-            const bool becomesPointer = pointerFinger_ < 0 && !pointerHeld_;
-            if (becomesPointer && pointerChanged_) return false;
-            if (touchCount_ == kMaxTouches) {
+            const bool becomesPointer = _pointerFinger < 0 && !_pointerHeld;
+            if (becomesPointer && _pointerChanged) return false;
+            if (_touchCount == kMaxTouches) {
                 LogWarning("[Input | Touch] more than {} fingers; finger {} ignored", kMaxTouches, event.finger);
                 return true;
             }
-            touches_[touchCount_] = Touch{event.finger, event.position, {}, TouchPhase::Began};
-            touchChanged_[touchCount_++] = true;
+            _touches[_touchCount] = Touch{event.finger, event.position, {}, TouchPhase::Began};
+            _touchChanged[_touchCount++] = true;
             if (becomesPointer) {
-                pointerFinger_ = event.finger;
-                pointerChanged_ = pointerDown_ = pointerHeld_ = true;
-                pointerPosition_ = event.position;
+                _pointerFinger = event.finger;
+                _pointerChanged = _pointerDown = _pointerHeld = true;
+                _pointerPosition = event.position;
             }
             return true;
         }
@@ -176,21 +176,21 @@ bool Input::ApplyTouch(const Event& event) {
             if (touch->phase != TouchPhase::Began) touch->phase = TouchPhase::Moved;
             touch->deltaPosition = touch->deltaPosition + (event.position - touch->position);
             touch->position = event.position;
-            if (event.finger == pointerFinger_) pointerPosition_ = event.position;
+            if (event.finger == _pointerFinger) _pointerPosition = event.position;
             return true;
         default: {  // ended or canceled
             if (!touch) return true;
-            const bool isPointer = event.finger == pointerFinger_;
-            if (touchChanged_[slot()] || (isPointer && pointerChanged_)) return false;
-            touchChanged_[slot()] = true;
+            const bool isPointer = event.finger == _pointerFinger;
+            if (_touchChanged[slot()] || (isPointer && _pointerChanged)) return false;
+            _touchChanged[slot()] = true;
             touch->phase = event.kind == EventKind::TouchEnded ? TouchPhase::Ended : TouchPhase::Canceled;
             touch->deltaPosition = touch->deltaPosition + (event.position - touch->position);
             touch->position = event.position;
             if (isPointer) {
-                pointerFinger_ = -1;
-                pointerChanged_ = pointerUp_ = true;
-                pointerHeld_ = false;
-                pointerPosition_ = event.position;
+                _pointerFinger = -1;
+                _pointerChanged = _pointerUp = true;
+                _pointerHeld = false;
+                _pointerPosition = event.position;
             }
             return true;
         }
@@ -209,11 +209,11 @@ void Input::UpdateAxis(float deltaSeconds) {
     const float dt = deltaSeconds > 0 ? deltaSeconds : 0;
     const float target = HorizontalAxisRaw();
     if (target == 0) {
-        axis_ = MoveTowards(axis_, 0, kAxisGravity * dt);
+        _axis = MoveTowards(_axis, 0, kAxisGravity * dt);
         return;
     }
-    if (axis_ * target < 0) axis_ = 0;  // reversing snaps through rest
-    axis_ = MoveTowards(axis_, target, kAxisSensitivity * dt);
+    if (_axis * target < 0) _axis = 0;  // reversing snaps through rest
+    _axis = MoveTowards(_axis, target, kAxisSensitivity * dt);
 }
 
 }  // namespace engine

@@ -53,7 +53,7 @@ public:
 
     // Window size in pixels, for flipping SDL's top-left origin and scaling touch positions.
     void SetScreenSize(int width, int height);
-    Vec2 ScreenSize() const { return screen_; }
+    Vec2 ScreenSize() const { return _screen; }
     // Queues what the event means for input; returns whether it was an input event.
     bool HandleSdlEvent(const SDL_Event& event);
 
@@ -65,21 +65,21 @@ public:
     void ScriptTouch(std::int64_t fingerId, TouchPhase phase, Vec2 position);
 
     // --- reads for this frame
-    bool GetPointerDown() const { return pointerDown_; }
-    bool GetPointer() const { return pointerHeld_; }
-    bool GetPointerUp() const { return pointerUp_; }
-    Vec2 PointerPosition() const { return pointerPosition_; }
+    bool GetPointerDown() const { return _pointerDown; }
+    bool GetPointer() const { return _pointerHeld; }
+    bool GetPointerUp() const { return _pointerUp; }
+    Vec2 PointerPosition() const { return _pointerPosition; }
 
-    std::size_t TouchCount() const { return touchCount_; }
-    std::span<const Touch> Touches() const { return {touches_.data(), touchCount_}; }
+    std::size_t TouchCount() const { return _touchCount; }
+    std::span<const Touch> Touches() const { return {_touches.data(), _touchCount}; }
 
-    bool GetKey(Key key) const { return keys_[Index(key)].held; }
-    bool GetKeyDown(Key key) const { return keys_[Index(key)].down; }
-    bool GetKeyUp(Key key) const { return keys_[Index(key)].up; }
+    bool GetKey(Key key) const { return _keys[Index(key)].held; }
+    bool GetKeyDown(Key key) const { return _keys[Index(key)].down; }
+    bool GetKeyUp(Key key) const { return _keys[Index(key)].up; }
     // Escape or the Android back button went down this frame.
     bool GetBackDown() const { return GetKeyDown(Key::Escape) || GetKeyDown(Key::Back); }
 
-    float HorizontalAxis() const { return axis_; }
+    float HorizontalAxis() const { return _axis; }
     float HorizontalAxisRaw() const;
 
 private:
@@ -106,25 +106,25 @@ private:
     Touch* FindTouch(std::int64_t finger);
     void UpdateAxis(float deltaSeconds);
 
-    std::array<Event, kQueueCapacity> queue_{};
-    std::size_t queued_ = 0;
-    bool overflowLogged_ = false;
+    std::array<Event, kQueueCapacity> _queue{};
+    std::size_t _queued = 0;
+    bool _overflowLogged = false;
 
-    bool pointerDown_ = false, pointerHeld_ = false, pointerUp_ = false;
-    bool pointerChanged_ = false;
-    Vec2 pointerPosition_{};
-    std::int64_t pointerFinger_ = -1;  // the finger acting as the pointer, or -1
+    bool _pointerDown = false, _pointerHeld = false, _pointerUp = false;
+    bool _pointerChanged = false;
+    Vec2 _pointerPosition{};
+    std::int64_t _pointerFinger = -1;  // the finger acting as the pointer, or -1
 
-    std::array<Touch, kMaxTouches> touches_{};
-    std::array<bool, kMaxTouches> touchChanged_{};
-    std::size_t touchCount_ = 0;
+    std::array<Touch, kMaxTouches> _touches{};
+    std::array<bool, kMaxTouches> _touchChanged{};
+    std::size_t _touchCount = 0;
 
-    std::array<KeyState, static_cast<std::size_t>(Key::Count)> keys_{};
-    std::array<bool, static_cast<std::size_t>(Key::Count)> keyChanged_{};
-    float axis_ = 0;
+    std::array<KeyState, static_cast<std::size_t>(Key::Count)> _keys{};
+    std::array<bool, static_cast<std::size_t>(Key::Count)> _keyChanged{};
+    float _axis = 0;
 
-    Vec2 screen_{0, 0};
-    std::shared_ptr<Input*> alive_;  // the engine's hook holds it weakly
+    Vec2 _screen{0, 0};
+    std::shared_ptr<Input*> _alive;  // the engine's hook holds it weakly
 };
 
 }  // namespace engine

@@ -28,8 +28,8 @@ bool KeyOf(SDL_Keycode code, Key& key) {
 
 bool Input::HandleSdlEvent(const SDL_Event& event) {
     // SDL's window origin is the top-left; ours is the bottom-left.
-    const auto fromWindow = [this](int x, int y) { return Vec2{static_cast<float>(x), screen_.y - static_cast<float>(y)}; };
-    const auto fromFinger = [this](float x, float y) { return Vec2{x * screen_.x, (1.0f - y) * screen_.y}; };
+    const auto fromWindow = [this](int x, int y) { return Vec2{static_cast<float>(x), _screen.y - static_cast<float>(y)}; };
+    const auto fromFinger = [this](float x, float y) { return Vec2{x * _screen.x, (1.0f - y) * _screen.y}; };
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {

@@ -7,19 +7,19 @@ namespace engine {
 void BoxCollider::Register(ComponentRegistry& registry) {
     auto registration = registry.Register<BoxCollider>("BoxCollider");
     RegisterCommonFields(registration);
-    registration.Field("size", &BoxCollider::size_);
+    registration.Field("size", &BoxCollider::_size);
 }
 
 void BoxCollider::SetSize(Vec3 size) {
-    if (size_ == size) return;
-    size_ = size;
+    if (_size == size) return;
+    _size = size;
     Changed();
 }
 
 ColliderShape BoxCollider::Shape() const {
     ColliderShape shape;
     shape.kind = ColliderShape::Kind::Box;
-    shape.size = size_;
+    shape.size = _size;
     return shape;
 }
 

@@ -7,12 +7,12 @@ class BoxCollider final : public Collider {
 public:
     static void Register(ComponentRegistry& registry);
 
-    Vec3 Size() const { return size_; }  // full extents in local units
+    Vec3 Size() const { return _size; }  // full extents in local units
     void SetSize(Vec3 size);
     ColliderShape Shape() const override;
 
 private:
-    Vec3 size_{1, 1, 1};
+    Vec3 _size{1, 1, 1};
 };
 
 }  // namespace engine

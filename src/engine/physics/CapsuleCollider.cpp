@@ -7,35 +7,35 @@ namespace engine {
 void CapsuleCollider::Register(ComponentRegistry& registry) {
     auto registration = registry.Register<CapsuleCollider>("CapsuleCollider");
     RegisterCommonFields(registration);
-    registration.Field("radius", &CapsuleCollider::radius_)
-        .Field("height", &CapsuleCollider::height_)
-        .Field("direction", &CapsuleCollider::direction_);
+    registration.Field("radius", &CapsuleCollider::_radius)
+        .Field("height", &CapsuleCollider::_height)
+        .Field("direction", &CapsuleCollider::_direction);
 }
 
 void CapsuleCollider::SetRadius(float radius) {
-    if (radius_ == radius) return;
-    radius_ = radius;
+    if (_radius == radius) return;
+    _radius = radius;
     Changed();
 }
 
 void CapsuleCollider::SetHeight(float height) {
-    if (height_ == height) return;
-    height_ = height;
+    if (_height == height) return;
+    _height = height;
     Changed();
 }
 
 void CapsuleCollider::SetDirection(int axis) {
-    if (direction_ == axis) return;
-    direction_ = axis;
+    if (_direction == axis) return;
+    _direction = axis;
     Changed();
 }
 
 ColliderShape CapsuleCollider::Shape() const {
     ColliderShape shape;
     shape.kind = ColliderShape::Kind::Capsule;
-    shape.radius = radius_;
-    shape.height = height_;
-    shape.axis = direction_;
+    shape.radius = _radius;
+    shape.height = _height;
+    shape.axis = _direction;
     return shape;
 }
 

@@ -7,18 +7,18 @@ class CapsuleCollider final : public Collider {
 public:
     static void Register(ComponentRegistry& registry);
 
-    float Radius() const { return radius_; }
+    float Radius() const { return _radius; }
     void SetRadius(float radius);
-    float Height() const { return height_; }  // total, caps included
+    float Height() const { return _height; }  // total, caps included
     void SetHeight(float height);
-    int Direction() const { return direction_; }  // 0 = x, 1 = y, 2 = z
+    int Direction() const { return _direction; }  // 0 = x, 1 = y, 2 = z
     void SetDirection(int axis);
     ColliderShape Shape() const override;
 
 private:
-    float radius_ = 0.5f;
-    float height_ = 2.0f;
-    int direction_ = 1;
+    float _radius = 0.5f;
+    float _height = 2.0f;
+    int _direction = 1;
 };
 
 }  // namespace engine

@@ -11,34 +11,34 @@ Collider::Collider() = default;
 
 Collider::~Collider() {
     // Normally OnDisable has already left the world; this covers teardown without hooks.
-    if (world_) world_->DropCollider(*this);
+    if (_world) _world->DropCollider(*this);
 }
 
 void Collider::SetIsTrigger(bool trigger) {
-    if (isTrigger_ == trigger) return;
-    isTrigger_ = trigger;
+    if (_isTrigger == trigger) return;
+    _isTrigger = trigger;
     Changed();
 }
 
 void Collider::SetCenter(Vec3 center) {
-    if (center_ == center) return;
-    center_ = center;
+    if (_center == center) return;
+    _center = center;
     Changed();
 }
 
 void Collider::SetMaterial(PhysicsMaterial material) {
-    friction_ = material.friction;
-    bounciness_ = material.bounciness;
+    _friction = material.friction;
+    _bounciness = material.bounciness;
     Changed();
 }
 
 Rigidbody* Collider::AttachedRigidbody() const {
-    if (!state_) return nullptr;
-    return state_->member ? state_->member : (state_->object ? state_->proxy.body : nullptr);
+    if (!_state) return nullptr;
+    return _state->member ? _state->member : (_state->object ? _state->proxy.body : nullptr);
 }
 
 void Collider::Changed() {
-    if (world_) world_->RebuildCollider(*this);
+    if (_world) _world->RebuildCollider(*this);
 }
 
 void Collider::OnEnable() {
@@ -52,7 +52,7 @@ void Collider::OnEnable() {
 }
 
 void Collider::OnDisable() {
-    if (world_) world_->RemoveCollider(*this);
+    if (_world) _world->RemoveCollider(*this);
 }
 
 }  // namespace engine

@@ -37,11 +37,11 @@ class Collider : public Component {
 public:
     ~Collider() override;
 
-    bool IsTrigger() const { return isTrigger_; }
+    bool IsTrigger() const { return _isTrigger; }
     void SetIsTrigger(bool trigger);
-    Vec3 Center() const { return center_; }  // offset in the object's local space
+    Vec3 Center() const { return _center; }  // offset in the object's local space
     void SetCenter(Vec3 center);
-    PhysicsMaterial Material() const { return {friction_, bounciness_}; }
+    PhysicsMaterial Material() const { return {_friction, _bounciness}; }
     void SetMaterial(PhysicsMaterial material);
 
     // The body this collider moves with, or nullptr when static.
@@ -59,24 +59,24 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
 
-    bool isTrigger_ = false;
-    Vec3 center_{};
-    float friction_ = PhysicsMaterial{}.friction;
-    float bounciness_ = PhysicsMaterial{}.bounciness;
+    bool _isTrigger = false;
+    Vec3 _center{};
+    float _friction = PhysicsMaterial{}.friction;
+    float _bounciness = PhysicsMaterial{}.bounciness;
 
 private:
     friend class PhysicsWorld;
     friend class physics_detail::ContactTracker;
-    PhysicsWorld* world_ = nullptr;
-    std::unique_ptr<physics_detail::ColliderState> state_;
+    PhysicsWorld* _world = nullptr;
+    std::unique_ptr<physics_detail::ColliderState> _state;
 };
 
 template <class T>
 void Collider::RegisterCommonFields(T& registration) {
-    registration.Field("isTrigger", &Collider::isTrigger_)
-        .Field("center", &Collider::center_)
-        .Field("friction", &Collider::friction_)
-        .Field("bounciness", &Collider::bounciness_);
+    registration.Field("isTrigger", &Collider::_isTrigger)
+        .Field("center", &Collider::_center)
+        .Field("friction", &Collider::_friction)
+        .Field("bounciness", &Collider::_bounciness);
 }
 
 }  // namespace engine

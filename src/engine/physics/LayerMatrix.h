@@ -14,22 +14,22 @@ public:
 
     bool Collide(int a, int b) const {
         if (!IsValid(a) || !IsValid(b)) return false;
-        return (masks_[static_cast<std::size_t>(a)] >> b) & 1u;
+        return (_masks[static_cast<std::size_t>(a)] >> b) & 1u;
     }
     void Set(int a, int b, bool collide) {
         if (!IsValid(a) || !IsValid(b)) return;
         SetBit(a, b, collide);
         SetBit(b, a, collide);
     }
-    std::uint32_t MaskOf(int layer) const { return IsValid(layer) ? masks_[static_cast<std::size_t>(layer)] : 0u; }
+    std::uint32_t MaskOf(int layer) const { return IsValid(layer) ? _masks[static_cast<std::size_t>(layer)] : 0u; }
 
 private:
     void SetBit(int row, int bit, bool on) {
-        std::uint32_t& mask = masks_[static_cast<std::size_t>(row)];
+        std::uint32_t& mask = _masks[static_cast<std::size_t>(row)];
         mask = on ? (mask | (1u << bit)) : (mask & ~(1u << bit));
     }
 
-    std::array<std::uint32_t, kLayerCount> masks_ = Filled();
+    std::array<std::uint32_t, kLayerCount> _masks = Filled();
     static constexpr std::array<std::uint32_t, kLayerCount> Filled() {
         std::array<std::uint32_t, kLayerCount> all{};
         for (auto& m : all) m = 0xFFFFFFFFu;

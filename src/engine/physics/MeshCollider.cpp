@@ -11,7 +11,7 @@ namespace engine {
 void MeshCollider::Register(ComponentRegistry& registry) {
     auto registration = registry.Register<MeshCollider>("MeshCollider");
     RegisterCommonFields(registration);
-    registration.Field("vertices", &MeshCollider::vertices_).Field("indices", &MeshCollider::indices_);
+    registration.Field("vertices", &MeshCollider::_vertices).Field("indices", &MeshCollider::_indices);
 }
 
 bool MeshCollider::IsValidMesh(const std::vector<Vec3>& vertices, const std::vector<std::int32_t>& indices) {
@@ -30,8 +30,8 @@ bool MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<std::int32_t>
                    GetObject().Name(), indices.size(), vertices.size());
         return false;
     }
-    vertices_ = std::move(vertices);
-    indices_ = std::move(indices);
+    _vertices = std::move(vertices);
+    _indices = std::move(indices);
     Changed();
     return true;
 }
@@ -39,8 +39,8 @@ bool MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<std::int32_t>
 ColliderShape MeshCollider::Shape() const {
     ColliderShape shape;
     shape.kind = ColliderShape::Kind::Mesh;
-    shape.vertices = &vertices_;
-    shape.indices = &indices_;
+    shape.vertices = &_vertices;
+    shape.indices = &_indices;
     return shape;
 }
 

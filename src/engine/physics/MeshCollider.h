@@ -14,15 +14,15 @@ public:
     // Three indices per triangle, each naming a vertex. Returns false (and keeps the old
     // mesh) when the arrays do not form whole, in-range triangles.
     bool SetMesh(std::vector<Vec3> vertices, std::vector<std::int32_t> indices);
-    const std::vector<Vec3>& Vertices() const { return vertices_; }
-    const std::vector<std::int32_t>& Indices() const { return indices_; }
+    const std::vector<Vec3>& Vertices() const { return _vertices; }
+    const std::vector<std::int32_t>& Indices() const { return _indices; }
     ColliderShape Shape() const override;
 
     static bool IsValidMesh(const std::vector<Vec3>& vertices, const std::vector<std::int32_t>& indices);
 
 private:
-    std::vector<Vec3> vertices_;
-    std::vector<std::int32_t> indices_;
+    std::vector<Vec3> _vertices;
+    std::vector<std::int32_t> _indices;
 };
 
 }  // namespace engine

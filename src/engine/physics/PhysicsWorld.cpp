@@ -106,39 +106,39 @@ struct PhysicsWorld::Impl {
     std::uint32_t nextId = 1;
 };
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>(layers_)) {
-    impl_->world.setGravity(ToBt(gravity_));
-    engine_.SetFixedStepSystem(this);
+PhysicsWorld::PhysicsWorld(Engine& engine) : _engine(engine), _impl(std::make_unique<Impl>(_layers)) {
+    _impl->world.setGravity(ToBt(_gravity));
+    _engine.SetFixedStepSystem(this);
     LiveWorlds().push_back(this);
 }
 
 PhysicsWorld::~PhysicsWorld() {
     // Components outlive the world: leave them inert, holding nothing of Bullet.
-    for (Rigidbody* body : impl_->bodies) {
+    for (Rigidbody* body : _impl->bodies) {
         TearDownBody(*body);
-        body->state_.reset();
-        body->world_ = nullptr;
+        body->_state.reset();
+        body->_world = nullptr;
     }
-    for (Collider* collider : impl_->colliders) {
-        if (collider->state_->object) impl_->world.removeCollisionObject(collider->state_->object.get());
-        collider->state_.reset();
-        collider->world_ = nullptr;
+    for (Collider* collider : _impl->colliders) {
+        if (collider->_state->object) _impl->world.removeCollisionObject(collider->_state->object.get());
+        collider->_state.reset();
+        collider->_world = nullptr;
     }
-    impl_->colliders.clear();
-    impl_->bodies.clear();
-    engine_.SetFixedStepSystem(nullptr);
+    _impl->colliders.clear();
+    _impl->bodies.clear();
+    _engine.SetFixedStepSystem(nullptr);
     std::erase(LiveWorlds(), this);
 }
 
 PhysicsWorld* PhysicsWorld::Of(const Engine& engine) {
     for (PhysicsWorld* world : LiveWorlds())
-        if (&world->engine_ == &engine) return world;
+        if (&world->_engine == &engine) return world;
     return nullptr;
 }
 
 void PhysicsWorld::SetGravity(Vec3 gravity) {
-    gravity_ = gravity;
-    impl_->world.setGravity(ToBt(gravity));
+    _gravity = gravity;
+    _impl->world.setGravity(ToBt(gravity));
 }
 
 void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {
@@ -147,22 +147,22 @@ void PhysicsWorld::SetLayerCollision(int layerA, int layerB, bool collide) {
                    LayerMatrix::kLayerCount - 1);
         return;
     }
-    if (layers_.Collide(layerA, layerB) == collide) return;
-    layers_.Set(layerA, layerB, collide);
+    if (_layers.Collide(layerA, layerB) == collide) return;
+    _layers.Set(layerA, layerB, collide);
     // Re-adding every object makes the broadphase test its pairs again under the new matrix.
-    for (Collider* collider : impl_->colliders)
-        if (collider->state_->object) Readd(*collider->state_->object);
-    for (Rigidbody* body : impl_->bodies)
-        if (body->state_->body) Readd(*body->state_->body);
+    for (Collider* collider : _impl->colliders)
+        if (collider->_state->object) Readd(*collider->_state->object);
+    for (Rigidbody* body : _impl->bodies)
+        if (body->_state->body) Readd(*body->_state->body);
 }
 
 void PhysicsWorld::Readd(btCollisionObject& object) {
     if (auto* body = btRigidBody::upcast(&object)) {
-        impl_->world.removeRigidBody(body);
-        impl_->world.addRigidBody(body, kAllFilter, kAllFilter);
+        _impl->world.removeRigidBody(body);
+        _impl->world.addRigidBody(body, kAllFilter, kAllFilter);
     } else {
-        impl_->world.removeCollisionObject(&object);
-        impl_->world.addCollisionObject(&object, kAllFilter, kAllFilter);
+        _impl->world.removeCollisionObject(&object);
+        _impl->world.addCollisionObject(&object, kAllFilter, kAllFilter);
     }
 }
 
@@ -177,32 +177,32 @@ void PhysicsWorld::SyncLayer(const Object& object, Proxy& proxy, btCollisionObje
 // --- registration
 
 void PhysicsWorld::AddCollider(Collider& collider) {
-    collider.world_ = this;
-    collider.state_ = std::make_unique<ColliderState>();
-    collider.state_->id = impl_->nextId++;
+    collider._world = this;
+    collider._state = std::make_unique<ColliderState>();
+    collider._state->id = _impl->nextId++;
     const Transform& transform = collider.GetTransform();
-    collider.state_->shape = physics_detail::BuildShape(collider.Shape(), transform.LossyScale(), *collider.state_,
+    collider._state->shape = physics_detail::BuildShape(collider.Shape(), transform.LossyScale(), *collider._state,
                                                         collider.GetObject().Name());
-    impl_->colliders.push_back(&collider);
+    _impl->colliders.push_back(&collider);
     Rehome(collider.GetObject());
 }
 
 void PhysicsWorld::RemoveCollider(Collider& collider) {
     Object& object = collider.GetObject();
-    const bool wasMember = collider.state_->member != nullptr;
+    const bool wasMember = collider._state->member != nullptr;
     DropCollider(collider);
     if (wasMember) Rehome(object);
 }
 
 void PhysicsWorld::DropCollider(Collider& collider) {
-    impl_->contacts.Forget(collider);
-    ColliderState& state = *collider.state_;
+    _impl->contacts.Forget(collider);
+    ColliderState& state = *collider._state;
     // A compound must not point at a shape about to be freed.
-    if (state.member && state.member->state_) TearDownBody(*state.member);
-    if (state.object) impl_->world.removeCollisionObject(state.object.get());
-    std::erase(impl_->colliders, &collider);
-    collider.state_.reset();
-    collider.world_ = nullptr;
+    if (state.member && state.member->_state) TearDownBody(*state.member);
+    if (state.object) _impl->world.removeCollisionObject(state.object.get());
+    std::erase(_impl->colliders, &collider);
+    collider._state.reset();
+    collider._world = nullptr;
 }
 
 void PhysicsWorld::RebuildCollider(Collider& collider) {
@@ -211,10 +211,10 @@ void PhysicsWorld::RebuildCollider(Collider& collider) {
 }
 
 void PhysicsWorld::AddBody(Rigidbody& body) {
-    body.world_ = this;
-    body.state_ = std::make_unique<BodyState>();
-    body.state_->members.reserve(4);
-    impl_->bodies.push_back(&body);
+    body._world = this;
+    body._state = std::make_unique<BodyState>();
+    body._state->members.reserve(4);
+    _impl->bodies.push_back(&body);
     Rehome(body.GetObject());
 }
 
@@ -226,11 +226,11 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
 
 void PhysicsWorld::DropBody(Rigidbody& body) {
     TearDownBody(body);
-    std::erase(impl_->bodies, &body);
-    body.state_.reset();
-    body.world_ = nullptr;
-    for (Collider* collider : impl_->colliders)
-        if (collider->state_->member == &body) collider->state_->member = nullptr;
+    std::erase(_impl->bodies, &body);
+    body._state.reset();
+    body._world = nullptr;
+    for (Collider* collider : _impl->colliders)
+        if (collider->_state->member == &body) collider->_state->member = nullptr;
 }
 
 void PhysicsWorld::RebuildBody(Rigidbody& body) {
@@ -240,7 +240,7 @@ void PhysicsWorld::RebuildBody(Rigidbody& body) {
 
 Rigidbody* PhysicsWorld::OwnerBody(const Object& object) const {
     Rigidbody* body = object.GetComponent<Rigidbody>();
-    return body && body->world_ == this && body->state_ ? body : nullptr;
+    return body && body->_world == this && body->_state ? body : nullptr;
 }
 
 // Puts every collider of the object where it belongs (in its body's compound, or standalone)
@@ -248,16 +248,16 @@ Rigidbody* PhysicsWorld::OwnerBody(const Object& object) const {
 void PhysicsWorld::Rehome(Object& object) {
     Rigidbody* owner = OwnerBody(object);
     if (owner) TearDownBody(*owner);
-    for (Collider* collider : impl_->colliders) {
+    for (Collider* collider : _impl->colliders) {
         if (&collider->GetObject() != &object) continue;
-        ColliderState& state = *collider->state_;
+        ColliderState& state = *collider->_state;
         const bool mesh = collider->Shape().kind == ColliderShape::Kind::Mesh;
         if (mesh && owner && !owner->IsKinematic() && !collider->IsTrigger() && !state.object)
             LogWarning("[Physics | MeshCollider] '{}' has a Rigidbody; a mesh collider stays static", object.Name());
         const bool member = owner && !collider->IsTrigger() && !mesh && state.shape;
         if (member) {
             if (state.object) {
-                impl_->world.removeCollisionObject(state.object.get());
+                _impl->world.removeCollisionObject(state.object.get());
                 state.object.reset();
             }
             state.member = owner;
@@ -271,8 +271,8 @@ void PhysicsWorld::Rehome(Object& object) {
 }
 
 void PhysicsWorld::CreateStandalone(Collider& collider, Rigidbody* owner) {
-    ColliderState& state = *collider.state_;
-    if (state.object) impl_->world.removeCollisionObject(state.object.get());
+    ColliderState& state = *collider._state;
+    if (state.object) _impl->world.removeCollisionObject(state.object.get());
     state.object.reset();
     if (!state.shape) return;
     const Transform& transform = collider.GetTransform();
@@ -289,35 +289,35 @@ void PhysicsWorld::CreateStandalone(Collider& collider, Rigidbody* owner) {
     state.proxy = Proxy{&collider, owner, nullptr, {}, LayerOf(collider.GetObject()), collider.GetObject().Layer(),
                         collider.IsTrigger(), false};
     object->setUserPointer(&state.proxy);
-    impl_->world.addCollisionObject(object.get(), kAllFilter, kAllFilter);
+    _impl->world.addCollisionObject(object.get(), kAllFilter, kAllFilter);
     state.object = std::move(object);
     state.lastPosition = transform.Position();
     state.lastRotation = transform.Rotation();
 }
 
 void PhysicsWorld::TearDownBody(Rigidbody& body) {
-    BodyState& state = *body.state_;
+    BodyState& state = *body._state;
     if (!state.body) return;
-    body.velocity_ = FromBt(state.body->getLinearVelocity());
-    body.angularVelocity_ = FromBt(state.body->getAngularVelocity());
-    impl_->world.removeRigidBody(state.body.get());
+    body._velocity = FromBt(state.body->getLinearVelocity());
+    body._angularVelocity = FromBt(state.body->getAngularVelocity());
+    _impl->world.removeRigidBody(state.body.get());
     state.body.reset();
     state.compound.reset();
     state.members.clear();
 }
 
 void PhysicsWorld::BuildBody(Rigidbody& body) {
-    BodyState& state = *body.state_;
+    BodyState& state = *body._state;
     state.members.clear();
-    for (Collider* collider : impl_->colliders)
-        if (collider->state_->member == &body) state.members.push_back(collider);
+    for (Collider* collider : _impl->colliders)
+        if (collider->_state->member == &body) state.members.push_back(collider);
 
     const Transform& transform = body.GetTransform();
     const Vec3 scale = transform.LossyScale();
     state.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(state.members.size()));
     for (Collider* collider : state.members) {
         const btTransform local(btQuaternion::getIdentity(), ToBt(Scale(collider->Center(), scale)));
-        state.compound->addChildShape(local, collider->state_->shape.get());
+        state.compound->addChildShape(local, collider->_state->shape.get());
     }
     const bool kinematic = body.IsKinematic();
     const float mass = kinematic ? 0.0f : body.Mass();
@@ -345,11 +345,11 @@ void PhysicsWorld::BuildBody(Rigidbody& body) {
     state.proxy = Proxy{nullptr, &body, &state.members, {}, LayerOf(body.GetObject()), body.GetObject().Layer(), false,
                         !kinematic};
     rb.setUserPointer(&state.proxy);
-    impl_->world.addRigidBody(&rb, kAllFilter, kAllFilter);
+    _impl->world.addRigidBody(&rb, kAllFilter, kAllFilter);
     if (!body.UseGravity()) rb.setGravity(btVector3(0, 0, 0));
     if (!kinematic) {
-        rb.setLinearVelocity(ToBt(body.velocity_));
-        rb.setAngularVelocity(ToBt(body.angularVelocity_));
+        rb.setLinearVelocity(ToBt(body._velocity));
+        rb.setAngularVelocity(ToBt(body._angularVelocity));
     }
     state.lastPosition = transform.Position();
     state.lastRotation = transform.Rotation();
@@ -363,17 +363,17 @@ void PhysicsWorld::Step(float fixedDeltaTime) {
         return;
     }
     PushPoses(fixedDeltaTime);
-    impl_->world.stepSimulation(fixedDeltaTime, 0);
-    ++stepCount_;
+    _impl->world.stepSimulation(fixedDeltaTime, 0);
+    ++_stepCount;
     PullPoses();
-    impl_->contacts.Collect(impl_->dispatcher);
-    impl_->contacts.Deliver();
+    _impl->contacts.Collect(_impl->dispatcher);
+    _impl->contacts.Deliver();
 }
 
 // Before the step: what code did to Transforms and bodies since the last one.
 void PhysicsWorld::PushPoses(float dt) {
-    for (Rigidbody* body : impl_->bodies) {
-        BodyState& state = *body->state_;
+    for (Rigidbody* body : _impl->bodies) {
+        BodyState& state = *body->_state;
         if (!state.body) continue;
         btRigidBody& rb = *state.body;
         SyncLayer(body->GetObject(), state.proxy, rb);
@@ -386,7 +386,7 @@ void PhysicsWorld::PushPoses(float dt) {
                 rb.setWorldTransform(ToBt(position, rotation));
             else
                 rb.setCenterOfMassTransform(ToBt(position, rotation));
-            impl_->world.updateSingleAabb(&rb);
+            _impl->world.updateSingleAabb(&rb);
             state.lastPosition = position;
             state.lastRotation = rotation;
         }
@@ -394,21 +394,21 @@ void PhysicsWorld::PushPoses(float dt) {
             const btScalar linearKeep = btScalar(1) / (btScalar(1) + body->Drag() * dt);
             const btScalar angularKeep = btScalar(1) / (btScalar(1) + body->AngularDrag() * dt);
             rb.setLinearVelocity(rb.getLinearVelocity() * linearKeep +
-                                 ToBt(body->pendingVelocityChange_) * rb.getLinearFactor());
+                                 ToBt(body->_pendingVelocityChange) * rb.getLinearFactor());
             rb.setAngularVelocity(rb.getAngularVelocity() * angularKeep +
-                                  ToBt(body->pendingAngularVelocityChange_) * rb.getAngularFactor());
-            rb.applyCentralImpulse(ToBt(body->pendingImpulse_));
-            rb.applyTorqueImpulse(ToBt(body->pendingAngularImpulse_));
-            rb.applyCentralForce(ToBt(body->pendingForce_));
-            rb.applyTorque(ToBt(body->pendingTorque_));
+                                  ToBt(body->_pendingAngularVelocityChange) * rb.getAngularFactor());
+            rb.applyCentralImpulse(ToBt(body->_pendingImpulse));
+            rb.applyTorqueImpulse(ToBt(body->_pendingAngularImpulse));
+            rb.applyCentralForce(ToBt(body->_pendingForce));
+            rb.applyTorque(ToBt(body->_pendingTorque));
         }
         state.proxy.preStepVelocity = FromBt(rb.getLinearVelocity());
-        body->pendingVelocityChange_ = body->pendingAngularVelocityChange_ = {};
-        body->pendingImpulse_ = body->pendingAngularImpulse_ = {};
-        body->pendingForce_ = body->pendingTorque_ = {};
+        body->_pendingVelocityChange = body->_pendingAngularVelocityChange = {};
+        body->_pendingImpulse = body->_pendingAngularImpulse = {};
+        body->_pendingForce = body->_pendingTorque = {};
     }
-    for (Collider* collider : impl_->colliders) {
-        ColliderState& state = *collider->state_;
+    for (Collider* collider : _impl->colliders) {
+        ColliderState& state = *collider->_state;
         if (!state.object) continue;
         SyncLayer(collider->GetObject(), state.proxy, *state.object);
         const Transform& transform = collider->GetTransform();
@@ -416,7 +416,7 @@ void PhysicsWorld::PushPoses(float dt) {
         const Quat rotation = transform.Rotation();
         if (SamePose(position, rotation, state.lastPosition, state.lastRotation)) continue;
         state.object->setWorldTransform(ColliderPose(transform, collider->Center()));
-        impl_->world.updateSingleAabb(state.object.get());
+        _impl->world.updateSingleAabb(state.object.get());
         state.lastPosition = position;
         state.lastRotation = rotation;
     }
@@ -424,8 +424,8 @@ void PhysicsWorld::PushPoses(float dt) {
 
 // After the step: simulated bodies move their Transforms.
 void PhysicsWorld::PullPoses() {
-    for (Rigidbody* body : impl_->bodies) {
-        BodyState& state = *body->state_;
+    for (Rigidbody* body : _impl->bodies) {
+        BodyState& state = *body->_state;
         if (!state.body || body->IsKinematic()) continue;
         const btTransform& pose = state.body->getWorldTransform();
         Transform& transform = body->GetTransform();
@@ -477,7 +477,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, flo
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + unit * distance);
     ClosestRay ray(from, to, layerMask, triggers == TriggerHits::Collide);
-    impl_->world.rayTest(from, to, ray);
+    _impl->world.rayTest(from, to, ray);
     if (!ray.hasHit() || !ray.m_collisionObject) return std::nullopt;
     const auto* proxy = static_cast<const Proxy*>(ray.m_collisionObject->getUserPointer());
     Collider* collider = proxy ? proxy->ColliderAt(ray.childIndex) : nullptr;

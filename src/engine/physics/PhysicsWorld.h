@@ -54,12 +54,12 @@ public:
 
     void Step(float fixedDeltaTime) override;
 
-    Vec3 Gravity() const { return gravity_; }
+    Vec3 Gravity() const { return _gravity; }
     void SetGravity(Vec3 gravity);
 
     void SetLayerCollision(int layerA, int layerB, bool collide);
-    bool LayersCollide(int layerA, int layerB) const { return layers_.Collide(layerA, layerB); }
-    const LayerMatrix& Layers() const { return layers_; }
+    bool LayersCollide(int layerA, int layerB) const { return _layers.Collide(layerA, layerB); }
+    const LayerMatrix& Layers() const { return _layers; }
 
     // Objects' layers are read at every step; a changed layer or matrix re-filters their pairs.
     // Closest hit along the ray within maxDistance, over colliders whose layer is in layerMask.
@@ -67,8 +67,8 @@ public:
                                       std::uint32_t layerMask = kAllLayers,
                                       TriggerHits triggers = TriggerHits::Ignore) const;
 
-    Engine& GetEngine() const { return engine_; }
-    std::uint64_t StepCount() const { return stepCount_; }
+    Engine& GetEngine() const { return _engine; }
+    std::uint64_t StepCount() const { return _stepCount; }
 
 private:
     friend class Collider;
@@ -96,11 +96,11 @@ private:
     void PushPoses(float dt);
     void PullPoses();
 
-    Engine& engine_;
-    std::unique_ptr<Impl> impl_;
-    LayerMatrix layers_;
-    Vec3 gravity_{0, -9.81f, 0};
-    std::uint64_t stepCount_ = 0;
+    Engine& _engine;
+    std::unique_ptr<Impl> _impl;
+    LayerMatrix _layers;
+    Vec3 _gravity{0, -9.81f, 0};
+    std::uint64_t _stepCount = 0;
 };
 
 }  // namespace engine

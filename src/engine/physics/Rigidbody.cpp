@@ -23,17 +23,17 @@ bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::is
 Rigidbody::Rigidbody() = default;
 
 Rigidbody::~Rigidbody() {
-    if (world_) world_->DropBody(*this);
+    if (_world) _world->DropBody(*this);
 }
 
 void Rigidbody::Register(ComponentRegistry& registry) {
     registry.Register<Rigidbody>("Rigidbody")
-        .Field("mass", &Rigidbody::mass_)
-        .Field("drag", &Rigidbody::drag_)
-        .Field("angularDrag", &Rigidbody::angularDrag_)
-        .Field("useGravity", &Rigidbody::useGravity_)
-        .Field("isKinematic", &Rigidbody::isKinematic_)
-        .Field("constraints", &Rigidbody::constraints_);
+        .Field("mass", &Rigidbody::_mass)
+        .Field("drag", &Rigidbody::_drag)
+        .Field("angularDrag", &Rigidbody::_angularDrag)
+        .Field("useGravity", &Rigidbody::_useGravity)
+        .Field("isKinematic", &Rigidbody::_isKinematic)
+        .Field("constraints", &Rigidbody::_constraints);
 }
 
 void Rigidbody::OnEnable() {
@@ -43,19 +43,19 @@ void Rigidbody::OnEnable() {
                    GetObject().Name());
         return;
     }
-    if (!(mass_ > 0) || !std::isfinite(mass_)) {
-        LogWarning("[Physics | Rigidbody] '{}' mass {} is not positive; using 1", GetObject().Name(), mass_);
-        mass_ = 1;
+    if (!(_mass > 0) || !std::isfinite(_mass)) {
+        LogWarning("[Physics | Rigidbody] '{}' mass {} is not positive; using 1", GetObject().Name(), _mass);
+        _mass = 1;
     }
     world->AddBody(*this);
 }
 
 void Rigidbody::OnDisable() {
-    if (world_) world_->RemoveBody(*this);
+    if (_world) _world->RemoveBody(*this);
 }
 
 void Rigidbody::Changed() {
-    if (world_) world_->RebuildBody(*this);
+    if (_world) _world->RebuildBody(*this);
 }
 
 void Rigidbody::SetMass(float mass) {
@@ -63,8 +63,8 @@ void Rigidbody::SetMass(float mass) {
         LogWarning("[Physics | Rigidbody] '{}' mass {} refused: it must be positive", GetObject().Name(), mass);
         return;
     }
-    if (mass_ == mass) return;
-    mass_ = mass;
+    if (_mass == mass) return;
+    _mass = mass;
     Changed();
 }
 
@@ -73,7 +73,7 @@ void Rigidbody::SetDrag(float drag) {
         LogWarning("[Physics | Rigidbody] '{}' drag {} refused: it must be >= 0", GetObject().Name(), drag);
         return;
     }
-    drag_ = drag;  // read at every step
+    _drag = drag;  // read at every step
 }
 
 void Rigidbody::SetAngularDrag(float drag) {
@@ -81,30 +81,30 @@ void Rigidbody::SetAngularDrag(float drag) {
         LogWarning("[Physics | Rigidbody] '{}' angular drag {} refused: it must be >= 0", GetObject().Name(), drag);
         return;
     }
-    angularDrag_ = drag;
+    _angularDrag = drag;
 }
 
 void Rigidbody::SetUseGravity(bool use) {
-    if (useGravity_ == use) return;
-    useGravity_ = use;
+    if (_useGravity == use) return;
+    _useGravity = use;
     Changed();
 }
 
 void Rigidbody::SetIsKinematic(bool kinematic) {
-    if (isKinematic_ == kinematic) return;
-    isKinematic_ = kinematic;
+    if (_isKinematic == kinematic) return;
+    _isKinematic = kinematic;
     Changed();
 }
 
 void Rigidbody::SetConstraints(std::uint32_t constraints) {
-    if (constraints_ == constraints) return;
-    constraints_ = constraints;
+    if (_constraints == constraints) return;
+    _constraints = constraints;
     Changed();
 }
 
 Vec3 Rigidbody::Velocity() const {
-    if (state_ && state_->body) return FromBt(state_->body->getLinearVelocity());
-    return velocity_;
+    if (_state && _state->body) return FromBt(_state->body->getLinearVelocity());
+    return _velocity;
 }
 
 void Rigidbody::SetVelocity(Vec3 velocity) {
@@ -112,13 +112,13 @@ void Rigidbody::SetVelocity(Vec3 velocity) {
         LogWarning("[Physics | Rigidbody] '{}' velocity must be finite; ignored", GetObject().Name());
         return;
     }
-    velocity_ = velocity;
-    if (state_ && state_->body && !isKinematic_) state_->body->setLinearVelocity(ToBt(velocity));
+    _velocity = velocity;
+    if (_state && _state->body && !_isKinematic) _state->body->setLinearVelocity(ToBt(velocity));
 }
 
 Vec3 Rigidbody::AngularVelocity() const {
-    if (state_ && state_->body) return FromBt(state_->body->getAngularVelocity());
-    return angularVelocity_;
+    if (_state && _state->body) return FromBt(_state->body->getAngularVelocity());
+    return _angularVelocity;
 }
 
 void Rigidbody::SetAngularVelocity(Vec3 velocity) {
@@ -126,17 +126,17 @@ void Rigidbody::SetAngularVelocity(Vec3 velocity) {
         LogWarning("[Physics | Rigidbody] '{}' angular velocity must be finite; ignored", GetObject().Name());
         return;
     }
-    angularVelocity_ = velocity;
-    if (state_ && state_->body && !isKinematic_) state_->body->setAngularVelocity(ToBt(velocity));
+    _angularVelocity = velocity;
+    if (_state && _state->body && !_isKinematic) _state->body->setAngularVelocity(ToBt(velocity));
 }
 
 Vec3 Rigidbody::Position() const {
-    if (state_ && state_->body) return FromBt(state_->body->getWorldTransform().getOrigin());
+    if (_state && _state->body) return FromBt(_state->body->getWorldTransform().getOrigin());
     return GetTransform().Position();
 }
 
 Quat Rigidbody::Rotation() const {
-    if (state_ && state_->body) return FromBt(state_->body->getWorldTransform().getRotation());
+    if (_state && _state->body) return FromBt(_state->body->getWorldTransform().getRotation());
     return GetTransform().Rotation();
 }
 
@@ -146,10 +146,10 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
         return;
     }
     switch (mode) {
-        case ForceMode::Force: pendingForce_ += force; break;
-        case ForceMode::Acceleration: pendingVelocityChange_ += force * Time::kFixedDeltaTime; break;
-        case ForceMode::Impulse: pendingImpulse_ += force; break;
-        case ForceMode::VelocityChange: pendingVelocityChange_ += force; break;
+        case ForceMode::Force: _pendingForce += force; break;
+        case ForceMode::Acceleration: _pendingVelocityChange += force * Time::kFixedDeltaTime; break;
+        case ForceMode::Impulse: _pendingImpulse += force; break;
+        case ForceMode::VelocityChange: _pendingVelocityChange += force; break;
     }
 }
 
@@ -161,10 +161,10 @@ void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
         return;
     }
     switch (mode) {
-        case ForceMode::Force: pendingTorque_ += torque; break;
-        case ForceMode::Acceleration: pendingAngularVelocityChange_ += torque * Time::kFixedDeltaTime; break;
-        case ForceMode::Impulse: pendingAngularImpulse_ += torque; break;
-        case ForceMode::VelocityChange: pendingAngularVelocityChange_ += torque; break;
+        case ForceMode::Force: _pendingTorque += torque; break;
+        case ForceMode::Acceleration: _pendingAngularVelocityChange += torque * Time::kFixedDeltaTime; break;
+        case ForceMode::Impulse: _pendingAngularImpulse += torque; break;
+        case ForceMode::VelocityChange: _pendingAngularVelocityChange += torque; break;
     }
 }
 

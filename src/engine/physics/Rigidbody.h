@@ -49,17 +49,17 @@ public:
     ~Rigidbody() override;
     static void Register(ComponentRegistry& registry);
 
-    float Mass() const { return mass_; }
+    float Mass() const { return _mass; }
     void SetMass(float mass);  // > 0; bad values are refused with a log line
-    float Drag() const { return drag_; }
+    float Drag() const { return _drag; }
     void SetDrag(float drag);  // >= 0
-    float AngularDrag() const { return angularDrag_; }
+    float AngularDrag() const { return _angularDrag; }
     void SetAngularDrag(float drag);
-    bool UseGravity() const { return useGravity_; }
+    bool UseGravity() const { return _useGravity; }
     void SetUseGravity(bool use);
-    bool IsKinematic() const { return isKinematic_; }
+    bool IsKinematic() const { return _isKinematic; }
     void SetIsKinematic(bool kinematic);
-    std::uint32_t Constraints() const { return constraints_; }
+    std::uint32_t Constraints() const { return _constraints; }
     void SetConstraints(std::uint32_t constraints);
 
     Vec3 Velocity() const;
@@ -81,24 +81,24 @@ private:
     void OnDisable() override;
     void Changed();  // rebuilds the Bullet body with the new settings
 
-    float mass_ = 1.0f;
-    float drag_ = 0.0f;
-    float angularDrag_ = 0.05f;
-    bool useGravity_ = true;
-    bool isKinematic_ = false;
-    std::uint32_t constraints_ = kFreezeNone;
-    Vec3 velocity_{};         // held while no Bullet body exists
-    Vec3 angularVelocity_{};
+    float _mass = 1.0f;
+    float _drag = 0.0f;
+    float _angularDrag = 0.05f;
+    bool _useGravity = true;
+    bool _isKinematic = false;
+    std::uint32_t _constraints = kFreezeNone;
+    Vec3 _velocity{};         // held while no Bullet body exists
+    Vec3 _angularVelocity{};
     // Queued for the next step, world space.
-    Vec3 pendingForce_{};
-    Vec3 pendingTorque_{};
-    Vec3 pendingImpulse_{};
-    Vec3 pendingAngularImpulse_{};
-    Vec3 pendingVelocityChange_{};  // VelocityChange, and Acceleration times the step
-    Vec3 pendingAngularVelocityChange_{};
+    Vec3 _pendingForce{};
+    Vec3 _pendingTorque{};
+    Vec3 _pendingImpulse{};
+    Vec3 _pendingAngularImpulse{};
+    Vec3 _pendingVelocityChange{};  // VelocityChange, and Acceleration times the step
+    Vec3 _pendingAngularVelocityChange{};
 
-    PhysicsWorld* world_ = nullptr;
-    std::unique_ptr<physics_detail::BodyState> state_;
+    PhysicsWorld* _world = nullptr;
+    std::unique_ptr<physics_detail::BodyState> _state;
 };
 
 }  // namespace engine

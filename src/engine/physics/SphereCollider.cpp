@@ -7,19 +7,19 @@ namespace engine {
 void SphereCollider::Register(ComponentRegistry& registry) {
     auto registration = registry.Register<SphereCollider>("SphereCollider");
     RegisterCommonFields(registration);
-    registration.Field("radius", &SphereCollider::radius_);
+    registration.Field("radius", &SphereCollider::_radius);
 }
 
 void SphereCollider::SetRadius(float radius) {
-    if (radius_ == radius) return;
-    radius_ = radius;
+    if (_radius == radius) return;
+    _radius = radius;
     Changed();
 }
 
 ColliderShape SphereCollider::Shape() const {
     ColliderShape shape;
     shape.kind = ColliderShape::Kind::Sphere;
-    shape.radius = radius_;
+    shape.radius = _radius;
     return shape;
 }
 

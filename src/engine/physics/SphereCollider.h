@@ -7,12 +7,12 @@ class SphereCollider final : public Collider {
 public:
     static void Register(ComponentRegistry& registry);
 
-    float Radius() const { return radius_; }
+    float Radius() const { return _radius; }
     void SetRadius(float radius);
     ColliderShape Shape() const override;
 
 private:
-    float radius_ = 0.5f;
+    float _radius = 0.5f;
 };
 
 }  // namespace engine

@@ -7,16 +7,16 @@ namespace engine {
 
 void Camera::Register(ComponentRegistry& registry) {
     registry.Register<Camera>("Camera")
-        .Field("projection", &Camera::projection_)
-        .Field("fieldOfView", &Camera::fieldOfView_)
-        .Field("orthographicSize", &Camera::orthographicSize_)
-        .Field("nearClip", &Camera::nearClip_)
-        .Field("farClip", &Camera::farClip_)
-        .Field("clearFlags", &Camera::clearFlags_)
-        .Field("backgroundColor", &Camera::backgroundColor_)
-        .Field("cullingMask", &Camera::cullingMask_)
-        .Field("depth", &Camera::depth_)
-        .Field("targetTexture", &Camera::targetTextureName_);
+        .Field("projection", &Camera::_projection)
+        .Field("fieldOfView", &Camera::_fieldOfView)
+        .Field("orthographicSize", &Camera::_orthographicSize)
+        .Field("nearClip", &Camera::_nearClip)
+        .Field("farClip", &Camera::_farClip)
+        .Field("clearFlags", &Camera::_clearFlags)
+        .Field("backgroundColor", &Camera::_backgroundColor)
+        .Field("cullingMask", &Camera::_cullingMask)
+        .Field("depth", &Camera::_depth)
+        .Field("targetTexture", &Camera::_targetTextureName);
 }
 
 Mat4 Camera::View() const {
@@ -25,8 +25,8 @@ Mat4 Camera::View() const {
 }
 
 Mat4 Camera::ProjectionMatrix(float aspect) const {
-    return projection_ == Projection::Perspective ? Mat4::Perspective(fieldOfView_, aspect, nearClip_, farClip_)
-                                                  : Mat4::Orthographic(orthographicSize_, aspect, nearClip_, farClip_);
+    return _projection == Projection::Perspective ? Mat4::Perspective(_fieldOfView, aspect, _nearClip, _farClip)
+                                                  : Mat4::Orthographic(_orthographicSize, aspect, _nearClip, _farClip);
 }
 
 }  // namespace engine

@@ -40,73 +40,73 @@ class Camera final : public Component {
 public:
     static void Register(ComponentRegistry& registry);
 
-    Projection GetProjection() const { return projection_; }
-    void SetProjection(Projection p) { projection_ = p; }
-    float FieldOfView() const { return fieldOfView_; }  // vertical, degrees
-    void SetFieldOfView(float degrees) { fieldOfView_ = degrees; }
-    float OrthographicSize() const { return orthographicSize_; }  // half the visible height
-    void SetOrthographicSize(float halfHeight) { orthographicSize_ = halfHeight; }
-    float NearClip() const { return nearClip_; }
-    float FarClip() const { return farClip_; }
-    void SetClipPlanes(float nearClip, float farClip) { nearClip_ = nearClip; farClip_ = farClip; }
+    Projection GetProjection() const { return _projection; }
+    void SetProjection(Projection p) { _projection = p; }
+    float FieldOfView() const { return _fieldOfView; }  // vertical, degrees
+    void SetFieldOfView(float degrees) { _fieldOfView = degrees; }
+    float OrthographicSize() const { return _orthographicSize; }  // half the visible height
+    void SetOrthographicSize(float halfHeight) { _orthographicSize = halfHeight; }
+    float NearClip() const { return _nearClip; }
+    float FarClip() const { return _farClip; }
+    void SetClipPlanes(float nearClip, float farClip) { _nearClip = nearClip; _farClip = farClip; }
 
-    ClearFlags GetClearFlags() const { return clearFlags_; }
-    void SetClearFlags(ClearFlags flags) { clearFlags_ = flags; }
-    Color BackgroundColor() const { return backgroundColor_; }
-    void SetBackgroundColor(Color c) { backgroundColor_ = c; }
-    std::uint32_t CullingMask() const { return cullingMask_; }
-    void SetCullingMask(std::uint32_t mask) { cullingMask_ = mask; }
-    float Depth() const { return depth_; }
-    void SetDepth(float depth) { depth_ = depth; }
+    ClearFlags GetClearFlags() const { return _clearFlags; }
+    void SetClearFlags(ClearFlags flags) { _clearFlags = flags; }
+    Color BackgroundColor() const { return _backgroundColor; }
+    void SetBackgroundColor(Color c) { _backgroundColor = c; }
+    std::uint32_t CullingMask() const { return _cullingMask; }
+    void SetCullingMask(std::uint32_t mask) { _cullingMask = mask; }
+    float Depth() const { return _depth; }
+    void SetDepth(float depth) { _depth = depth; }
 
     // nullptr draws into the window.
-    RenderTexture* TargetTexture() const { return target_.get(); }
-    const std::shared_ptr<RenderTexture>& SharedTargetTexture() const { return target_; }
-    void SetTargetTexture(std::shared_ptr<RenderTexture> target) { target_ = std::move(target); }
-    const std::string& TargetTextureName() const { return targetTextureName_; }
+    RenderTexture* TargetTexture() const { return _target.get(); }
+    const std::shared_ptr<RenderTexture>& SharedTargetTexture() const { return _target; }
+    void SetTargetTexture(std::shared_ptr<RenderTexture> target) { _target = std::move(target); }
+    const std::string& TargetTextureName() const { return _targetTextureName; }
     void SetTargetTextureName(std::string name) {
-        targetTextureName_ = std::move(name);
-        targetResolved_ = false;
+        _targetTextureName = std::move(name);
+        _targetResolved = false;
     }
     // Set by the renderer once it has looked the named target up (found or not).
-    bool TargetResolved() const { return targetResolved_ || targetTextureName_.empty(); }
-    void MarkTargetResolved() { targetResolved_ = true; }
+    bool TargetResolved() const { return _targetResolved || _targetTextureName.empty(); }
+    void MarkTargetResolved() { _targetResolved = true; }
     // After drawing into its target texture, the camera blits it through `material` (a
     // full-screen shader reading "_MainTex") into `destination` (nullptr: the window).
     void SetPostPass(std::shared_ptr<Material> material, std::shared_ptr<RenderTexture> destination = nullptr) {
-        postMaterial_ = std::move(material);
-        postDestination_ = std::move(destination);
+        _postMaterial = std::move(material);
+        _postDestination = std::move(destination);
     }
-    Material* PostMaterial() const { return postMaterial_.get(); }
-    RenderTexture* PostDestination() const { return postDestination_.get(); }
+    Material* PostMaterial() const { return _postMaterial.get(); }
+    RenderTexture* PostDestination() const { return _postDestination.get(); }
     // Not owned; runs instead of the post material while set (it must outlive the setting).
-    ImageEffect* GetImageEffect() const { return imageEffect_; }
-    void SetImageEffect(ImageEffect* effect) { imageEffect_ = effect; }
+    ImageEffect* GetImageEffect() const { return _imageEffect; }
+    void SetImageEffect(ImageEffect* effect) { _imageEffect = effect; }
 
     Mat4 View() const;
     Mat4 ProjectionMatrix(float aspect) const;
 
 protected:
-    void OnEnable() override { registration_.Enable(this, GetEngine()); }
-    void OnDisable() override { registration_.Disable(this); }
+    void OnEnable() override { _registration.Enable(this, GetEngine()); }
+    void OnDisable() override { _registration.Disable(this); }
 
 private:
-    Projection projection_ = Projection::Perspective;
-    float fieldOfView_ = 60;
-    float orthographicSize_ = 5;
-    float nearClip_ = 0.3f;
-    float farClip_ = 1000;
-    ClearFlags clearFlags_ = ClearFlags::SolidColor;
-    Color backgroundColor_{0.19f, 0.3f, 0.47f, 1};
-    std::uint32_t cullingMask_ = kEverything;
-    float depth_ = 0;
-    std::shared_ptr<RenderTexture> target_;
-    std::string targetTextureName_;
-    bool targetResolved_ = false;
-    std::shared_ptr<Material> postMaterial_;
-    std::shared_ptr<RenderTexture> postDestination_;
-    ImageEffect* imageEffect_ = nullptr;
-    SceneRegistration<Camera> registration_;
+    Projection _projection = Projection::Perspective;
+    float _fieldOfView = 60;
+    float _orthographicSize = 5;
+    float _nearClip = 0.3f;
+    float _farClip = 1000;
+    ClearFlags _clearFlags = ClearFlags::SolidColor;
+    Color _backgroundColor{0.19f, 0.3f, 0.47f, 1};
+    std::uint32_t _cullingMask = kEverything;
+    float _depth = 0;
+    std::shared_ptr<RenderTexture> _target;
+    std::string _targetTextureName;
+    bool _targetResolved = false;
+    std::shared_ptr<Material> _postMaterial;
+    std::shared_ptr<RenderTexture> _postDestination;
+    ImageEffect* _imageEffect = nullptr;
+    SceneRegistration<Camera> _registration;
 };
 
 }  // namespace engine

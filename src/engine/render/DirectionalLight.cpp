@@ -6,10 +6,10 @@ namespace engine {
 
 void DirectionalLight::Register(ComponentRegistry& registry) {
     registry.Register<DirectionalLight>("DirectionalLight")
-        .Field("color", &DirectionalLight::color_)
-        .Field("intensity", &DirectionalLight::intensity_)
-        .Field("ambientSky", &DirectionalLight::ambientSky_)
-        .Field("ambientGround", &DirectionalLight::ambientGround_);
+        .Field("color", &DirectionalLight::_color)
+        .Field("intensity", &DirectionalLight::_intensity)
+        .Field("ambientSky", &DirectionalLight::_ambientSky)
+        .Field("ambientGround", &DirectionalLight::_ambientGround);
 }
 
 }  // namespace engine

@@ -16,27 +16,27 @@ class DirectionalLight final : public Component {
 public:
     static void Register(ComponentRegistry& registry);
 
-    Color GetColor() const { return color_; }
-    void SetColor(Color c) { color_ = c; }
-    float Intensity() const { return intensity_; }
-    void SetIntensity(float i) { intensity_ = i; }
-    Color AmbientSky() const { return ambientSky_; }
-    Color AmbientGround() const { return ambientGround_; }
+    Color GetColor() const { return _color; }
+    void SetColor(Color c) { _color = c; }
+    float Intensity() const { return _intensity; }
+    void SetIntensity(float i) { _intensity = i; }
+    Color AmbientSky() const { return _ambientSky; }
+    Color AmbientGround() const { return _ambientGround; }
     void SetAmbient(Color sky, Color ground) {
-        ambientSky_ = sky;
-        ambientGround_ = ground;
+        _ambientSky = sky;
+        _ambientGround = ground;
     }
 
 protected:
-    void OnEnable() override { registration_.Enable(this, GetEngine()); }
-    void OnDisable() override { registration_.Disable(this); }
+    void OnEnable() override { _registration.Enable(this, GetEngine()); }
+    void OnDisable() override { _registration.Disable(this); }
 
 private:
-    Color color_{1, 1, 1, 1};
-    float intensity_ = 1;
-    Color ambientSky_{0, 0, 0, 0};
-    Color ambientGround_{0, 0, 0, 0};
-    SceneRegistration<DirectionalLight> registration_;
+    Color _color{1, 1, 1, 1};
+    float _intensity = 1;
+    Color _ambientSky{0, 0, 0, 0};
+    Color _ambientGround{0, 0, 0, 0};
+    SceneRegistration<DirectionalLight> _registration;
 };
 
 }  // namespace engine

@@ -26,28 +26,28 @@ std::unique_ptr<GraphicsContext> GraphicsContext::Create(Window& window) {
 }
 
 GraphicsContext::GraphicsContext(Window& window, void* context, std::unique_ptr<GlApi> gl)
-    : window_(&window), context_(context), gl_(std::move(gl)) {
+    : _window(&window), _context(context), _gl(std::move(gl)) {
     auto text = [this](GLenum name) {
-        const auto* s = reinterpret_cast<const char*>(gl_->GetString(name));
+        const auto* s = reinterpret_cast<const char*>(_gl->GetString(name));
         return std::string(s ? s : "?");
     };
-    description_ = text(GL_VENDOR) + "/" + text(GL_RENDERER) + " | " + text(GL_VERSION);
-    LogInfo("[Render | Context] {}", description_);
+    _description = text(GL_VENDOR) + "/" + text(GL_RENDERER) + " | " + text(GL_VERSION);
+    LogInfo("[Render | Context] {}", _description);
 }
 
-GraphicsContext::~GraphicsContext() { SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_)); }
+GraphicsContext::~GraphicsContext() { SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context)); }
 
 void GraphicsContext::ClearWindow(float r, float g, float b, float a) const {
-    const PixelSize size = window_->DrawableSize();
-    gl_->BindFramebuffer(GL_FRAMEBUFFER, 0);
-    gl_->Viewport(0, 0, size.width, size.height);
-    gl_->DepthMask(GL_TRUE);
-    gl_->ClearColor(r, g, b, a);
-    gl_->Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const PixelSize size = _window->DrawableSize();
+    _gl->BindFramebuffer(GL_FRAMEBUFFER, 0);
+    _gl->Viewport(0, 0, size.width, size.height);
+    _gl->DepthMask(GL_TRUE);
+    _gl->ClearColor(r, g, b, a);
+    _gl->Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void GraphicsContext::Present() const { SDL_GL_SwapWindow(window_->Native()); }
+void GraphicsContext::Present() const { SDL_GL_SwapWindow(_window->Native()); }
 
-void GraphicsContext::Finish() const { gl_->Finish(); }
+void GraphicsContext::Finish() const { _gl->Finish(); }
 
 }  // namespace engine

@@ -18,12 +18,12 @@ public:
     GraphicsContext(const GraphicsContext&) = delete;
     GraphicsContext& operator=(const GraphicsContext&) = delete;
 
-    const GlApi& Gl() const { return *gl_; }
-    GlFlavor Flavor() const { return window_->Config().flavor; }
+    const GlApi& Gl() const { return *_gl; }
+    GlFlavor Flavor() const { return _window->Config().flavor; }
     bool IsEs() const { return Flavor() == GlFlavor::Es30; }
-    Window& GetWindow() const { return *window_; }
+    Window& GetWindow() const { return *_window; }
     // "Mesa/llvmpipe (LLVM 15.0.6, 256 bits) | OpenGL 4.5 (Core Profile) Mesa 22.3.6", for logs.
-    const std::string& Description() const { return description_; }
+    const std::string& Description() const { return _description; }
     // Clears the window's framebuffer (colour and depth), for frames no camera covers.
     void ClearWindow(float r, float g, float b, float a) const;
     // Shows the frame drawn into the window's framebuffer.
@@ -34,10 +34,10 @@ public:
 private:
     GraphicsContext(Window& window, void* context, std::unique_ptr<GlApi> gl);
 
-    Window* window_;
-    void* context_;  // SDL_GLContext
-    std::unique_ptr<GlApi> gl_;
-    std::string description_;
+    Window* _window;
+    void* _context;  // SDL_GLContext
+    std::unique_ptr<GlApi> _gl;
+    std::string _description;
 };
 
 }  // namespace engine

@@ -4,24 +4,24 @@
 
 namespace engine {
 
-Material::Material(const Shader* shader, std::string name) : shader_(shader), name_(std::move(name)) {
-    properties_.reserve(4);
+Material::Material(const Shader* shader, std::string name) : _shader(shader), _name(std::move(name)) {
+    _properties.reserve(4);
     SetColor("_Color", Color{});
 }
 
 void Material::SetShader(const Shader* shader) {
-    shader_ = shader;
-    for (const Property& p : properties_) p.location = kUnresolved;
+    _shader = shader;
+    for (const Property& p : _properties) p.location = kUnresolved;
 }
 
 Material::Property* Material::Find(std::string_view name) {
-    for (Property& p : properties_)
+    for (Property& p : _properties)
         if (p.name == name) return &p;
     return nullptr;
 }
 
 const Material::Property* Material::Find(std::string_view name) const {
-    for (const Property& p : properties_)
+    for (const Property& p : _properties)
         if (p.name == name) return &p;
     return nullptr;
 }
@@ -29,11 +29,11 @@ const Material::Property* Material::Find(std::string_view name) const {
 Material::Property& Material::FindOrAdd(std::string_view name, Kind kind) {
     if (Property* p = Find(name)) {
         if (p->kind != kind)
-            LogWarning("[Render | Material] '{}' property '{}' changes kind", name_, name);
+            LogWarning("[Render | Material] '{}' property '{}' changes kind", _name, name);
         p->kind = kind;
         return *p;
     }
-    Property& p = properties_.emplace_back();
+    Property& p = _properties.emplace_back();
     p.name = std::string(name);
     p.kind = kind;
     return p;

@@ -34,11 +34,11 @@ public:
 
     explicit Material(const Shader* shader, std::string name = {});
 
-    const std::string& Name() const { return name_; }
-    const Shader* GetShader() const { return shader_; }
+    const std::string& Name() const { return _name; }
+    const Shader* GetShader() const { return _shader; }
     void SetShader(const Shader* shader);
-    BlendMode Blend() const { return blend_; }
-    void SetBlend(BlendMode blend) { blend_ = blend; }
+    BlendMode Blend() const { return _blend; }
+    void SetBlend(BlendMode blend) { _blend = blend; }
 
     void SetColor(std::string_view name, Color color);
     void SetFloat(std::string_view name, float value);
@@ -52,17 +52,17 @@ public:
     Color MainColor() const { return GetColor("_Color").value_or(Color{}); }
     void SetMainColor(Color color) { SetColor("_Color", color); }
 
-    const std::vector<Property>& Properties() const { return properties_; }
+    const std::vector<Property>& Properties() const { return _properties; }
 
 private:
     Property* Find(std::string_view name);
     const Property* Find(std::string_view name) const;
     Property& FindOrAdd(std::string_view name, Kind kind);
 
-    const Shader* shader_;
-    std::string name_;
-    BlendMode blend_ = BlendMode::Opaque;
-    std::vector<Property> properties_;
+    const Shader* _shader;
+    std::string _name;
+    BlendMode _blend = BlendMode::Opaque;
+    std::vector<Property> _properties;
 };
 
 }  // namespace engine

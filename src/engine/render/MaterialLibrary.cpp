@@ -40,9 +40,9 @@ bool IsSoft(const Shader* shader, const BuiltinShaders& shaders) {
 }  // namespace
 
 MaterialLibrary::MaterialLibrary(const GraphicsContext& context, const BuiltinShaders& shaders)
-    : context_(&context), shaders_(&shaders) {
-    materials_.reserve(64);
-    renderTextures_.reserve(4);
+    : _context(&context), _shaders(&shaders) {
+    _materials.reserve(64);
+    _renderTextures.reserve(4);
 }
 
 MaterialLibrary::~MaterialLibrary() = default;
@@ -84,10 +84,10 @@ bool MaterialLibrary::Load(const json& document, std::string_view source) {
                 return false;
             }
             std::shared_ptr<RenderTexture> target =
-                RenderTexture::Create(*context_, static_cast<int>(size[0]), static_cast<int>(size[1]));
+                RenderTexture::Create(*_context, static_cast<int>(size[0]), static_cast<int>(size[1]));
             if (!target) return false;
             // A new texture holds whatever the driver left there: start transparent.
-            const GlApi& gl = context_->Gl();
+            const GlApi& gl = _context->Gl();
             gl.BindFramebuffer(GL_FRAMEBUFFER, target->Framebuffer());
             gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             gl.DepthMask(GL_TRUE);
@@ -95,12 +95,12 @@ bool MaterialLibrary::Load(const json& document, std::string_view source) {
             gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
             bool replaced = false;
-            for (auto& [n, t] : renderTextures_)
+            for (auto& [n, t] : _renderTextures)
                 if (n == name) {
                     t = target;
                     replaced = true;
                 }
-            if (!replaced) renderTextures_.emplace_back(name, std::move(target));
+            if (!replaced) _renderTextures.emplace_back(name, std::move(target));
         }
     }
     if (const auto it = document.find("materials"); it != document.end()) {
@@ -122,11 +122,11 @@ bool MaterialLibrary::LoadMaterial(const std::string& name, const json& definiti
     if (!definition.is_object()) return fail("expected an object");
     const auto shaderName = definition.find("shader");
     if (shaderName == definition.end() || !shaderName->is_string()) return fail("needs \"shader\": a built-in shader's name");
-    const Shader* shader = shaders_->ByName(shaderName->get<std::string>());
+    const Shader* shader = _shaders->ByName(shaderName->get<std::string>());
     if (shader == nullptr) return fail("unknown shader '" + shaderName->get<std::string>() + "'");
 
     auto material = std::make_shared<Material>(shader, name);
-    if (IsSoft(shader, *shaders_)) {
+    if (IsSoft(shader, *_shaders)) {
         // Uniforms keep their last value per program: every soft material sets its own.
         material->SetFloat("_Gloss", 0);
         material->SetFloat("_Rim", 0);
@@ -168,32 +168,32 @@ bool MaterialLibrary::LoadMaterial(const std::string& name, const json& definiti
             return fail("unknown key '" + key + "'");
         }
     }
-    for (auto& [n, m] : materials_)
+    for (auto& [n, m] : _materials)
         if (n == name) {
             // Renderers holding the old one keep it; the colour profiles reach the new one.
             m = std::move(material);
             return true;
         }
-    materials_.emplace_back(name, std::move(material));
+    _materials.emplace_back(name, std::move(material));
     return true;
 }
 
 std::shared_ptr<Material> MaterialLibrary::Find(std::string_view name) const {
-    for (const auto& [n, m] : materials_)
+    for (const auto& [n, m] : _materials)
         if (n == name) return m;
-    if (reportedMissing_.insert(std::string(name)).second)
+    if (_reportedMissing.insert(std::string(name)).second)
         LogError("[Render | Materials] No material '{}'; what names it is not drawn", name);
     return nullptr;
 }
 
 Material* MaterialLibrary::Get(std::string_view name) const {
-    for (const auto& [n, m] : materials_)
+    for (const auto& [n, m] : _materials)
         if (n == name) return m.get();
     return nullptr;
 }
 
 std::shared_ptr<RenderTexture> MaterialLibrary::FindRenderTexture(std::string_view name) const {
-    for (const auto& [n, t] : renderTextures_)
+    for (const auto& [n, t] : _renderTextures)
         if (n == name) return t;
     return nullptr;
 }
@@ -201,12 +201,12 @@ std::shared_ptr<RenderTexture> MaterialLibrary::FindRenderTexture(std::string_vi
 Material& MaterialLibrary::Add(std::string name, const Shader* shader) {
     auto material = std::make_shared<Material>(shader, name);
     Material& ref = *material;
-    for (auto& [n, m] : materials_)
+    for (auto& [n, m] : _materials)
         if (n == name) {
             m = std::move(material);
             return ref;
         }
-    materials_.emplace_back(std::move(name), std::move(material));
+    _materials.emplace_back(std::move(name), std::move(material));
     return ref;
 }
 

@@ -54,17 +54,17 @@ public:
     // Sets a colour property of the named material; false (and nothing set) when there is none.
     bool SetColor(std::string_view material, std::string_view property, Color color);
 
-    std::size_t MaterialCount() const { return materials_.size(); }
-    std::size_t RenderTextureCount() const { return renderTextures_.size(); }
+    std::size_t MaterialCount() const { return _materials.size(); }
+    std::size_t RenderTextureCount() const { return _renderTextures.size(); }
 
 private:
     bool LoadMaterial(const std::string& name, const nlohmann::json& definition, std::string_view source);
 
-    const GraphicsContext* context_;
-    const BuiltinShaders* shaders_;
-    std::vector<std::pair<std::string, std::shared_ptr<Material>>> materials_;
-    std::vector<std::pair<std::string, std::shared_ptr<RenderTexture>>> renderTextures_;
-    mutable std::set<std::string, std::less<>> reportedMissing_;
+    const GraphicsContext* _context;
+    const BuiltinShaders* _shaders;
+    std::vector<std::pair<std::string, std::shared_ptr<Material>>> _materials;
+    std::vector<std::pair<std::string, std::shared_ptr<RenderTexture>>> _renderTextures;
+    mutable std::set<std::string, std::less<>> _reportedMissing;
 };
 
 }  // namespace engine

@@ -22,14 +22,14 @@ std::unique_ptr<Mesh> Mesh::Create(const GraphicsContext& context, const MeshDat
         }
     const GlApi& gl = context.Gl();
     std::unique_ptr<Mesh> mesh(new Mesh(gl, std::move(name)));
-    gl.GenVertexArrays(1, &mesh->vao_);
-    gl.GenBuffers(1, &mesh->vbo_);
-    gl.GenBuffers(1, &mesh->ibo_);
-    gl.BindVertexArray(mesh->vao_);
-    gl.BindBuffer(GL_ARRAY_BUFFER, mesh->vbo_);
+    gl.GenVertexArrays(1, &mesh->_vao);
+    gl.GenBuffers(1, &mesh->_vbo);
+    gl.GenBuffers(1, &mesh->_ibo);
+    gl.BindVertexArray(mesh->_vao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, mesh->_vbo);
     gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)),
                   data.vertices.data(), GL_STATIC_DRAW);
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh->ibo_);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh->_ibo);
     gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
                   data.indices.data(), GL_STATIC_DRAW);
     constexpr auto stride = static_cast<GLsizei>(sizeof(Vertex));
@@ -40,28 +40,28 @@ std::unique_ptr<Mesh> Mesh::Create(const GraphicsContext& context, const MeshDat
     gl.EnableVertexAttribArray(2);
     gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, uv)));
     gl.BindVertexArray(0);
-    mesh->indexCount_ = data.indices.size();
+    mesh->_indexCount = data.indices.size();
     Vec3 low = data.vertices.front().position, high = low;
     for (const Vertex& v : data.vertices) {
         low = {std::min(low.x, v.position.x), std::min(low.y, v.position.y), std::min(low.z, v.position.z)};
         high = {std::max(high.x, v.position.x), std::max(high.y, v.position.y), std::max(high.z, v.position.z)};
     }
-    mesh->boundsCentre_ = (low + high) * 0.5f;
-    mesh->boundsSize_ = high - low;
+    mesh->_boundsCentre = (low + high) * 0.5f;
+    mesh->_boundsSize = high - low;
     for (const Vertex& v : data.vertices)
-        mesh->boundsRadius_ = std::max(mesh->boundsRadius_, Length(v.position - mesh->boundsCentre_));
+        mesh->_boundsRadius = std::max(mesh->_boundsRadius, Length(v.position - mesh->_boundsCentre));
     return mesh;
 }
 
 Mesh::~Mesh() {
-    gl_->DeleteBuffers(1, &ibo_);
-    gl_->DeleteBuffers(1, &vbo_);
-    gl_->DeleteVertexArrays(1, &vao_);
+    _gl->DeleteBuffers(1, &_ibo);
+    _gl->DeleteBuffers(1, &_vbo);
+    _gl->DeleteVertexArrays(1, &_vao);
 }
 
 void Mesh::Draw() const {
-    gl_->BindVertexArray(vao_);
-    gl_->DrawElements(GL_TRIANGLES, static_cast<GLsizei>(indexCount_), GL_UNSIGNED_INT, nullptr);
+    _gl->BindVertexArray(_vao);
+    _gl->DrawElements(GL_TRIANGLES, static_cast<GLsizei>(_indexCount), GL_UNSIGNED_INT, nullptr);
 }
 
 }  // namespace engine

@@ -19,29 +19,29 @@ public:
     Mesh(const Mesh&) = delete;
     Mesh& operator=(const Mesh&) = delete;
 
-    const std::string& Name() const { return name_; }
-    std::size_t IndexCount() const { return indexCount_; }
-    std::size_t TriangleCount() const { return indexCount_ / 3; }
+    const std::string& Name() const { return _name; }
+    std::size_t IndexCount() const { return _indexCount; }
+    std::size_t TriangleCount() const { return _indexCount / 3; }
     // A sphere around every vertex, in the mesh's own space (for culling against the view).
-    Vec3 BoundsCentre() const { return boundsCentre_; }
-    float BoundsRadius() const { return boundsRadius_; }
+    Vec3 BoundsCentre() const { return _boundsCentre; }
+    float BoundsRadius() const { return _boundsRadius; }
     // The box around every vertex (centred on BoundsCentre), in the mesh's own space.
-    Vec3 BoundsSize() const { return boundsSize_; }
+    Vec3 BoundsSize() const { return _boundsSize; }
     // Binds the vertex array and issues the draw; the caller has set up the program.
     void Draw() const;
 
 private:
-    Mesh(const GlApi& gl, std::string name) : gl_(&gl), name_(std::move(name)) {}
+    Mesh(const GlApi& gl, std::string name) : _gl(&gl), _name(std::move(name)) {}
 
-    const GlApi* gl_;
-    std::string name_;
-    std::uint32_t vao_ = 0;
-    std::uint32_t vbo_ = 0;
-    std::uint32_t ibo_ = 0;
-    std::size_t indexCount_ = 0;
-    Vec3 boundsCentre_;
-    float boundsRadius_ = 0;
-    Vec3 boundsSize_;
+    const GlApi* _gl;
+    std::string _name;
+    std::uint32_t _vao = 0;
+    std::uint32_t _vbo = 0;
+    std::uint32_t _ibo = 0;
+    std::size_t _indexCount = 0;
+    Vec3 _boundsCentre;
+    float _boundsRadius = 0;
+    Vec3 _boundsSize;
 };
 
 }  // namespace engine

@@ -8,26 +8,26 @@ namespace engine {
 
 void MeshRenderer::Register(ComponentRegistry& registry) {
     registry.Register<MeshRenderer>("MeshRenderer")
-        .Field("mesh", &MeshRenderer::shapeName_)
-        .Field("size", &MeshRenderer::size_)
-        .Field("radius", &MeshRenderer::radius_)
-        .Field("topRadius", &MeshRenderer::topRadius_)
-        .Field("height", &MeshRenderer::height_)
-        .Field("segments", &MeshRenderer::segments_)
-        .Field("bevel", &MeshRenderer::bevel_)
-        .Field("material", &MeshRenderer::materialName_);
+        .Field("mesh", &MeshRenderer::_shapeName)
+        .Field("size", &MeshRenderer::_size)
+        .Field("radius", &MeshRenderer::_radius)
+        .Field("topRadius", &MeshRenderer::_topRadius)
+        .Field("height", &MeshRenderer::_height)
+        .Field("segments", &MeshRenderer::_segments)
+        .Field("bevel", &MeshRenderer::_bevel)
+        .Field("material", &MeshRenderer::_materialName);
 }
 
 void MeshRenderer::OnCreate() {
-    if (shapeName_.empty()) return;  // made in code, or a template that sets only the material
-    const std::optional<MeshShape> shape = ParseMeshShape(shapeName_);
+    if (_shapeName.empty()) return;  // made in code, or a template that sets only the material
+    const std::optional<MeshShape> shape = ParseMeshShape(_shapeName);
     if (!shape) {
         LogError("[Render | MeshRenderer] '{}': unknown mesh '{}' (box, sphere, cylinder, cone, plane, roundedTile)",
-                 GetObject().Name(), shapeName_);
+                 GetObject().Name(), _shapeName);
         return;
     }
-    description_ = {.shape = *shape, .size = size_, .radius = radius_, .topRadius = topRadius_, .height = height_,
-                    .segments = segments_, .bevel = bevel_};
+    _description = {.shape = *shape, .size = _size, .radius = _radius, .topRadius = _topRadius, .height = _height,
+                    .segments = _segments, .bevel = _bevel};
 }
 
 }  // namespace engine

@@ -27,49 +27,49 @@ class MeshRenderer final : public Component {
 public:
     MeshRenderer() = default;
     MeshRenderer(std::shared_ptr<const Mesh> mesh, std::shared_ptr<Material> material)
-        : mesh_(std::move(mesh)), material_(std::move(material)) {}
+        : _mesh(std::move(mesh)), _material(std::move(material)) {}
     static void Register(ComponentRegistry& registry);
 
-    const Mesh* GetMesh() const { return mesh_.get(); }
-    void SetMesh(std::shared_ptr<const Mesh> mesh) { mesh_ = std::move(mesh); }
-    Material* GetMaterial() const { return material_.get(); }
-    void SetMaterial(std::shared_ptr<Material> material) { material_ = std::move(material); }
+    const Mesh* GetMesh() const { return _mesh.get(); }
+    void SetMesh(std::shared_ptr<const Mesh> mesh) { _mesh = std::move(mesh); }
+    Material* GetMaterial() const { return _material.get(); }
+    void SetMaterial(std::shared_ptr<Material> material) { _material = std::move(material); }
 
     // The procedural mesh and the library material the renderer resolves on first draw.
-    const MeshDescription& Description() const { return description_; }
+    const MeshDescription& Description() const { return _description; }
     void SetDescription(const MeshDescription& description) {
-        description_ = description;
-        resolved_ = false;
+        _description = description;
+        _resolved = false;
     }
-    const std::string& MaterialName() const { return materialName_; }
+    const std::string& MaterialName() const { return _materialName; }
     void SetMaterialName(std::string name) {
-        materialName_ = std::move(name);
-        resolved_ = false;
+        _materialName = std::move(name);
+        _resolved = false;
     }
     // Whether the renderer still has to look the description and the name up.
-    bool NeedsResolve() const { return !resolved_; }
-    void MarkResolved() { resolved_ = true; }
+    bool NeedsResolve() const { return !_resolved; }
+    void MarkResolved() { _resolved = true; }
 
 protected:
     void OnCreate() override;
-    void OnEnable() override { registration_.Enable(this, GetEngine()); }
-    void OnDisable() override { registration_.Disable(this); }
+    void OnEnable() override { _registration.Enable(this, GetEngine()); }
+    void OnDisable() override { _registration.Disable(this); }
 
 private:
-    std::shared_ptr<const Mesh> mesh_;
-    std::shared_ptr<Material> material_;
-    MeshDescription description_;
-    std::string materialName_;
-    bool resolved_ = false;
+    std::shared_ptr<const Mesh> _mesh;
+    std::shared_ptr<Material> _material;
+    MeshDescription _description;
+    std::string _materialName;
+    bool _resolved = false;
     // Template form of the description, read into it on creation.
-    std::string shapeName_;
-    Vec3 size_{1, 1, 1};
-    float radius_ = 0.5f;
-    float topRadius_ = 0;
-    float height_ = 1;
-    std::int32_t segments_ = 0;
-    float bevel_ = 0.1f;
-    SceneRegistration<MeshRenderer> registration_;
+    std::string _shapeName;
+    Vec3 _size{1, 1, 1};
+    float _radius = 0.5f;
+    float _topRadius = 0;
+    float _height = 1;
+    std::int32_t _segments = 0;
+    float _bevel = 0.1f;
+    SceneRegistration<MeshRenderer> _registration;
 };
 
 }  // namespace engine

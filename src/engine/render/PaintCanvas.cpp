@@ -33,51 +33,51 @@ std::unique_ptr<PaintCanvas> PaintCanvas::Create(Renderer& renderer, const Paint
 }
 
 PaintCanvas::PaintCanvas(Renderer& renderer, const PaintCanvasConfig& config, std::unique_ptr<RenderTexture> target)
-    : renderer_(&renderer), config_(config), target_(std::move(target)),
-      splat_(std::make_unique<Material>(renderer.Shaders().splat.get(), "Splat")) {
-    splat_->SetColor("_SplatColor", Color{});
-    splat_->SetVector("_Rect", {});
-    splat_->SetFloat("_Seed", 0);
+    : _renderer(&renderer), _config(config), _target(std::move(target)),
+      _splat(std::make_unique<Material>(renderer.Shaders().splat.get(), "Splat")) {
+    _splat->SetColor("_SplatColor", Color{});
+    _splat->SetVector("_Rect", {});
+    _splat->SetFloat("_Seed", 0);
     renderer.AddCanvas(this);
 }
 
 PaintCanvas::~PaintCanvas() {
-    if (renderer_ != nullptr) renderer_->RemoveCanvas(this);
+    if (_renderer != nullptr) _renderer->RemoveCanvas(this);
 }
 
-TextureId PaintCanvas::Texture() const { return target_->ColorTexture(); }
+TextureId PaintCanvas::Texture() const { return _target->ColorTexture(); }
 
 void PaintCanvas::BindTo(Material& ground) const {
     ground.SetTexture("_PaintTex", Texture());
-    ground.SetVector("_PaintRect", {config_.minX, config_.minZ, 1.0f / config_.width, 1.0f / config_.depth});
+    ground.SetVector("_PaintRect", {_config.minX, _config.minZ, 1.0f / _config.width, 1.0f / _config.depth});
 }
 
 void PaintCanvas::Stamp(Vec3 worldPos, float radius, Color colour) {
     if (radius <= 0) return;
-    if (pendingCount_ == kCapacity) Flush();
-    PendingStamp& s = pending_[pendingCount_++];
-    s.u = (worldPos.x - config_.minX) / config_.width;
-    s.v = (worldPos.z - config_.minZ) / config_.depth;
-    s.radiusU = radius / config_.width;
-    s.radiusV = radius / config_.depth;
+    if (_pendingCount == kCapacity) Flush();
+    PendingStamp& s = _pending[_pendingCount++];
+    s.u = (worldPos.x - _config.minX) / _config.width;
+    s.v = (worldPos.z - _config.minZ) / _config.depth;
+    s.radiusU = radius / _config.width;
+    s.radiusV = radius / _config.depth;
     s.colour = colour;
     // Golden-ratio steps turn each splat's rim differently, yet reproducibly.
-    s.seed = static_cast<float>(stampSerial_++) * 2.39996f;
+    s.seed = static_cast<float>(_stampSerial++) * 2.39996f;
 }
 
 void PaintCanvas::Clear() {
-    pendingCount_ = 0;
-    if (renderer_ != nullptr) ClearTarget(renderer_->Context().Gl(), *target_);
+    _pendingCount = 0;
+    if (_renderer != nullptr) ClearTarget(_renderer->Context().Gl(), *_target);
 }
 
 void PaintCanvas::Flush() {
-    if (pendingCount_ == 0 || renderer_ == nullptr) {
-        pendingCount_ = 0;
+    if (_pendingCount == 0 || _renderer == nullptr) {
+        _pendingCount = 0;
         return;
     }
-    const GlApi& gl = renderer_->Context().Gl();
-    const PixelSize size = target_->Size();
-    gl.BindFramebuffer(GL_FRAMEBUFFER, target_->Framebuffer());
+    const GlApi& gl = _renderer->Context().Gl();
+    const PixelSize size = _target->Size();
+    gl.BindFramebuffer(GL_FRAMEBUFFER, _target->Framebuffer());
     gl.Viewport(0, 0, size.width, size.height);
     gl.Disable(GL_DEPTH_TEST);
     gl.Disable(GL_CULL_FACE);
@@ -86,15 +86,15 @@ void PaintCanvas::Flush() {
     gl.Enable(GL_BLEND);
     // Premultiplied "over": colour and coverage accumulate, so the ground blends by alpha.
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    for (std::size_t i = 0; i < pendingCount_; ++i) {
-        const PendingStamp& s = pending_[i];
-        splat_->SetColor("_SplatColor", s.colour);
-        splat_->SetVector("_Rect", {s.u, s.v, s.radiusU, s.radiusV});
-        splat_->SetFloat("_Seed", s.seed);
-        ApplyMaterial(gl, *splat_);
-        renderer_->SplatQuad().Draw();
+    for (std::size_t i = 0; i < _pendingCount; ++i) {
+        const PendingStamp& s = _pending[i];
+        _splat->SetColor("_SplatColor", s.colour);
+        _splat->SetVector("_Rect", {s.u, s.v, s.radiusU, s.radiusV});
+        _splat->SetFloat("_Seed", s.seed);
+        ApplyMaterial(gl, *_splat);
+        _renderer->SplatQuad().Draw();
     }
-    pendingCount_ = 0;
+    _pendingCount = 0;
     gl.Disable(GL_BLEND);
     gl.DepthMask(GL_TRUE);
     gl.BindVertexArray(0);

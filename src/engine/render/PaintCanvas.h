@@ -39,14 +39,14 @@ public:
     void Flush();
 
     TextureId Texture() const;
-    const RenderTexture& Target() const { return *target_; }
-    const PaintCanvasConfig& Config() const { return config_; }
-    std::size_t PendingStamps() const { return pendingCount_; }
+    const RenderTexture& Target() const { return *_target; }
+    const PaintCanvasConfig& Config() const { return _config; }
+    std::size_t PendingStamps() const { return _pendingCount; }
     // Points a PaintedGround material at this canvas.
     void BindTo(Material& ground) const;
 
     // The renderer is going away before this canvas; stamps are dropped from then on.
-    void DetachRenderer() { renderer_ = nullptr; }
+    void DetachRenderer() { _renderer = nullptr; }
 
 private:
     struct PendingStamp {
@@ -58,13 +58,13 @@ private:
 
     PaintCanvas(Renderer& renderer, const PaintCanvasConfig& config, std::unique_ptr<RenderTexture> target);
 
-    Renderer* renderer_;
-    PaintCanvasConfig config_;
-    std::unique_ptr<RenderTexture> target_;
-    std::unique_ptr<Material> splat_;
-    std::array<PendingStamp, kCapacity> pending_{};
-    std::size_t pendingCount_ = 0;
-    std::uint32_t stampSerial_ = 0;
+    Renderer* _renderer;
+    PaintCanvasConfig _config;
+    std::unique_ptr<RenderTexture> _target;
+    std::unique_ptr<Material> _splat;
+    std::array<PendingStamp, kCapacity> _pending{};
+    std::size_t _pendingCount = 0;
+    std::uint32_t _stampSerial = 0;
 };
 
 }  // namespace engine

@@ -63,29 +63,29 @@ public:
     explicit ParticleSystem(const ParticleSettings& settings);
     static void Register(ComponentRegistry& registry);
 
-    const ParticleSettings& Settings() const { return settings_; }
+    const ParticleSettings& Settings() const { return _settings; }
     // Resizes the pool when maxParticles changes (allocates; call while setting up).
     void SetSettings(const ParticleSettings& settings);
 
     // A burst of burstCount particles now; emission continues if it is on.
-    void Play() { Emit(settings_.burstCount); }
+    void Play() { Emit(_settings.burstCount); }
     void Emit(int count);
-    void Clear() { particles_.clear(); }
+    void Clear() { _particles.clear(); }
 
-    bool Emitting() const { return emitting_; }
+    bool Emitting() const { return _emitting; }
     // Turns emission on or off for this system and, if asked, every system below it.
     void SetEmitting(bool on, bool includeChildren = true);
     void SetStartColor(Color color, bool includeChildren = true);
 
-    std::span<const Particle> Particles() const { return particles_; }
-    std::size_t AliveCount() const { return particles_.size(); }
+    std::span<const Particle> Particles() const { return _particles; }
+    std::size_t AliveCount() const { return _particles.size(); }
     // Advances the simulation; OnFrame calls it with the frame's game time.
     void Simulate(float deltaSeconds);
 
 protected:
     void OnCreate() override;
     void OnEnable() override;
-    void OnDisable() override { registration_.Disable(this); }
+    void OnDisable() override { _registration.Disable(this); }
     void OnFrame() override;
 
 private:
@@ -95,33 +95,33 @@ private:
     // The template fields as settings, out-of-range values clamped (one log line each).
     ParticleSettings TemplateSettings() const;
 
-    ParticleSettings settings_;
-    bool fromTemplate_ = false;  // made by the registry: the fields below become the settings
+    ParticleSettings _settings;
+    bool _fromTemplate = false;  // made by the registry: the fields below become the settings
     // Template form of the settings (flat: the template reader has no nested objects).
-    float emissionRate_ = ParticleSettings{}.emissionRate;
-    float emissionPerDistance_ = ParticleSettings{}.emissionPerDistance;
-    std::int32_t burstCount_ = ParticleSettings{}.burstCount;
-    float lifetime_ = ParticleSettings{}.lifetime;
-    float startSpeed_ = ParticleSettings{}.startSpeed;
-    float spreadDegrees_ = ParticleSettings{}.spreadDegrees;
-    float startSize_ = ParticleSettings{}.startSize;
-    float sizeVariance_ = ParticleSettings{}.sizeVariance;
-    float endSizeScale_ = ParticleSettings{}.endSizeScale;
-    Color startColor_ = ParticleSettings{}.startColor;
-    Vec3 gravity_ = ParticleSettings{}.gravity;
-    float drag_ = ParticleSettings{}.drag;
-    std::int32_t maxParticles_ = ParticleSettings{}.maxParticles;
-    std::uint32_t seed_ = ParticleSettings{}.seed;
-    bool playOnEnable_ = ParticleSettings{}.playOnEnable;
-    std::vector<Particle> particles_;
-    float emitDebt_ = 0;  // fractional particles owed by the emission rate
-    float distanceDebt_ = 0;
-    Vec3 lastPosition_{};
-    bool hasLastPosition_ = false;  // the first step after emission starts measures no distance
-    bool emitting_ = false;
-    std::uint32_t random_ = 1;
-    bool seeded_ = false;
-    SceneRegistration<ParticleSystem> registration_;
+    float _emissionRate = ParticleSettings{}.emissionRate;
+    float _emissionPerDistance = ParticleSettings{}.emissionPerDistance;
+    std::int32_t _burstCount = ParticleSettings{}.burstCount;
+    float _lifetime = ParticleSettings{}.lifetime;
+    float _startSpeed = ParticleSettings{}.startSpeed;
+    float _spreadDegrees = ParticleSettings{}.spreadDegrees;
+    float _startSize = ParticleSettings{}.startSize;
+    float _sizeVariance = ParticleSettings{}.sizeVariance;
+    float _endSizeScale = ParticleSettings{}.endSizeScale;
+    Color _startColor = ParticleSettings{}.startColor;
+    Vec3 _gravity = ParticleSettings{}.gravity;
+    float _drag = ParticleSettings{}.drag;
+    std::int32_t _maxParticles = ParticleSettings{}.maxParticles;
+    std::uint32_t _seed = ParticleSettings{}.seed;
+    bool _playOnEnable = ParticleSettings{}.playOnEnable;
+    std::vector<Particle> _particles;
+    float _emitDebt = 0;  // fractional particles owed by the emission rate
+    float _distanceDebt = 0;
+    Vec3 _lastPosition{};
+    bool _hasLastPosition = false;  // the first step after emission starts measures no distance
+    bool _emitting = false;
+    std::uint32_t _random = 1;
+    bool _seeded = false;
+    SceneRegistration<ParticleSystem> _registration;
 };
 
 }  // namespace engine

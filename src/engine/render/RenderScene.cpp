@@ -37,10 +37,10 @@ void RenderScene::OnDestroy() {
 }
 
 void RenderScene::Reserve(std::size_t meshes) {
-    meshRenderers_.reserve(meshes);
-    cameras_.reserve(8);
-    lights_.reserve(4);
-    particleSystems_.reserve(32);
+    _meshRenderers.reserve(meshes);
+    _cameras.reserve(8);
+    _lights.reserve(4);
+    _particleSystems.reserve(32);
 }
 
 }  // namespace engine

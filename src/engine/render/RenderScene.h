@@ -18,24 +18,24 @@ class Renderer;
 
 class RenderScene final : public Component {
 public:
-    explicit RenderScene(Renderer* owner = nullptr) : owner_(owner) {}
+    explicit RenderScene(Renderer* owner = nullptr) : _owner(owner) {}
     // The engine's render scene, or nullptr when no Renderer was made for it.
     static RenderScene* Find(const Engine& engine);
 
-    Renderer* Owner() const { return owner_; }
-    const std::vector<Camera*>& Cameras() const { return cameras_; }
-    const std::vector<MeshRenderer*>& MeshRenderers() const { return meshRenderers_; }
-    const std::vector<DirectionalLight*>& Lights() const { return lights_; }
-    const std::vector<ParticleSystem*>& ParticleSystems() const { return particleSystems_; }
+    Renderer* Owner() const { return _owner; }
+    const std::vector<Camera*>& Cameras() const { return _cameras; }
+    const std::vector<MeshRenderer*>& MeshRenderers() const { return _meshRenderers; }
+    const std::vector<DirectionalLight*>& Lights() const { return _lights; }
+    const std::vector<ParticleSystem*>& ParticleSystems() const { return _particleSystems; }
 
-    void Add(Camera* c) { AddTo(cameras_, c); }
-    void Add(MeshRenderer* m) { AddTo(meshRenderers_, m); }
-    void Add(DirectionalLight* l) { AddTo(lights_, l); }
-    void Add(ParticleSystem* p) { AddTo(particleSystems_, p); }
-    void Remove(Camera* c) { RemoveFrom(cameras_, c); }
-    void Remove(MeshRenderer* m) { RemoveFrom(meshRenderers_, m); }
-    void Remove(DirectionalLight* l) { RemoveFrom(lights_, l); }
-    void Remove(ParticleSystem* p) { RemoveFrom(particleSystems_, p); }
+    void Add(Camera* c) { AddTo(_cameras, c); }
+    void Add(MeshRenderer* m) { AddTo(_meshRenderers, m); }
+    void Add(DirectionalLight* l) { AddTo(_lights, l); }
+    void Add(ParticleSystem* p) { AddTo(_particleSystems, p); }
+    void Remove(Camera* c) { RemoveFrom(_cameras, c); }
+    void Remove(MeshRenderer* m) { RemoveFrom(_meshRenderers, m); }
+    void Remove(DirectionalLight* l) { RemoveFrom(_lights, l); }
+    void Remove(ParticleSystem* p) { RemoveFrom(_particleSystems, p); }
     void Reserve(std::size_t meshes);
 
 protected:
@@ -54,11 +54,11 @@ private:
         list.erase(std::remove(list.begin(), list.end(), item), list.end());
     }
 
-    Renderer* owner_;
-    std::vector<Camera*> cameras_;
-    std::vector<MeshRenderer*> meshRenderers_;
-    std::vector<DirectionalLight*> lights_;
-    std::vector<ParticleSystem*> particleSystems_;
+    Renderer* _owner;
+    std::vector<Camera*> _cameras;
+    std::vector<MeshRenderer*> _meshRenderers;
+    std::vector<DirectionalLight*> _lights;
+    std::vector<ParticleSystem*> _particleSystems;
 };
 
 // Registers a component with its engine's render scene while it is enabled.
@@ -67,17 +67,17 @@ class SceneRegistration {
 public:
     void Enable(T* component, const Engine& engine) {
         RenderScene* scene = RenderScene::Find(engine);
-        scene_ = scene;
+        _scene = scene;
         if (scene != nullptr) scene->Add(component);
     }
     void Disable(T* component) {
-        if (RenderScene* scene = scene_.Get()) scene->Remove(component);
-        scene_.Reset();
+        if (RenderScene* scene = _scene.Get()) scene->Remove(component);
+        _scene.Reset();
     }
-    bool Registered() const { return static_cast<bool>(scene_); }
+    bool Registered() const { return static_cast<bool>(_scene); }
 
 private:
-    Handle<RenderScene> scene_;
+    Handle<RenderScene> _scene;
 };
 
 }  // namespace engine

@@ -13,22 +13,22 @@ std::unique_ptr<RenderTexture> RenderTexture::Create(const GraphicsContext& cont
     }
     const GlApi& gl = context.Gl();
     std::unique_ptr<RenderTexture> rt(new RenderTexture(gl, width, height));
-    gl.GenTextures(1, &rt->colorTexture_);
-    gl.BindTexture(GL_TEXTURE_2D, rt->colorTexture_);
+    gl.GenTextures(1, &rt->_colorTexture);
+    gl.BindTexture(GL_TEXTURE_2D, rt->_colorTexture);
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     gl.BindTexture(GL_TEXTURE_2D, 0);
-    gl.GenRenderbuffers(1, &rt->depthBuffer_);
-    gl.BindRenderbuffer(GL_RENDERBUFFER, rt->depthBuffer_);
+    gl.GenRenderbuffers(1, &rt->_depthBuffer);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, rt->_depthBuffer);
     gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
     gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
-    gl.GenFramebuffers(1, &rt->framebuffer_);
-    gl.BindFramebuffer(GL_FRAMEBUFFER, rt->framebuffer_);
-    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, rt->colorTexture_, 0);
-    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rt->depthBuffer_);
+    gl.GenFramebuffers(1, &rt->_framebuffer);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, rt->_framebuffer);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, rt->_colorTexture, 0);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, rt->_depthBuffer);
     const GLenum status = gl.CheckFramebufferStatus(GL_FRAMEBUFFER);
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
@@ -39,9 +39,9 @@ std::unique_ptr<RenderTexture> RenderTexture::Create(const GraphicsContext& cont
 }
 
 RenderTexture::~RenderTexture() {
-    gl_->DeleteFramebuffers(1, &framebuffer_);
-    gl_->DeleteRenderbuffers(1, &depthBuffer_);
-    gl_->DeleteTextures(1, &colorTexture_);
+    _gl->DeleteFramebuffers(1, &_framebuffer);
+    _gl->DeleteRenderbuffers(1, &_depthBuffer);
+    _gl->DeleteTextures(1, &_colorTexture);
 }
 
 }  // namespace engine

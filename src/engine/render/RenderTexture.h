@@ -19,19 +19,19 @@ public:
     RenderTexture(const RenderTexture&) = delete;
     RenderTexture& operator=(const RenderTexture&) = delete;
 
-    PixelSize Size() const { return {width_, height_}; }
-    TextureId ColorTexture() const { return {colorTexture_}; }
-    std::uint32_t Framebuffer() const { return framebuffer_; }
+    PixelSize Size() const { return {_width, _height}; }
+    TextureId ColorTexture() const { return {_colorTexture}; }
+    std::uint32_t Framebuffer() const { return _framebuffer; }
 
 private:
-    RenderTexture(const GlApi& gl, int width, int height) : gl_(&gl), width_(width), height_(height) {}
+    RenderTexture(const GlApi& gl, int width, int height) : _gl(&gl), _width(width), _height(height) {}
 
-    const GlApi* gl_;
-    int width_;
-    int height_;
-    std::uint32_t framebuffer_ = 0;
-    std::uint32_t colorTexture_ = 0;
-    std::uint32_t depthBuffer_ = 0;
+    const GlApi* _gl;
+    int _width;
+    int _height;
+    std::uint32_t _framebuffer = 0;
+    std::uint32_t _colorTexture = 0;
+    std::uint32_t _depthBuffer = 0;
 };
 
 }  // namespace engine

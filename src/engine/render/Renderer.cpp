@@ -60,38 +60,38 @@ Renderer* Renderer::Find(const Engine& engine) {
 }
 
 Renderer::Renderer(Engine& engine, GraphicsContext& context, RendererSettings settings)
-    : engine_(&engine), context_(&context), settings_(settings) {}
+    : _engine(&engine), _context(&context), _settings(settings) {}
 
 bool Renderer::Init() {
-    if (!shaders_.Compile(*context_)) {
+    if (!_shaders.Compile(*_context)) {
         LogError("[Render | Renderer] the built-in shaders did not all compile; no renderer");
         return false;
     }
-    splatQuad_ = Mesh::Create(*context_, mesh_builders::Quad(2, 2), "SplatQuad");
-    if (!splatQuad_) return false;
-    materials_ = std::make_unique<MaterialLibrary>(*context_, shaders_);
-    if (!settings_.materialsFile.empty()) {
-        const std::string file = engine_->AssetRoot() + "/" + settings_.materialsFile;
-        if (std::filesystem::exists(file)) materials_->LoadFile(file);  // logs its own problems
+    _splatQuad = Mesh::Create(*_context, mesh_builders::Quad(2, 2), "SplatQuad");
+    if (!_splatQuad) return false;
+    _materials = std::make_unique<MaterialLibrary>(*_context, _shaders);
+    if (!_settings.materialsFile.empty()) {
+        const std::string file = _engine->AssetRoot() + "/" + _settings.materialsFile;
+        if (std::filesystem::exists(file)) _materials->LoadFile(file);  // logs its own problems
     }
-    meshCache_.reserve(128);
+    _meshCache.reserve(128);
 
-    Object& object = engine_->CreateObject("[Renderer]");
-    engine_->DontDestroyOnLoad(object);
+    Object& object = _engine->CreateObject("[Renderer]");
+    _engine->DontDestroyOnLoad(object);
     RenderScene& scene = object.AddComponent<RenderScene>(this);
-    scene.Reserve(settings_.reservedMeshes);
-    scene_ = &scene;
-    sceneObject_ = &object;
-    cameraOrder_.reserve(16);
-    canvases_.reserve(4);
+    scene.Reserve(_settings.reservedMeshes);
+    _scene = &scene;
+    _sceneObject = &object;
+    _cameraOrder.reserve(16);
+    _canvases.reserve(4);
 
-    const GlApi& gl = context_->Gl();
-    gl.GenVertexArrays(1, &emptyVao_);
-    gl.GenVertexArrays(1, &particleVao_);
-    gl.GenBuffers(1, &particleVbo_);
-    gl.GenBuffers(1, &particleIbo_);
-    gl.BindVertexArray(particleVao_);
-    gl.BindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    const GlApi& gl = _context->Gl();
+    gl.GenVertexArrays(1, &_emptyVao);
+    gl.GenVertexArrays(1, &_particleVao);
+    gl.GenBuffers(1, &_particleVbo);
+    gl.GenBuffers(1, &_particleIbo);
+    gl.BindVertexArray(_particleVao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, _particleVbo);
     constexpr auto stride = static_cast<GLsizei>(kParticleFloats * sizeof(float));
     gl.EnableVertexAttribArray(0);
     gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
@@ -99,36 +99,36 @@ bool Renderer::Init() {
     gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(3 * sizeof(float)));
     gl.EnableVertexAttribArray(3);
     gl.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(5 * sizeof(float)));
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, particleIbo_);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, _particleIbo);
     gl.BindVertexArray(0);
-    particleVertices_.reserve(settings_.reservedParticles * kParticleQuadFloats);
+    _particleVertices.reserve(_settings.reservedParticles * kParticleQuadFloats);
     return true;
 }
 
 Renderer::~Renderer() {
-    for (PaintCanvas* canvas : canvases_) canvas->DetachRenderer();
-    if (Object* object = sceneObject_.Get()) engine_->DestroyImmediate(*object);
-    const GlApi& gl = context_->Gl();
-    gl.DeleteBuffers(1, &particleIbo_);
-    gl.DeleteBuffers(1, &particleVbo_);
-    gl.DeleteVertexArrays(1, &particleVao_);
-    gl.DeleteVertexArrays(1, &emptyVao_);
+    for (PaintCanvas* canvas : _canvases) canvas->DetachRenderer();
+    if (Object* object = _sceneObject.Get()) _engine->DestroyImmediate(*object);
+    const GlApi& gl = _context->Gl();
+    gl.DeleteBuffers(1, &_particleIbo);
+    gl.DeleteBuffers(1, &_particleVbo);
+    gl.DeleteVertexArrays(1, &_particleVao);
+    gl.DeleteVertexArrays(1, &_emptyVao);
 }
 
 void Renderer::AddCanvas(PaintCanvas* canvas) {
-    if (std::find(canvases_.begin(), canvases_.end(), canvas) == canvases_.end()) canvases_.push_back(canvas);
+    if (std::find(_canvases.begin(), _canvases.end(), canvas) == _canvases.end()) _canvases.push_back(canvas);
 }
 
 void Renderer::RemoveCanvas(PaintCanvas* canvas) {
-    canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), canvas), canvases_.end());
+    _canvases.erase(std::remove(_canvases.begin(), _canvases.end(), canvas), _canvases.end());
 }
 
 Renderer::LightState Renderer::CurrentLight() const {
     LightState light;
-    light.ambient[0] = settings_.ambient.r;
-    light.ambient[1] = settings_.ambient.g;
-    light.ambient[2] = settings_.ambient.b;
-    const RenderScene* scene = scene_.Get();
+    light.ambient[0] = _settings.ambient.r;
+    light.ambient[1] = _settings.ambient.g;
+    light.ambient[2] = _settings.ambient.b;
+    const RenderScene* scene = _scene.Get();
     if (scene == nullptr) return light;
     for (const DirectionalLight* l : scene->Lights()) {
         if (!l->IsActiveAndEnabled()) continue;
@@ -150,44 +150,44 @@ Renderer::LightState Renderer::CurrentLight() const {
 }
 
 void Renderer::Render() {
-    stats_ = {};
-    for (PaintCanvas* canvas : canvases_) canvas->Flush();
-    const RenderScene* scene = scene_.Get();
+    _stats = {};
+    for (PaintCanvas* canvas : _canvases) canvas->Flush();
+    const RenderScene* scene = _scene.Get();
     if (scene == nullptr) return;
 
     // Insertion sort: stable, in place, and the list is short.
-    cameraOrder_.clear();
+    _cameraOrder.clear();
     for (Camera* camera : scene->Cameras()) {
         if (!camera->IsActiveAndEnabled()) continue;
         if (!camera->TargetResolved()) ResolveTarget(*camera);
         // A camera naming a target that does not exist would draw over the window instead.
         if (!camera->TargetTextureName().empty() && camera->TargetTexture() == nullptr) continue;
-        auto at = cameraOrder_.end();
-        while (at != cameraOrder_.begin() && (*(at - 1))->Depth() > camera->Depth()) --at;
-        cameraOrder_.insert(at, camera);
+        auto at = _cameraOrder.end();
+        while (at != _cameraOrder.begin() && (*(at - 1))->Depth() > camera->Depth()) --at;
+        _cameraOrder.insert(at, camera);
     }
     const LightState light = CurrentLight();
-    for (const Camera* camera : cameraOrder_) {
+    for (const Camera* camera : _cameraOrder) {
         DrawCamera(*camera, light);
-        ++stats_.cameras;
+        ++_stats.cameras;
     }
-    const GlApi& gl = context_->Gl();
+    const GlApi& gl = _context->Gl();
     gl.BindVertexArray(0);
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void Renderer::BindTarget(const RenderTexture* target) const {
-    const GlApi& gl = context_->Gl();
-    const PixelSize size = target ? target->Size() : context_->GetWindow().DrawableSize();
+    const GlApi& gl = _context->Gl();
+    const PixelSize size = target ? target->Size() : _context->GetWindow().DrawableSize();
     gl.BindFramebuffer(GL_FRAMEBUFFER, target ? target->Framebuffer() : 0);
     gl.Viewport(0, 0, size.width, size.height);
 }
 
 void Renderer::DrawCamera(const Camera& camera, const LightState& light) {
-    const GlApi& gl = context_->Gl();
+    const GlApi& gl = _context->Gl();
     const RenderTexture* target = camera.TargetTexture();
     BindTarget(target);
-    const PixelSize size = target ? target->Size() : context_->GetWindow().DrawableSize();
+    const PixelSize size = target ? target->Size() : _context->GetWindow().DrawableSize();
 
     gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl.DepthMask(GL_TRUE);
@@ -225,7 +225,7 @@ void Renderer::DrawCamera(const Camera& camera, const LightState& light) {
         }
         const Material* lastMaterial = nullptr;
         const Shader* lastShader = nullptr;
-        for (MeshRenderer* renderer : scene_->MeshRenderers()) {
+        for (MeshRenderer* renderer : _scene->MeshRenderers()) {
             if (renderer->NeedsResolve()) Resolve(*renderer);
             const Mesh* mesh = renderer->GetMesh();
             const Material* material = renderer->GetMaterial();
@@ -234,7 +234,7 @@ void Renderer::DrawCamera(const Camera& camera, const LightState& light) {
             if (!renderer->IsActiveAndEnabled()) continue;
             const Mat4 model = WorldMatrix(renderer->GetTransform());
             if (!frustum.Overlaps(TransformPoint(model, mesh->BoundsCentre()), mesh->BoundsRadius() * MaxAxisScale(model))) {
-                ++stats_.culled;
+                ++_stats.culled;
                 continue;
             }
             const Shader& shader = *material->GetShader();
@@ -251,8 +251,8 @@ void Renderer::DrawCamera(const Camera& camera, const LightState& light) {
             if (u.model >= 0) gl.UniformMatrix4fv(u.model, 1, GL_FALSE, model.m.data());
             if (u.normalMatrix >= 0) gl.UniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, NormalMatrix(model).data());
             mesh->Draw();
-            ++stats_.drawCalls;
-            stats_.triangles += mesh->TriangleCount();
+            ++_stats.drawCalls;
+            _stats.triangles += mesh->TriangleCount();
         }
     }
     DrawParticles(camera, viewProj);
@@ -268,11 +268,11 @@ void Renderer::DrawCamera(const Camera& camera, const LightState& light) {
 
 std::shared_ptr<const Mesh> Renderer::MeshFor(const MeshDescription& description) {
     if (description.shape == MeshShape::None) return nullptr;
-    for (const CachedMesh& cached : meshCache_)
+    for (const CachedMesh& cached : _meshCache)
         if (cached.description == description) return cached.mesh;
     // A new shape or size: made once, kept for every renderer and level that names it.
-    std::shared_ptr<const Mesh> mesh = Mesh::Create(*context_, BuildMesh(description), std::string(MeshShapeName(description.shape)));
-    meshCache_.push_back({description, mesh});
+    std::shared_ptr<const Mesh> mesh = Mesh::Create(*_context, BuildMesh(description), std::string(MeshShapeName(description.shape)));
+    _meshCache.push_back({description, mesh});
     return mesh;
 }
 
@@ -280,13 +280,13 @@ void Renderer::Resolve(MeshRenderer& renderer) {
     renderer.MarkResolved();
     if (renderer.GetMesh() == nullptr) renderer.SetMesh(MeshFor(renderer.Description()));
     if (renderer.GetMaterial() == nullptr && !renderer.MaterialName().empty())
-        renderer.SetMaterial(materials_->Find(renderer.MaterialName()));  // logs a missing name once
+        renderer.SetMaterial(_materials->Find(renderer.MaterialName()));  // logs a missing name once
 }
 
 void Renderer::ResolveTarget(Camera& camera) {
     camera.MarkTargetResolved();
     if (camera.TargetTexture() != nullptr) return;
-    std::shared_ptr<RenderTexture> target = materials_->FindRenderTexture(camera.TargetTextureName());
+    std::shared_ptr<RenderTexture> target = _materials->FindRenderTexture(camera.TargetTextureName());
     if (!target)
         LogError("[Render | Renderer] Camera '{}' names render texture '{}', which the material library lacks; not drawn",
                  camera.GetObject().Name(), camera.TargetTextureName());
@@ -296,25 +296,25 @@ void Renderer::ResolveTarget(Camera& camera) {
 void Renderer::DrawParticles(const Camera& camera, const Mat4& viewProj) {
     const std::uint32_t mask = camera.CullingMask();
     std::size_t total = 0;
-    for (const ParticleSystem* system : scene_->ParticleSystems())
+    for (const ParticleSystem* system : _scene->ParticleSystems())
         if (system->IsActiveAndEnabled() && (mask & LayerBit(system->GetObject().Layer())) != 0)
             total += system->AliveCount();
     if (total == 0) return;
 
-    const GlApi& gl = context_->Gl();
-    if (total > particleCapacity_) {
+    const GlApi& gl = _context->Gl();
+    if (total > _particleCapacity) {
         // Grows only when more particles are alive than ever before.
-        particleCapacity_ = std::max({total, particleCapacity_ * 2, settings_.reservedParticles});
-        particleVertices_.reserve(particleCapacity_ * kParticleQuadFloats);
+        _particleCapacity = std::max({total, _particleCapacity * 2, _settings.reservedParticles});
+        _particleVertices.reserve(_particleCapacity * kParticleQuadFloats);
         std::vector<std::uint32_t> indices;
-        indices.reserve(particleCapacity_ * 6);
-        for (std::uint32_t q = 0; q < particleCapacity_; ++q) {
+        indices.reserve(_particleCapacity * 6);
+        for (std::uint32_t q = 0; q < _particleCapacity; ++q) {
             const std::uint32_t b = q * 4;
             indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
         }
-        gl.BindVertexArray(particleVao_);
-        gl.BindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleCapacity_ * kParticleQuadFloats * sizeof(float)),
+        gl.BindVertexArray(_particleVao);
+        gl.BindBuffer(GL_ARRAY_BUFFER, _particleVbo);
+        gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_particleCapacity * kParticleQuadFloats * sizeof(float)),
                       nullptr, GL_DYNAMIC_DRAW);
         gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                       indices.data(), GL_STATIC_DRAW);
@@ -323,11 +323,11 @@ void Renderer::DrawParticles(const Camera& camera, const Mat4& viewProj) {
     const Transform& eye = camera.GetTransform();
     const Vec3 right = eye.Right();
     const Vec3 up = eye.Up();
-    particleVertices_.clear();
+    _particleVertices.clear();
     auto push = [this](Vec3 p, float u, float v, Color c) {
-        particleVertices_.insert(particleVertices_.end(), {p.x, p.y, p.z, u, v, c.r, c.g, c.b, c.a});
+        _particleVertices.insert(_particleVertices.end(), {p.x, p.y, p.z, u, v, c.r, c.g, c.b, c.a});
     };
-    for (const ParticleSystem* system : scene_->ParticleSystems()) {
+    for (const ParticleSystem* system : _scene->ParticleSystems()) {
         if (!system->IsActiveAndEnabled() || (mask & LayerBit(system->GetObject().Layer())) == 0) continue;
         for (const Particle& p : system->Particles()) {
             const Vec3 r = right * (p.size * 0.5f);
@@ -339,11 +339,11 @@ void Renderer::DrawParticles(const Camera& camera, const Mat4& viewProj) {
         }
     }
 
-    gl.BindVertexArray(particleVao_);
-    gl.BindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-    gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(particleVertices_.size() * sizeof(float)),
-                     particleVertices_.data());
-    const Shader& shader = *shaders_.particle;
+    gl.BindVertexArray(_particleVao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, _particleVbo);
+    gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(_particleVertices.size() * sizeof(float)),
+                     _particleVertices.data());
+    const Shader& shader = *_shaders.particle;
     gl.UseProgram(shader.Program());
     gl.UniformMatrix4fv(shader.Builtins().viewProj, 1, GL_FALSE, viewProj.m.data());
     gl.Disable(GL_CULL_FACE);
@@ -351,12 +351,12 @@ void Renderer::DrawParticles(const Camera& camera, const Mat4& viewProj) {
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl.DepthMask(GL_FALSE);
     gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(total * 6), GL_UNSIGNED_INT, nullptr);
-    ++stats_.drawCalls;
-    stats_.particles += total;
+    ++_stats.drawCalls;
+    _stats.particles += total;
 }
 
 void Renderer::Blit(TextureId source, Material& material, const RenderTexture* destination) {
-    const GlApi& gl = context_->Gl();
+    const GlApi& gl = _context->Gl();
     BindTarget(destination);
     gl.Disable(GL_DEPTH_TEST);
     gl.Disable(GL_CULL_FACE);
@@ -366,14 +366,14 @@ void Renderer::Blit(TextureId source, Material& material, const RenderTexture* d
         LogWarning("[Render | Renderer] full-screen material '{}' has no shader", material.Name());
         return;
     }
-    gl.BindVertexArray(emptyVao_);
+    gl.BindVertexArray(_emptyVao);
     gl.DrawArrays(GL_TRIANGLES, 0, 3);
     gl.BindVertexArray(0);
-    ++stats_.drawCalls;
+    ++_stats.drawCalls;
 }
 
 void Renderer::Clear(const RenderTexture* target, Color color) {
-    const GlApi& gl = context_->Gl();
+    const GlApi& gl = _context->Gl();
     BindTarget(target);
     gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl.DepthMask(GL_TRUE);
@@ -381,6 +381,6 @@ void Renderer::Clear(const RenderTexture* target, Color color) {
     gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-bool Renderer::SaveScreenshot(const std::string& path) const { return engine::SaveScreenshot(*context_, path); }
+bool Renderer::SaveScreenshot(const std::string& path) const { return engine::SaveScreenshot(*_context, path); }
 
 }  // namespace engine

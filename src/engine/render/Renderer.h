@@ -68,23 +68,23 @@ public:
     // PNG of the window's framebuffer as drawn so far.
     bool SaveScreenshot(const std::string& path) const;
 
-    GraphicsContext& Context() const { return *context_; }
-    const BuiltinShaders& Shaders() const { return shaders_; }
-    const Shader* LitShader() const { return shaders_.lit.get(); }
-    const Shader* UnlitShader() const { return shaders_.unlit.get(); }
-    const Shader* FullScreenShader() const { return shaders_.fullScreen.get(); }
-    const Shader* PaintedGroundShader() const { return shaders_.paintedGround.get(); }
-    const Mesh& SplatQuad() const { return *splatQuad_; }
-    const FrameStats& LastFrame() const { return stats_; }
-    const RendererSettings& Settings() const { return settings_; }
-    void SetAmbient(Color ambient) { settings_.ambient = ambient; }
+    GraphicsContext& Context() const { return *_context; }
+    const BuiltinShaders& Shaders() const { return _shaders; }
+    const Shader* LitShader() const { return _shaders.lit.get(); }
+    const Shader* UnlitShader() const { return _shaders.unlit.get(); }
+    const Shader* FullScreenShader() const { return _shaders.fullScreen.get(); }
+    const Shader* PaintedGroundShader() const { return _shaders.paintedGround.get(); }
+    const Mesh& SplatQuad() const { return *_splatQuad; }
+    const FrameStats& LastFrame() const { return _stats; }
+    const RendererSettings& Settings() const { return _settings; }
+    void SetAmbient(Color ambient) { _settings.ambient = ambient; }
 
     // Shared materials and render textures by name, as templates name them.
-    MaterialLibrary& Materials() const { return *materials_; }
+    MaterialLibrary& Materials() const { return *_materials; }
     // The uploaded mesh of a description, made on first request and kept; nullptr for an
     // empty description (or a mesh that could not be made, logged once).
     std::shared_ptr<const Mesh> MeshFor(const MeshDescription& description);
-    std::size_t CachedMeshCount() const { return meshCache_.size(); }
+    std::size_t CachedMeshCount() const { return _meshCache.size(); }
 
     // Paint canvases register themselves; their stamps are drawn at the start of Render.
     void AddCanvas(PaintCanvas* canvas);
@@ -107,28 +107,28 @@ private:
     void Resolve(MeshRenderer& renderer);
     void ResolveTarget(Camera& camera);
 
-    Engine* engine_;
-    GraphicsContext* context_;
-    RendererSettings settings_;
-    BuiltinShaders shaders_;
-    Handle<RenderScene> scene_;
-    Handle<Object> sceneObject_;
-    std::unique_ptr<Mesh> splatQuad_;
-    std::unique_ptr<MaterialLibrary> materials_;
+    Engine* _engine;
+    GraphicsContext* _context;
+    RendererSettings _settings;
+    BuiltinShaders _shaders;
+    Handle<RenderScene> _scene;
+    Handle<Object> _sceneObject;
+    std::unique_ptr<Mesh> _splatQuad;
+    std::unique_ptr<MaterialLibrary> _materials;
     struct CachedMesh {
         MeshDescription description;
         std::shared_ptr<const Mesh> mesh;  // empty when it could not be made
     };
-    std::vector<CachedMesh> meshCache_;
-    std::vector<Camera*> cameraOrder_;
-    std::vector<PaintCanvas*> canvases_;
-    std::vector<float> particleVertices_;
-    std::uint32_t particleVao_ = 0;
-    std::uint32_t particleVbo_ = 0;
-    std::uint32_t particleIbo_ = 0;
-    std::size_t particleCapacity_ = 0;  // quads the GPU buffers hold
-    std::uint32_t emptyVao_ = 0;         // the full-screen triangle needs a bound vertex array
-    FrameStats stats_;
+    std::vector<CachedMesh> _meshCache;
+    std::vector<Camera*> _cameraOrder;
+    std::vector<PaintCanvas*> _canvases;
+    std::vector<float> _particleVertices;
+    std::uint32_t _particleVao = 0;
+    std::uint32_t _particleVbo = 0;
+    std::uint32_t _particleIbo = 0;
+    std::size_t _particleCapacity = 0;  // quads the GPU buffers hold
+    std::uint32_t _emptyVao = 0;         // the full-screen triangle needs a bound vertex array
+    FrameStats _stats;
 };
 
 // The world matrix of a transform and its parents (scale, rotation, translation at each level).

@@ -73,19 +73,19 @@ std::unique_ptr<Shader> Shader::Create(const GraphicsContext& context, std::stri
 }
 
 Shader::Shader(const GlApi& gl, std::string name, std::uint32_t program)
-    : gl_(&gl), name_(std::move(name)), program_(program) {
-    builtins_.model = UniformLocation("_Model");
-    builtins_.viewProj = UniformLocation("_ViewProj");
-    builtins_.normalMatrix = UniformLocation("_NormalMatrix");
-    builtins_.lightDir = UniformLocation("_LightDir");
-    builtins_.lightColor = UniformLocation("_LightColor");
-    builtins_.ambient = UniformLocation("_Ambient");
-    builtins_.ambientGround = UniformLocation("_AmbientGround");
-    builtins_.cameraPos = UniformLocation("_CameraPos");
+    : _gl(&gl), _name(std::move(name)), _program(program) {
+    _builtins.model = UniformLocation("_Model");
+    _builtins.viewProj = UniformLocation("_ViewProj");
+    _builtins.normalMatrix = UniformLocation("_NormalMatrix");
+    _builtins.lightDir = UniformLocation("_LightDir");
+    _builtins.lightColor = UniformLocation("_LightColor");
+    _builtins.ambient = UniformLocation("_Ambient");
+    _builtins.ambientGround = UniformLocation("_AmbientGround");
+    _builtins.cameraPos = UniformLocation("_CameraPos");
 }
 
-Shader::~Shader() { gl_->DeleteProgram(program_); }
+Shader::~Shader() { _gl->DeleteProgram(_program); }
 
-int Shader::UniformLocation(const char* name) const { return gl_->GetUniformLocation(program_, name); }
+int Shader::UniformLocation(const char* name) const { return _gl->GetUniformLocation(_program, name); }
 
 }  // namespace engine

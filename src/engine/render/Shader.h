@@ -33,18 +33,18 @@ public:
     Shader(const Shader&) = delete;
     Shader& operator=(const Shader&) = delete;
 
-    const std::string& Name() const { return name_; }
+    const std::string& Name() const { return _name; }
     int UniformLocation(const char* name) const;
-    const BuiltinUniforms& Builtins() const { return builtins_; }
-    std::uint32_t Program() const { return program_; }
+    const BuiltinUniforms& Builtins() const { return _builtins; }
+    std::uint32_t Program() const { return _program; }
 
 private:
     Shader(const GlApi& gl, std::string name, std::uint32_t program);
 
-    const GlApi* gl_;
-    std::string name_;
-    std::uint32_t program_;
-    BuiltinUniforms builtins_;
+    const GlApi* _gl;
+    std::string _name;
+    std::uint32_t _program;
+    BuiltinUniforms _builtins;
 };
 
 }  // namespace engine

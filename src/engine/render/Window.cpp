@@ -42,19 +42,19 @@ std::unique_ptr<Window> Window::Create(const WindowConfig& config) {
 }
 
 Window::~Window() {
-    SDL_DestroyWindow(window_);
+    SDL_DestroyWindow(_window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 PixelSize Window::Size() const {
     PixelSize s;
-    SDL_GetWindowSize(window_, &s.width, &s.height);
+    SDL_GetWindowSize(_window, &s.width, &s.height);
     return s;
 }
 
 PixelSize Window::DrawableSize() const {
     PixelSize s;
-    SDL_GL_GetDrawableSize(window_, &s.width, &s.height);
+    SDL_GL_GetDrawableSize(_window, &s.width, &s.height);
     if (s.width <= 0 || s.height <= 0) s = Size();  // the off-screen driver may not report one
     return s;
 }

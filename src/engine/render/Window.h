@@ -36,15 +36,15 @@ public:
 
     PixelSize Size() const;          // in screen units
     PixelSize DrawableSize() const;  // in pixels (differs from Size on high-DPI screens)
-    bool Headless() const { return config_.headless; }
-    const WindowConfig& Config() const { return config_; }
-    SDL_Window* Native() const { return window_; }
+    bool Headless() const { return _config.headless; }
+    const WindowConfig& Config() const { return _config; }
+    SDL_Window* Native() const { return _window; }
 
 private:
-    Window(SDL_Window* window, WindowConfig config) : window_(window), config_(std::move(config)) {}
+    Window(SDL_Window* window, WindowConfig config) : _window(window), _config(std::move(config)) {}
 
-    SDL_Window* window_;
-    WindowConfig config_;
+    SDL_Window* _window;
+    WindowConfig _config;
 };
 
 }  // namespace engine

@@ -15,23 +15,23 @@ std::string ErrorText(int error) { return std::generic_category().message(error)
 // Closes on scope exit unless released; keeps every early return from leaking the descriptor.
 class FileDescriptor {
 public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
+    explicit FileDescriptor(int fd) : _fd(fd) {}
     ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
+        if (_fd >= 0) ::close(_fd);
     }
     FileDescriptor(const FileDescriptor&) = delete;
     FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int Get() const { return fd_; }
-    bool IsOpen() const { return fd_ >= 0; }
+    int Get() const { return _fd; }
+    bool IsOpen() const { return _fd >= 0; }
     // Closes now and reports the result, since a failed close can mean lost data.
     int Close() {
-        const int result = ::close(fd_);
-        fd_ = -1;
+        const int result = ::close(_fd);
+        _fd = -1;
         return result;
     }
 
 private:
-    int fd_;
+    int _fd;
 };
 
 bool WriteAll(int fd, std::string_view content) {

@@ -18,7 +18,7 @@ public:
     bool Flush() override { return true; }
 
 private:
-    std::map<std::string, std::string, std::less<>> values_;
+    std::map<std::string, std::string, std::less<>> _values;
 };
 
 }  // namespace engine

@@ -32,42 +32,42 @@ void SqlitePreferenceStore::StatementFinalizer::operator()(sqlite3_stmt* stateme
 
 SqlitePreferenceStore::SqlitePreferenceStore() : SqlitePreferenceStore(DataFolder() / "preferences.db") {}
 
-SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path databaseFile) : databaseFile_(std::move(databaseFile)) {
+SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path databaseFile) : _databaseFile(std::move(databaseFile)) {
     if (!Open()) {
-        const char* reason = database_ ? sqlite3_errmsg(database_.get()) : "out of memory";
+        const char* reason = _database ? sqlite3_errmsg(_database.get()) : "out of memory";
         LogError("[SqlitePreferenceStore | Open] Cannot use {}: {}; preferences are kept in memory only",
-                 databaseFile_.string(), reason);
-        begin_.reset();
-        commit_.reset();
-        rollback_.reset();
-        upsert_.reset();
-        delete_.reset();
-        database_.reset();
-        values_.clear();
+                 _databaseFile.string(), reason);
+        _begin.reset();
+        _commit.reset();
+        _rollback.reset();
+        _upsert.reset();
+        _delete.reset();
+        _database.reset();
+        _values.clear();
     }
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
-    if (!pending_.empty()) Flush();
+    if (!_pending.empty()) Flush();
 }
 
 bool SqlitePreferenceStore::Open() {
     sqlite3* raw = nullptr;
-    const int opened = sqlite3_open_v2(databaseFile_.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    database_.reset(raw);  // a handle comes back even on failure and carries the message
+    const int opened = sqlite3_open_v2(_databaseFile.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    _database.reset(raw);  // a handle comes back even on failure and carries the message
     if (opened != SQLITE_OK) return false;
     sqlite3_extended_result_codes(raw, 1);
     // A garbage file opens fine; the first statement that reads the header fails.
     return sqlite3_exec(raw, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
            sqlite3_exec(raw, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr) == SQLITE_OK &&
            sqlite3_exec(raw, kCreateTable, nullptr, nullptr, nullptr) == SQLITE_OK &&
-           Prepare("BEGIN IMMEDIATE", begin_) && Prepare("COMMIT", commit_) && Prepare("ROLLBACK", rollback_) &&
-           Prepare(kUpsert, upsert_) && Prepare(kDelete, delete_) && LoadAllRows();
+           Prepare("BEGIN IMMEDIATE", _begin) && Prepare("COMMIT", _commit) && Prepare("ROLLBACK", _rollback) &&
+           Prepare(kUpsert, _upsert) && Prepare(kDelete, _delete) && LoadAllRows();
 }
 
 bool SqlitePreferenceStore::Prepare(const char* sql, Statement& statement) {
     sqlite3_stmt* raw = nullptr;
-    const int result = sqlite3_prepare_v3(database_.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
+    const int result = sqlite3_prepare_v3(_database.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr);
     statement.reset(raw);
     return result == SQLITE_OK;
 }
@@ -84,65 +84,65 @@ bool SqlitePreferenceStore::LoadAllRows() {
     if (!Prepare(kSelectAll, select)) return false;
     int result;
     while ((result = sqlite3_step(select.get())) == SQLITE_ROW)
-        values_.insert_or_assign(std::string(ColumnText(select.get(), 0)), std::string(ColumnText(select.get(), 1)));
+        _values.insert_or_assign(std::string(ColumnText(select.get(), 0)), std::string(ColumnText(select.get(), 1)));
     return result == SQLITE_DONE;
 }
 
 std::string SqlitePreferenceStore::GetString(std::string_view key) const {
-    const auto it = values_.find(key);
-    return it != values_.end() ? it->second : std::string();
+    const auto it = _values.find(key);
+    return it != _values.end() ? it->second : std::string();
 }
 
 void SqlitePreferenceStore::SetString(std::string_view key, std::string_view value) {
-    values_.insert_or_assign(std::string(key), std::string(value));
-    if (database_) pending_.insert_or_assign(std::string(key), std::string(value));
+    _values.insert_or_assign(std::string(key), std::string(value));
+    if (_database) _pending.insert_or_assign(std::string(key), std::string(value));
 }
 
-bool SqlitePreferenceStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+bool SqlitePreferenceStore::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
 
 void SqlitePreferenceStore::DeleteKey(std::string_view key) {
-    if (const auto it = values_.find(key); it != values_.end()) values_.erase(it);
-    if (database_) pending_.insert_or_assign(std::string(key), std::nullopt);
+    if (const auto it = _values.find(key); it != _values.end()) _values.erase(it);
+    if (_database) _pending.insert_or_assign(std::string(key), std::nullopt);
 }
 
 bool SqlitePreferenceStore::CommitPending() {
-    for (const auto& [key, value] : pending_) {
-        const Statement& statement = value ? upsert_ : delete_;
+    for (const auto& [key, value] : _pending) {
+        const Statement& statement = value ? _upsert : _delete;
         if (!BindText(statement.get(), 1, key) || (value && !BindText(statement.get(), 2, *value))) {
             sqlite3_clear_bindings(statement.get());
             return false;
         }
         if (!Run(statement)) return false;
     }
-    return Run(commit_);
+    return Run(_commit);
 }
 
 bool SqlitePreferenceStore::Flush() {
-    if (!database_) return false;
-    if (pending_.empty()) return true;
-    if (!Run(begin_)) {
-        LogError("[SqlitePreferenceStore | Flush] Cannot begin a transaction in {}: {}", databaseFile_.string(),
-                 sqlite3_errmsg(database_.get()));
+    if (!_database) return false;
+    if (_pending.empty()) return true;
+    if (!Run(_begin)) {
+        LogError("[SqlitePreferenceStore | Flush] Cannot begin a transaction in {}: {}", _databaseFile.string(),
+                 sqlite3_errmsg(_database.get()));
         return false;
     }
     if (!CommitPending()) {
         // Read the message before the rollback replaces it.
-        const std::string reason = sqlite3_errmsg(database_.get());
-        if (!sqlite3_get_autocommit(database_.get())) Run(rollback_);
-        LogError("[SqlitePreferenceStore | Flush] Cannot save {} preferences to {}: {}", pending_.size(),
-                 databaseFile_.string(), reason);
+        const std::string reason = sqlite3_errmsg(_database.get());
+        if (!sqlite3_get_autocommit(_database.get())) Run(_rollback);
+        LogError("[SqlitePreferenceStore | Flush] Cannot save {} preferences to {}: {}", _pending.size(),
+                 _databaseFile.string(), reason);
         return false;  // kept pending, so the next Flush tries again
     }
-    pending_.clear();
+    _pending.clear();
     return true;
 }
 
 bool SqlitePreferenceStore::Checkpoint() {
-    if (!database_) return false;
-    const int result = sqlite3_wal_checkpoint_v2(database_.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (!_database) return false;
+    const int result = sqlite3_wal_checkpoint_v2(_database.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     if (result != SQLITE_OK) {
-        LogWarning("[SqlitePreferenceStore | Checkpoint] Checkpoint of {} failed: {}", databaseFile_.string(),
-                   sqlite3_errmsg(database_.get()));
+        LogWarning("[SqlitePreferenceStore | Checkpoint] Checkpoint of {} failed: {}", _databaseFile.string(),
+                   sqlite3_errmsg(_database.get()));
         return false;
     }
     return true;

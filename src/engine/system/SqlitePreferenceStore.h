@@ -39,8 +39,8 @@ public:
     bool Checkpoint();
 
     // False when the database could not be opened and values live in memory only.
-    bool IsPersistent() const { return database_ != nullptr; }
-    const std::filesystem::path& DatabaseFile() const { return databaseFile_; }
+    bool IsPersistent() const { return _database != nullptr; }
+    const std::filesystem::path& DatabaseFile() const { return _databaseFile; }
 
 private:
     struct DatabaseCloser {
@@ -57,13 +57,13 @@ private:
     bool Prepare(const char* sql, Statement& statement);
     bool Run(const Statement& statement);
 
-    std::filesystem::path databaseFile_;
+    std::filesystem::path _databaseFile;
     // Declared before the statements so that they are finalized before it closes.
-    std::unique_ptr<sqlite3, DatabaseCloser> database_;
-    Statement begin_, commit_, rollback_, upsert_, delete_;
-    std::map<std::string, std::string, std::less<>> values_;
+    std::unique_ptr<sqlite3, DatabaseCloser> _database;
+    Statement _begin, _commit, _rollback, _upsert, _delete;
+    std::map<std::string, std::string, std::less<>> _values;
     // Writes since the last successful Flush; an empty optional is a deletion.
-    std::map<std::string, std::optional<std::string>, std::less<>> pending_;
+    std::map<std::string, std::optional<std::string>, std::less<>> _pending;
 };
 
 }  // namespace engine

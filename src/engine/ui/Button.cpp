@@ -8,27 +8,27 @@
 namespace engine {
 
 void Button::SetInteractable(bool on) {
-    interactable_ = on;
-    if (!on) pressed_ = false;
+    _interactable = on;
+    if (!on) _pressed = false;
     ApplyTint();
 }
 
-bool Button::IsInteractable() const { return interactable_ && CanvasGroup::EffectiveState(GetObject()).interactable; }
+bool Button::IsInteractable() const { return _interactable && CanvasGroup::EffectiveState(GetObject()).interactable; }
 
 Button::State Button::CurrentState() const {
     if (!IsInteractable()) return State::Disabled;
-    return pressed_ ? State::Pressed : State::Normal;
+    return _pressed ? State::Pressed : State::Normal;
 }
 
 Graphic* Button::TargetGraphic() const {
-    if (Graphic* g = targetGraphic_.Get()) return g;
+    if (Graphic* g = _targetGraphic.Get()) return g;
     return GetComponent<Graphic>();
 }
 
 void Button::SetColors(Color normal, Color pressed, Color disabled) {
-    normalColor_ = normal;
-    pressedColor_ = pressed;
-    disabledColor_ = disabled;
+    _normalColor = normal;
+    _pressedColor = pressed;
+    _disabledColor = disabled;
     ApplyTint();
 }
 
@@ -36,22 +36,22 @@ void Button::ApplyTint() {
     Graphic* graphic = TargetGraphic();
     if (!graphic) return;
     switch (CurrentState()) {
-        case State::Normal: graphic->SetTint(normalColor_); break;
-        case State::Pressed: graphic->SetTint(pressedColor_); break;
-        case State::Disabled: graphic->SetTint(disabledColor_); break;
+        case State::Normal: graphic->SetTint(_normalColor); break;
+        case State::Pressed: graphic->SetTint(_pressedColor); break;
+        case State::Disabled: graphic->SetTint(_disabledColor); break;
     }
 }
 
 void Button::Click() {
     if (!IsActiveAndEnabled() || !IsInteractable()) return;
-    onClick_.Invoke();
+    _onClick.Invoke();
     InvokePersistentCalls();
 }
 
 void Button::InvokePersistentCalls() {
-    for (std::size_t i = 0; i < onClickTargets_.size() && i < onClickMethods_.size(); ++i) {
-        Component* target = onClickTargets_[i].Get();
-        const std::string_view call = onClickMethods_[i];
+    for (std::size_t i = 0; i < _onClickTargets.size() && i < _onClickMethods.size(); ++i) {
+        Component* target = _onClickTargets[i].Get();
+        const std::string_view call = _onClickMethods[i];
         const std::size_t dot = call.rfind('.');
         if (!target || dot == std::string_view::npos) {
             LogWarning("[UI | Button] '{}': click call {} '{}' has no target or is not \"Type.Method\"", GetObject().Name(), i,
@@ -64,12 +64,12 @@ void Button::InvokePersistentCalls() {
 
 void Button::OnPointerDown(const PointerEventData&) {
     if (!IsInteractable()) return;
-    pressed_ = true;
+    _pressed = true;
     ApplyTint();
 }
 
 void Button::OnPointerUp(const PointerEventData&) {
-    pressed_ = false;
+    _pressed = false;
     ApplyTint();
 }
 
@@ -78,7 +78,7 @@ void Button::OnPointerClick(const PointerEventData&) { Click(); }
 void Button::OnEnable() { ApplyTint(); }
 
 void Button::OnDisable() {
-    pressed_ = false;
+    _pressed = false;
     if (Graphic* graphic = TargetGraphic()) graphic->SetTint({});
 }
 
@@ -87,13 +87,13 @@ void Button::OnLateFrame() { ApplyTint(); }
 
 void Button::Register(ComponentRegistry& registry) {
     registry.Register<Button>("Button")
-        .Field("interactable", &Button::interactable_)
-        .Field("targetGraphic", &Button::targetGraphic_)
-        .Field("normalColor", &Button::normalColor_)
-        .Field("pressedColor", &Button::pressedColor_)
-        .Field("disabledColor", &Button::disabledColor_)
-        .Field("onClickTargets", &Button::onClickTargets_)
-        .Field("onClickMethods", &Button::onClickMethods_)
+        .Field("interactable", &Button::_interactable)
+        .Field("targetGraphic", &Button::_targetGraphic)
+        .Field("normalColor", &Button::_normalColor)
+        .Field("pressedColor", &Button::_pressedColor)
+        .Field("disabledColor", &Button::_disabledColor)
+        .Field("onClickTargets", &Button::_onClickTargets)
+        .Field("onClickMethods", &Button::_onClickMethods)
         .Method("Click", &Button::Click);
 }
 

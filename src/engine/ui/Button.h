@@ -16,16 +16,16 @@ class Button : public Component, public PointerDownHandler, public PointerUpHand
 public:
     enum class State { Normal, Pressed, Disabled };
 
-    UiEvent<>& OnClick() { return onClick_; }
-    bool Interactable() const { return interactable_; }
+    UiEvent<>& OnClick() { return _onClick; }
+    bool Interactable() const { return _interactable; }
     void SetInteractable(bool on);
     // Own flag and the canvas groups above.
     bool IsInteractable() const;
-    bool IsPressed() const { return pressed_; }
+    bool IsPressed() const { return _pressed; }
     State CurrentState() const;
 
     Graphic* TargetGraphic() const;
-    void SetTargetGraphic(Graphic* graphic) { targetGraphic_ = graphic; }
+    void SetTargetGraphic(Graphic* graphic) { _targetGraphic = graphic; }
     void SetColors(Color normal, Color pressed, Color disabled);
 
     // Clicks the button from code (a back key standing for it); ignored when not interactable.
@@ -46,15 +46,15 @@ private:
     void ApplyTint();
     void InvokePersistentCalls();
 
-    bool interactable_ = true;
-    bool pressed_ = false;
-    Handle<Graphic> targetGraphic_;
-    Color normalColor_{1, 1, 1, 1};
-    Color pressedColor_{0.78f, 0.78f, 0.78f, 1};
-    Color disabledColor_{0.78f, 0.78f, 0.78f, 0.5f};
-    std::vector<Handle<Component>> onClickTargets_;
-    std::vector<std::string> onClickMethods_;  // "Type.Method", one per target
-    UiEvent<> onClick_;
+    bool _interactable = true;
+    bool _pressed = false;
+    Handle<Graphic> _targetGraphic;
+    Color _normalColor{1, 1, 1, 1};
+    Color _pressedColor{0.78f, 0.78f, 0.78f, 1};
+    Color _disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    std::vector<Handle<Component>> _onClickTargets;
+    std::vector<std::string> _onClickMethods;  // "Type.Method", one per target
+    UiEvent<> _onClick;
 };
 
 }  // namespace engine

@@ -30,7 +30,7 @@ void Canvas::OnDisable() { std::erase(EnabledCanvases(), this); }
 float Canvas::ScaleFactor() const {
     if (const CanvasScaler* scaler = GetComponent<CanvasScaler>(); scaler && scaler->Enabled())
         return scaler->ComputeScaleFactor(ScreenInfo::Current().PixelSize());
-    return scaleFactor_;
+    return _scaleFactor;
 }
 
 void Canvas::SetScaleFactor(float factor) {
@@ -38,7 +38,7 @@ void Canvas::SetScaleFactor(float factor) {
         LogWarning("[UI | Canvas] refused scale factor {} on '{}'", factor, GetObject().Name());
         return;
     }
-    scaleFactor_ = factor;
+    _scaleFactor = factor;
 }
 
 Vec2 Canvas::Size() const {
@@ -67,13 +67,13 @@ UiNode Canvas::RootNode() const {
 }
 
 const UiDrawList& Canvas::BuildDrawList() {
-    drawList_.Clear();
+    _drawList.Clear();
     ui_walk::Walk(*this, [this](Object& object, const UiNode& node) {
         for (const auto& component : object.Components())
             if (auto* graphic = dynamic_cast<Graphic*>(component.get()); graphic && graphic->IsActiveAndEnabled())
-                graphic->Populate(drawList_, node);
+                graphic->Populate(_drawList, node);
     });
-    return drawList_;
+    return _drawList;
 }
 
 void Canvas::CollectRootCanvases(const Engine& engine, std::vector<Canvas*>& out) {
@@ -82,11 +82,11 @@ void Canvas::CollectRootCanvases(const Engine& engine, std::vector<Canvas*>& out
         if (&canvas->GetEngine() == &engine && canvas->IsActiveAndEnabled() && canvas->IsRoot()) out.push_back(canvas);
     // Insertion sort: stable and allocation-free, and there are only a few canvases.
     for (std::size_t i = 1; i < out.size(); ++i)
-        for (std::size_t j = i; j > 0 && out[j - 1]->sortOrder_ > out[j]->sortOrder_; --j) std::swap(out[j - 1], out[j]);
+        for (std::size_t j = i; j > 0 && out[j - 1]->_sortOrder > out[j]->_sortOrder; --j) std::swap(out[j - 1], out[j]);
 }
 
 void Canvas::Register(ComponentRegistry& registry) {
-    registry.Register<Canvas>("Canvas").Field("sortOrder", &Canvas::sortOrder_).Field("scaleFactor", &Canvas::scaleFactor_);
+    registry.Register<Canvas>("Canvas").Field("sortOrder", &Canvas::_sortOrder).Field("scaleFactor", &Canvas::_scaleFactor);
 }
 
 }  // namespace engine

@@ -23,8 +23,8 @@ class Canvas : public Component {
 public:
     ~Canvas() override;
 
-    int SortOrder() const { return sortOrder_; }
-    void SetSortOrder(int order) { sortOrder_ = order; }
+    int SortOrder() const { return _sortOrder; }
+    void SetSortOrder(int order) { _sortOrder = order; }
     // Screen pixels per canvas unit: the CanvasScaler's when one is enabled, else the own factor.
     float ScaleFactor() const;
     void SetScaleFactor(float factor);
@@ -36,8 +36,8 @@ public:
 
     // Lays the tree out and fills the draw list, reusing its storage.
     const UiDrawList& BuildDrawList();
-    const UiDrawList& DrawList() const { return drawList_; }
-    UiDrawList& MutableDrawList() { return drawList_; }
+    const UiDrawList& DrawList() const { return _drawList; }
+    UiDrawList& MutableDrawList() { return _drawList; }
 
     // Enabled root canvases of `engine`, back to front. Clears `out` first; allocates only
     // when `out` lacks capacity.
@@ -50,9 +50,9 @@ protected:
     void OnDisable() override;
 
 private:
-    int sortOrder_ = 0;
-    float scaleFactor_ = 1;
-    UiDrawList drawList_;
+    int _sortOrder = 0;
+    float _scaleFactor = 1;
+    UiDrawList _drawList;
 };
 
 }  // namespace engine

@@ -5,8 +5,8 @@
 namespace engine {
 
 CanvasGroup::State CanvasGroup::Apply(const State& inherited) const {
-    if (ignoreParentGroups_) return {alpha_, interactable_, blocksRaycasts_};
-    return {inherited.alpha * alpha_, inherited.interactable && interactable_, inherited.blocksRaycasts && blocksRaycasts_};
+    if (_ignoreParentGroups) return {_alpha, _interactable, _blocksRaycasts};
+    return {inherited.alpha * _alpha, inherited.interactable && _interactable, inherited.blocksRaycasts && _blocksRaycasts};
 }
 
 CanvasGroup::State CanvasGroup::EffectiveState(const Object& object) {
@@ -14,10 +14,10 @@ CanvasGroup::State CanvasGroup::EffectiveState(const Object& object) {
     for (const Object* o = &object; o; o = o->Parent()) {
         const CanvasGroup* group = o->GetComponent<CanvasGroup>();
         if (!group || !group->Enabled()) continue;
-        state.alpha *= group->alpha_;
-        state.interactable = state.interactable && group->interactable_;
-        state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts_;
-        if (group->ignoreParentGroups_) break;
+        state.alpha *= group->_alpha;
+        state.interactable = state.interactable && group->_interactable;
+        state.blocksRaycasts = state.blocksRaycasts && group->_blocksRaycasts;
+        if (group->_ignoreParentGroups) break;
     }
     return state;
 }
@@ -30,10 +30,10 @@ bool CanvasGroup::SetAnimatedChannel(std::string_view channel, float value) {
 
 void CanvasGroup::Register(ComponentRegistry& registry) {
     registry.Register<CanvasGroup>("CanvasGroup")
-        .Field("alpha", &CanvasGroup::alpha_)
-        .Field("interactable", &CanvasGroup::interactable_)
-        .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts_)
-        .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups_);
+        .Field("alpha", &CanvasGroup::_alpha)
+        .Field("interactable", &CanvasGroup::_interactable)
+        .Field("blocksRaycasts", &CanvasGroup::_blocksRaycasts)
+        .Field("ignoreParentGroups", &CanvasGroup::_ignoreParentGroups);
 }
 
 }  // namespace engine

@@ -16,14 +16,14 @@ public:
         bool blocksRaycasts = true;
     };
 
-    float Alpha() const { return alpha_; }
-    void SetAlpha(float alpha) { alpha_ = Clamp01(alpha); }
-    bool Interactable() const { return interactable_; }
-    void SetInteractable(bool on) { interactable_ = on; }
-    bool BlocksRaycasts() const { return blocksRaycasts_; }
-    void SetBlocksRaycasts(bool on) { blocksRaycasts_ = on; }
-    bool IgnoreParentGroups() const { return ignoreParentGroups_; }
-    void SetIgnoreParentGroups(bool on) { ignoreParentGroups_ = on; }
+    float Alpha() const { return _alpha; }
+    void SetAlpha(float alpha) { _alpha = Clamp01(alpha); }
+    bool Interactable() const { return _interactable; }
+    void SetInteractable(bool on) { _interactable = on; }
+    bool BlocksRaycasts() const { return _blocksRaycasts; }
+    void SetBlocksRaycasts(bool on) { _blocksRaycasts = on; }
+    bool IgnoreParentGroups() const { return _ignoreParentGroups; }
+    void SetIgnoreParentGroups(bool on) { _ignoreParentGroups = on; }
 
     // `inherited` combined with this group (an ignoring group starts afresh).
     State Apply(const State& inherited) const;
@@ -36,10 +36,10 @@ public:
     static void Register(ComponentRegistry& registry);
 
 private:
-    float alpha_ = 1;
-    bool interactable_ = true;
-    bool blocksRaycasts_ = true;
-    bool ignoreParentGroups_ = false;
+    float _alpha = 1;
+    bool _interactable = true;
+    bool _blocksRaycasts = true;
+    bool _ignoreParentGroups = false;
 };
 
 }  // namespace engine

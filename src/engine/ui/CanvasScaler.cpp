@@ -7,19 +7,19 @@
 namespace engine {
 
 float CanvasScaler::ComputeScaleFactor(Vec2 screen) const {
-    if (mode_ == ScaleMode::ConstantPixelSize) return constantScale_ > 0 ? constantScale_ : 1.0f;
-    if (!(referenceResolution_.x > 0) || !(referenceResolution_.y > 0) || !(screen.x > 0) || !(screen.y > 0)) return 1;
-    const float logWidth = std::log2(screen.x / referenceResolution_.x);
-    const float logHeight = std::log2(screen.y / referenceResolution_.y);
-    return std::exp2(Lerp(logWidth, logHeight, Clamp01(match_)));
+    if (_mode == ScaleMode::ConstantPixelSize) return _constantScale > 0 ? _constantScale : 1.0f;
+    if (!(_referenceResolution.x > 0) || !(_referenceResolution.y > 0) || !(screen.x > 0) || !(screen.y > 0)) return 1;
+    const float logWidth = std::log2(screen.x / _referenceResolution.x);
+    const float logHeight = std::log2(screen.y / _referenceResolution.y);
+    return std::exp2(Lerp(logWidth, logHeight, Clamp01(_match)));
 }
 
 void CanvasScaler::Register(ComponentRegistry& registry) {
     registry.Register<CanvasScaler>("CanvasScaler")
-        .Field("uiScaleMode", &CanvasScaler::mode_)
-        .Field("referenceResolution", &CanvasScaler::referenceResolution_)
-        .Field("matchWidthOrHeight", &CanvasScaler::match_)
-        .Field("scaleFactor", &CanvasScaler::constantScale_);
+        .Field("uiScaleMode", &CanvasScaler::_mode)
+        .Field("referenceResolution", &CanvasScaler::_referenceResolution)
+        .Field("matchWidthOrHeight", &CanvasScaler::_match)
+        .Field("scaleFactor", &CanvasScaler::_constantScale);
 }
 
 }  // namespace engine

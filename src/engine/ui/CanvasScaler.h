@@ -15,14 +15,14 @@ class CanvasScaler : public Component {
 public:
     enum class ScaleMode : std::int32_t { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
 
-    ScaleMode Mode() const { return mode_; }
-    void SetMode(ScaleMode mode) { mode_ = mode; }
-    Vec2 ReferenceResolution() const { return referenceResolution_; }
-    void SetReferenceResolution(Vec2 resolution) { referenceResolution_ = resolution; }
-    float MatchWidthOrHeight() const { return match_; }
-    void SetMatchWidthOrHeight(float match) { match_ = Clamp01(match); }
-    float ConstantScaleFactor() const { return constantScale_; }
-    void SetConstantScaleFactor(float scale) { constantScale_ = scale; }
+    ScaleMode Mode() const { return _mode; }
+    void SetMode(ScaleMode mode) { _mode = mode; }
+    Vec2 ReferenceResolution() const { return _referenceResolution; }
+    void SetReferenceResolution(Vec2 resolution) { _referenceResolution = resolution; }
+    float MatchWidthOrHeight() const { return _match; }
+    void SetMatchWidthOrHeight(float match) { _match = Clamp01(match); }
+    float ConstantScaleFactor() const { return _constantScale; }
+    void SetConstantScaleFactor(float scale) { _constantScale = scale; }
 
     // Screen pixels per canvas unit for a screen of `screen` pixels; 1 for a bad configuration.
     float ComputeScaleFactor(Vec2 screen) const;
@@ -30,10 +30,10 @@ public:
     static void Register(ComponentRegistry& registry);
 
 private:
-    ScaleMode mode_ = ScaleMode::ScaleWithScreenSize;
-    Vec2 referenceResolution_{1080, 1920};
-    float match_ = 0.5f;
-    float constantScale_ = 1;
+    ScaleMode _mode = ScaleMode::ScaleWithScreenSize;
+    Vec2 _referenceResolution{1080, 1920};
+    float _match = 0.5f;
+    float _constantScale = 1;
 };
 
 }  // namespace engine

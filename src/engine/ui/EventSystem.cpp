@@ -46,7 +46,7 @@ float Distance(Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 EventSystem* EventSystem::Current() { return EnabledSystems().empty() ? nullptr : EnabledSystems().back(); }
 
-void EventSystem::OnCreate() { canvases_.reserve(16); }
+void EventSystem::OnCreate() { _canvases.reserve(16); }
 
 void EventSystem::OnEnable() {
     std::erase(EnabledSystems(), this);
@@ -55,19 +55,19 @@ void EventSystem::OnEnable() {
 
 void EventSystem::OnDisable() {
     std::erase(EnabledSystems(), this);
-    if (down_) CancelPress();
-    down_ = dragging_ = false;
+    if (_down) CancelPress();
+    _down = _dragging = false;
 }
 
 void EventSystem::OnFrame() {
-    if (!readsInput_ || Current() != this) return;
+    if (!_readsInput || Current() != this) return;
     const Input* input = Input::Current();
     if (!input) return;
     const Vec2 position = input->PointerPosition();
     if (input->GetPointerDown()) Process({PointerAction::Down, position});
-    else if (input->GetPointer() && !(position == lastInputPosition_)) Process({PointerAction::Move, position});
+    else if (input->GetPointer() && !(position == _lastInputPosition)) Process({PointerAction::Move, position});
     if (input->GetPointerUp()) Process({PointerAction::Up, position});
-    lastInputPosition_ = position;
+    _lastInputPosition = position;
 }
 
 void EventSystem::Process(const PointerEvent& event) {
@@ -79,8 +79,8 @@ void EventSystem::Process(const PointerEvent& event) {
 }
 
 Object* EventSystem::Raycast(Vec2 screen) {
-    Canvas::CollectRootCanvases(GetEngine(), canvases_);
-    for (auto it = canvases_.rbegin(); it != canvases_.rend(); ++it) {
+    Canvas::CollectRootCanvases(GetEngine(), _canvases);
+    for (auto it = _canvases.rbegin(); it != _canvases.rend(); ++it) {
         Object* hit = nullptr;
         ui_walk::Walk(**it, [&](Object& object, const UiNode& node) {
             if (!node.blocksRaycasts || !node.clip.Contains(screen)) return;
@@ -99,66 +99,66 @@ Object* EventSystem::Raycast(Vec2 screen) {
 }
 
 void EventSystem::Down(Vec2 position) {
-    if (down_) Up(data_.position);  // a lost release: finish the old press first
+    if (_down) Up(_data.position);  // a lost release: finish the old press first
     Object* hit = Raycast(position);
-    down_ = true;
-    dragging_ = false;
-    pressed_ = hit;
-    downHandler_ = FindHandler<PointerDownHandler>(hit);
-    upHandler_ = FindHandler<PointerUpHandler>(hit);
-    clickHandler_ = FindHandler<PointerClickHandler>(hit);
-    dragHandler_ = FindHandler<DragHandler>(hit);
-    data_ = {position, position, {}, hit, false};
-    if (auto* handler = As<PointerDownHandler>(downHandler_)) handler->OnPointerDown(data_);
+    _down = true;
+    _dragging = false;
+    _pressed = hit;
+    _downHandler = FindHandler<PointerDownHandler>(hit);
+    _upHandler = FindHandler<PointerUpHandler>(hit);
+    _clickHandler = FindHandler<PointerClickHandler>(hit);
+    _dragHandler = FindHandler<DragHandler>(hit);
+    _data = {position, position, {}, hit, false};
+    if (auto* handler = As<PointerDownHandler>(_downHandler)) handler->OnPointerDown(_data);
 }
 
 void EventSystem::Move(Vec2 position) {
-    if (!down_) return;
-    data_.delta = position - data_.position;
-    data_.position = position;
-    data_.pressed = pressed_.Get();
-    if (!dragging_ && dragHandler_ && Distance(position, data_.pressPosition) >= dragThreshold_) {
-        dragging_ = true;
-        data_.dragging = true;
-        const Object* dragObject = &dragHandler_->GetObject();
-        const bool sameElement = (downHandler_ && &downHandler_->GetObject() == dragObject) ||
-                                 (clickHandler_ && &clickHandler_->GetObject() == dragObject);
+    if (!_down) return;
+    _data.delta = position - _data.position;
+    _data.position = position;
+    _data.pressed = _pressed.Get();
+    if (!_dragging && _dragHandler && Distance(position, _data.pressPosition) >= _dragThreshold) {
+        _dragging = true;
+        _data.dragging = true;
+        const Object* dragObject = &_dragHandler->GetObject();
+        const bool sameElement = (_downHandler && &_downHandler->GetObject() == dragObject) ||
+                                 (_clickHandler && &_clickHandler->GetObject() == dragObject);
         if (!sameElement) CancelPress();
-        if (auto* begin = dynamic_cast<BeginDragHandler*>(FindOn<BeginDragHandler>(dragObject))) begin->OnBeginDrag(data_);
+        if (auto* begin = dynamic_cast<BeginDragHandler*>(FindOn<BeginDragHandler>(dragObject))) begin->OnBeginDrag(_data);
     }
-    if (dragging_)
-        if (auto* drag = As<DragHandler>(dragHandler_)) drag->OnDrag(data_);
+    if (_dragging)
+        if (auto* drag = As<DragHandler>(_dragHandler)) drag->OnDrag(_data);
 }
 
 void EventSystem::Up(Vec2 position) {
-    if (!down_) return;
-    data_.delta = position - data_.position;
-    data_.position = position;
-    data_.pressed = pressed_.Get();
-    down_ = false;
-    if (auto* up = As<PointerUpHandler>(upHandler_)) up->OnPointerUp(data_);
-    if (auto* click = As<PointerClickHandler>(clickHandler_))
-        if (FindHandler<PointerClickHandler>(Raycast(position)) == clickHandler_.Get()) click->OnPointerClick(data_);
-    if (dragging_ && dragHandler_)
-        if (auto* end = dynamic_cast<EndDragHandler*>(FindOn<EndDragHandler>(&dragHandler_->GetObject())))
-            end->OnEndDrag(data_);
-    dragging_ = false;
-    pressed_.Reset();
-    downHandler_.Reset();
-    upHandler_.Reset();
-    clickHandler_.Reset();
-    dragHandler_.Reset();
+    if (!_down) return;
+    _data.delta = position - _data.position;
+    _data.position = position;
+    _data.pressed = _pressed.Get();
+    _down = false;
+    if (auto* up = As<PointerUpHandler>(_upHandler)) up->OnPointerUp(_data);
+    if (auto* click = As<PointerClickHandler>(_clickHandler))
+        if (FindHandler<PointerClickHandler>(Raycast(position)) == _clickHandler.Get()) click->OnPointerClick(_data);
+    if (_dragging && _dragHandler)
+        if (auto* end = dynamic_cast<EndDragHandler*>(FindOn<EndDragHandler>(&_dragHandler->GetObject())))
+            end->OnEndDrag(_data);
+    _dragging = false;
+    _pressed.Reset();
+    _downHandler.Reset();
+    _upHandler.Reset();
+    _clickHandler.Reset();
+    _dragHandler.Reset();
 }
 
 void EventSystem::CancelPress() {
-    if (auto* up = As<PointerUpHandler>(upHandler_)) up->OnPointerUp(data_);
-    downHandler_.Reset();
-    upHandler_.Reset();
-    clickHandler_.Reset();
+    if (auto* up = As<PointerUpHandler>(_upHandler)) up->OnPointerUp(_data);
+    _downHandler.Reset();
+    _upHandler.Reset();
+    _clickHandler.Reset();
 }
 
 void EventSystem::Register(ComponentRegistry& registry) {
-    registry.Register<EventSystem>("EventSystem").Field("dragThreshold", &EventSystem::dragThreshold_);
+    registry.Register<EventSystem>("EventSystem").Field("dragThreshold", &EventSystem::_dragThreshold);
 }
 
 }  // namespace engine

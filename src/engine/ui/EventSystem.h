@@ -30,19 +30,19 @@ public:
 
     static EventSystem* Current();
 
-    float DragThreshold() const { return dragThreshold_; }
-    void SetDragThreshold(float pixels) { dragThreshold_ = pixels > 0 ? pixels : 0; }
+    float DragThreshold() const { return _dragThreshold; }
+    void SetDragThreshold(float pixels) { _dragThreshold = pixels > 0 ? pixels : 0; }
     // Reading engine_input each frame (on by default); off, only Process feeds it.
-    void SetReadsInput(bool on) { readsInput_ = on; }
-    bool ReadsInput() const { return readsInput_; }
+    void SetReadsInput(bool on) { _readsInput = on; }
+    bool ReadsInput() const { return _readsInput; }
 
     void Process(const PointerEvent& event);
     // The top-most raycast target at `screen`, or nullptr.
     Object* Raycast(Vec2 screen);
     bool IsPointerOverUi(Vec2 screen) { return Raycast(screen) != nullptr; }
-    bool IsPointerDown() const { return down_; }
-    Object* PressedObject() const { return pressed_.Get(); }
-    bool IsDragging() const { return dragging_; }
+    bool IsPointerDown() const { return _down; }
+    Object* PressedObject() const { return _pressed.Get(); }
+    bool IsDragging() const { return _dragging; }
 
     static void Register(ComponentRegistry& registry);
 
@@ -58,16 +58,16 @@ private:
     void Up(Vec2 position);
     void CancelPress();
 
-    float dragThreshold_ = kDefaultDragThreshold;
-    bool readsInput_ = true;
+    float _dragThreshold = kDefaultDragThreshold;
+    bool _readsInput = true;
 
-    bool down_ = false;
-    bool dragging_ = false;
-    PointerEventData data_;
-    Handle<Object> pressed_;
-    Handle<Component> downHandler_, upHandler_, clickHandler_, dragHandler_;
-    Vec2 lastInputPosition_{};
-    std::vector<Canvas*> canvases_;  // reserved; reused every raycast
+    bool _down = false;
+    bool _dragging = false;
+    PointerEventData _data;
+    Handle<Object> _pressed;
+    Handle<Component> _downHandler, _upHandler, _clickHandler, _dragHandler;
+    Vec2 _lastInputPosition{};
+    std::vector<Canvas*> _canvases;  // reserved; reused every raycast
 };
 
 }  // namespace engine

@@ -53,7 +53,7 @@ std::shared_ptr<const Font> Font::Load(const std::string& path) {
     auto& cache = FontCache();
     if (auto it = cache.find(path); it != cache.end()) return it->second;
     std::shared_ptr<Font> font(new Font());
-    font->path_ = path;
+    font->_path = path;
     std::vector<unsigned char> file;
     if (!ReadFile(path, file)) {
         LogWarning("[UI | Font] cannot read font '{}'; using the built-in box font", path);
@@ -89,29 +89,29 @@ bool Font::Bake(const std::vector<unsigned char>& file) {
                                            kGlyphCount, packed.data());
         stbtt_PackEnd(&pack);
         if (!ok) continue;
-        atlasWidth_ = atlasHeight_ = size;
+        _atlasWidth = _atlasHeight = size;
         // Flip so row 0 is the bottom, matching v up.
-        atlas_.resize(pixels.size());
+        _atlas.resize(pixels.size());
         for (int row = 0; row < size; ++row)
             std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(row) * size, size,
-                        atlas_.begin() + static_cast<std::ptrdiff_t>(size - 1 - row) * size);
+                        _atlas.begin() + static_cast<std::ptrdiff_t>(size - 1 - row) * size);
         break;
     }
-    if (atlas_.empty()) return false;
+    if (_atlas.empty()) return false;
 
     int ascent = 0, descent = 0, lineGap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
     const float emScale = stbtt_ScaleForPixelHeight(&info, kBakedPixelHeight) / kBakedPixelHeight;
-    ascent_ = static_cast<float>(ascent) * emScale;
-    descent_ = static_cast<float>(descent) * emScale;
-    lineGap_ = static_cast<float>(lineGap) * emScale;
+    _ascent = static_cast<float>(ascent) * emScale;
+    _descent = static_cast<float>(descent) * emScale;
+    _lineGap = static_cast<float>(lineGap) * emScale;
 
     const float inv = 1.0f / kBakedPixelHeight;
-    const float w = static_cast<float>(atlasWidth_), h = static_cast<float>(atlasHeight_);
-    glyphs_.resize(kGlyphCount);
+    const float w = static_cast<float>(_atlasWidth), h = static_cast<float>(_atlasHeight);
+    _glyphs.resize(kGlyphCount);
     for (int i = 0; i < kGlyphCount; ++i) {
         const stbtt_packedchar& p = packed[static_cast<std::size_t>(i)];
-        Glyph& g = glyphs_[static_cast<std::size_t>(i)];
+        Glyph& g = _glyphs[static_cast<std::size_t>(i)];
         g.advance = p.xadvance * inv;
         // stb's y grows downwards from the baseline.
         g.box = UiRect::FromMinMax({p.xoff * inv, -p.yoff2 * inv}, {p.xoff2 * inv, -p.yoff * inv});
@@ -122,25 +122,25 @@ bool Font::Bake(const std::vector<unsigned char>& file) {
 }
 
 void Font::MakeFallback() {
-    fallback_ = true;
-    ascent_ = 0.76f, descent_ = -0.24f, lineGap_ = 0;
-    atlasWidth_ = atlasHeight_ = 4;
-    atlas_.assign(16, 255);
-    glyphs_.assign(kGlyphCount, Glyph{});
+    _fallback = true;
+    _ascent = 0.76f, _descent = -0.24f, _lineGap = 0;
+    _atlasWidth = _atlasHeight = 4;
+    _atlas.assign(16, 255);
+    _glyphs.assign(kGlyphCount, Glyph{});
     for (int i = 0; i < kGlyphCount; ++i) {
-        Glyph& g = glyphs_[static_cast<std::size_t>(i)];
+        Glyph& g = _glyphs[static_cast<std::size_t>(i)];
         g.advance = 0.6f;
         const char32_t cp = kFirstCodepoint + static_cast<char32_t>(i);
         g.visible = cp != U' ' && cp != U'\u00A0';
         g.box = {0.08f, 0, 0.44f, 0.7f};
         g.uv = {0.25f, 0.25f, 0.5f, 0.5f};  // the middle of the white atlas
     }
-    glyphs_[0].advance = 0.3f;  // space
+    _glyphs[0].advance = 0.3f;  // space
 }
 
 const Font::Glyph& Font::GetGlyph(char32_t codepoint) const {
     if (codepoint < kFirstCodepoint || codepoint > kLastCodepoint) codepoint = U'?';
-    return glyphs_[codepoint - kFirstCodepoint];
+    return _glyphs[codepoint - kFirstCodepoint];
 }
 
 float Font::MeasureWidth(std::string_view utf8, float fontSize) const {

@@ -38,34 +38,34 @@ public:
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    const std::string& Path() const { return path_; }
-    bool IsFallback() const { return fallback_; }
+    const std::string& Path() const { return _path; }
+    bool IsFallback() const { return _fallback; }
 
     // Em units (multiply by the font size); descent is negative.
-    float Ascent() const { return ascent_; }
-    float Descent() const { return descent_; }
-    float LineHeight() const { return ascent_ - descent_ + lineGap_; }
+    float Ascent() const { return _ascent; }
+    float Descent() const { return _descent; }
+    float LineHeight() const { return _ascent - _descent + _lineGap; }
     // Characters outside the baked range read as '?'.
     const Glyph& GetGlyph(char32_t codepoint) const;
     // Width of one line (no line breaks considered) in pixels at `fontSize`.
     float MeasureWidth(std::string_view utf8, float fontSize) const;
 
-    int AtlasWidth() const { return atlasWidth_; }
-    int AtlasHeight() const { return atlasHeight_; }
+    int AtlasWidth() const { return _atlasWidth; }
+    int AtlasHeight() const { return _atlasHeight; }
     // One byte of coverage per pixel, rows bottom to top (row 0 is v = 0).
-    const std::vector<std::uint8_t>& AtlasPixels() const { return atlas_; }
+    const std::vector<std::uint8_t>& AtlasPixels() const { return _atlas; }
 
 private:
     Font() = default;
     bool Bake(const std::vector<unsigned char>& file);
     void MakeFallback();
 
-    std::string path_;
-    bool fallback_ = false;
-    float ascent_ = 0.8f, descent_ = -0.2f, lineGap_ = 0;
-    std::vector<Glyph> glyphs_;  // kFirstCodepoint..kLastCodepoint
-    int atlasWidth_ = 0, atlasHeight_ = 0;
-    std::vector<std::uint8_t> atlas_;
+    std::string _path;
+    bool _fallback = false;
+    float _ascent = 0.8f, _descent = -0.2f, _lineGap = 0;
+    std::vector<Glyph> _glyphs;  // kFirstCodepoint..kLastCodepoint
+    int _atlasWidth = 0, _atlasHeight = 0;
+    std::vector<std::uint8_t> _atlas;
 };
 
 // Decodes one UTF-8 character at `i` and advances `i`; a malformed byte reads as U+FFFD.

@@ -3,7 +3,7 @@
 namespace engine {
 
 Color Graphic::DrawColor(const UiNode& node) const {
-    return {color_.r * tint_.r, color_.g * tint_.g, color_.b * tint_.b, color_.a * tint_.a * node.alpha};
+    return {_color.r * _tint.r, _color.g * _tint.g, _color.b * _tint.b, _color.a * _tint.a * node.alpha};
 }
 
 bool Graphic::HitTest(const UiNode& node, Vec2 canvasPoint) const {
@@ -13,10 +13,10 @@ bool Graphic::HitTest(const UiNode& node, Vec2 canvasPoint) const {
 }
 
 bool Graphic::SetColorChannel(std::string_view channel, float value) {
-    if (channel == "color.r") color_.r = value;
-    else if (channel == "color.g") color_.g = value;
-    else if (channel == "color.b") color_.b = value;
-    else if (channel == "color.a") color_.a = value;
+    if (channel == "color.r") _color.r = value;
+    else if (channel == "color.g") _color.g = value;
+    else if (channel == "color.b") _color.b = value;
+    else if (channel == "color.a") _color.a = value;
     else return false;
     return true;
 }

@@ -14,13 +14,13 @@ class UiDrawList;
 
 class Graphic : public Component {
 public:
-    Color GetColor() const { return color_; }
-    void SetColor(Color color) { color_ = color; }
+    Color GetColor() const { return _color; }
+    void SetColor(Color color) { _color = color; }
     // Multiplies the colour; not saved in templates.
-    Color Tint() const { return tint_; }
-    void SetTint(Color tint) { tint_ = tint; }
-    bool RaycastTarget() const { return raycastTarget_; }
-    void SetRaycastTarget(bool on) { raycastTarget_ = on; }
+    Color Tint() const { return _tint; }
+    void SetTint(Color tint) { _tint = tint; }
+    bool RaycastTarget() const { return _raycastTarget; }
+    void SetRaycastTarget(bool on) { _raycastTarget = on; }
 
     // The colour a quad gets at `node`: colour x tint, alpha x the groups' alpha.
     Color DrawColor(const UiNode& node) const;
@@ -30,15 +30,15 @@ public:
     virtual bool HitTest(const UiNode& node, Vec2 canvasPoint) const;
 
 protected:
-    explicit Graphic(bool raycastTarget) : raycastTarget_(raycastTarget) {}
+    explicit Graphic(bool raycastTarget) : _raycastTarget(raycastTarget) {}
     // "color.r/g/b/a"
     bool SetColorChannel(std::string_view channel, float value);
 
-    Color color_{};
-    bool raycastTarget_ = true;
+    Color _color{};
+    bool _raycastTarget = true;
 
 private:
-    Color tint_{};
+    Color _tint{};
 };
 
 }  // namespace engine

@@ -34,26 +34,26 @@ Vec2 SquareOutline(float degrees) {
 void Image::Populate(UiDrawList& list, const UiNode& node) {
     const Color color = DrawColor(node);
     if (color.a <= 0) return;
-    const std::uint32_t texture = list.SpriteTexture(sprite_);
+    const std::uint32_t texture = list.SpriteTexture(_sprite);
     const Affine2 toScreen = node.ToScreen();
     UiRect r = node.rect;
     UiRect uv{0, 0, 1, 1};
-    if (type_ == Type::Filled) {
-        const float amount = Clamp01(fillAmount_);
+    if (_type == Type::Filled) {
+        const float amount = Clamp01(_fillAmount);
         if (amount <= 0) return;
-        if (fillMethod_ == FillMethod::Radial360) {
+        if (_fillMethod == FillMethod::Radial360) {
             if (amount < 1) {
                 AddRadial(list, node, texture, color);
                 return;
             }
-        } else if (fillMethod_ == FillMethod::Horizontal) {
+        } else if (_fillMethod == FillMethod::Horizontal) {
             const float cut = r.width * (1 - amount);
-            if (fillOrigin_ == 1) r.x += cut, uv.x += 1 - amount;
+            if (_fillOrigin == 1) r.x += cut, uv.x += 1 - amount;
             r.width -= cut;
             uv.width = amount;
         } else {
             const float cut = r.height * (1 - amount);
-            if (fillOrigin_ == 1) r.y += cut, uv.y += 1 - amount;
+            if (_fillOrigin == 1) r.y += cut, uv.y += 1 - amount;
             r.height -= cut;
             uv.height = amount;
         }
@@ -69,16 +69,16 @@ void Image::AddRadial(UiDrawList& list, const UiNode& node, std::uint32_t textur
         const Vec2 uv{(n.x + 1) * 0.5f, (n.y + 1) * 0.5f};
         return UiVertex{toScreen.Apply({r.x + uv.x * r.width, r.y + uv.y * r.height}), uv};
     };
-    const float direction = fillClockwise_ ? -1.0f : 1.0f;
-    float angle = kStartDegrees[std::clamp(fillOrigin_, 0, 3)];
-    float remaining = Clamp01(fillAmount_) * 360.0f;
+    const float direction = _fillClockwise ? -1.0f : 1.0f;
+    float angle = kStartDegrees[std::clamp(_fillOrigin, 0, 3)];
+    float remaining = Clamp01(_fillAmount) * 360.0f;
     // Steps of 45 degrees from a multiple of 90 end on the square's corners and edge
     // midpoints, so each segment is an exact triangle of the rectangle.
     while (remaining > 1e-4f) {
         const float step = std::min(45.0f, remaining);
         const float next = angle + direction * step;
         UiVertex a = place(SquareOutline(angle)), b = place(SquareOutline(next));
-        if (fillClockwise_) std::swap(a, b);
+        if (_fillClockwise) std::swap(a, b);
         UiQuad q;
         q.vertices = {place({0, 0}), a, b, b};
         q.color = color;
@@ -100,14 +100,14 @@ bool Image::SetAnimatedChannel(std::string_view channel, float value) {
 
 void Image::Register(ComponentRegistry& registry) {
     registry.Register<Image>("Image")
-        .Field("color", &Image::color_)
-        .Field("raycastTarget", &Image::raycastTarget_)
-        .Field("sprite", &Image::sprite_)
-        .Field("type", &Image::type_)
-        .Field("fillMethod", &Image::fillMethod_)
-        .Field("fillOrigin", &Image::fillOrigin_)
-        .Field("fillClockwise", &Image::fillClockwise_)
-        .Field("fillAmount", &Image::fillAmount_);
+        .Field("color", &Image::_color)
+        .Field("raycastTarget", &Image::_raycastTarget)
+        .Field("sprite", &Image::_sprite)
+        .Field("type", &Image::_type)
+        .Field("fillMethod", &Image::_fillMethod)
+        .Field("fillOrigin", &Image::_fillOrigin)
+        .Field("fillClockwise", &Image::_fillClockwise)
+        .Field("fillAmount", &Image::_fillAmount);
 }
 
 }  // namespace engine

@@ -20,18 +20,18 @@ public:
 
     Image() : Graphic(true) {}
 
-    const std::string& Sprite() const { return sprite_; }
-    void SetSprite(std::string spritePath) { sprite_ = std::move(spritePath); }
-    Type ImageType() const { return type_; }
-    void SetImageType(Type type) { type_ = type; }
-    FillMethod GetFillMethod() const { return fillMethod_; }
-    void SetFillMethod(FillMethod method) { fillMethod_ = method; }
-    int FillOrigin() const { return fillOrigin_; }
-    void SetFillOrigin(int origin) { fillOrigin_ = origin; }
-    bool FillClockwise() const { return fillClockwise_; }
-    void SetFillClockwise(bool clockwise) { fillClockwise_ = clockwise; }
-    float FillAmount() const { return fillAmount_; }
-    void SetFillAmount(float amount) { fillAmount_ = Clamp01(amount); }
+    const std::string& Sprite() const { return _sprite; }
+    void SetSprite(std::string spritePath) { _sprite = std::move(spritePath); }
+    Type ImageType() const { return _type; }
+    void SetImageType(Type type) { _type = type; }
+    FillMethod GetFillMethod() const { return _fillMethod; }
+    void SetFillMethod(FillMethod method) { _fillMethod = method; }
+    int FillOrigin() const { return _fillOrigin; }
+    void SetFillOrigin(int origin) { _fillOrigin = origin; }
+    bool FillClockwise() const { return _fillClockwise; }
+    void SetFillClockwise(bool clockwise) { _fillClockwise = clockwise; }
+    float FillAmount() const { return _fillAmount; }
+    void SetFillAmount(float amount) { _fillAmount = Clamp01(amount); }
 
     void Populate(UiDrawList& list, const UiNode& node) override;
 
@@ -43,12 +43,12 @@ public:
 private:
     void AddRadial(UiDrawList& list, const UiNode& node, std::uint32_t texture, Color color) const;
 
-    std::string sprite_;
-    Type type_ = Type::Simple;
-    FillMethod fillMethod_ = FillMethod::Horizontal;
-    int fillOrigin_ = 0;
-    bool fillClockwise_ = true;
-    float fillAmount_ = 1;
+    std::string _sprite;
+    Type _type = Type::Simple;
+    FillMethod _fillMethod = FillMethod::Horizontal;
+    int _fillOrigin = 0;
+    bool _fillClockwise = true;
+    float _fillAmount = 1;
 };
 
 }  // namespace engine

@@ -16,29 +16,29 @@ bool SetVec2Channel(std::string_view channel, std::string_view name, Vec2& v, fl
 }
 
 void RectTransform::Stretch() {
-    anchorMin_ = {0, 0};
-    anchorMax_ = {1, 1};
-    anchoredPosition_ = {};
-    sizeDelta_ = {};
+    _anchorMin = {0, 0};
+    _anchorMax = {1, 1};
+    _anchoredPosition = {};
+    _sizeDelta = {};
 }
 
 UiNode RectTransform::LayoutIn(const UiNode& parent) const {
     const UiRect& p = parent.rect;
-    const Vec2 lo{p.x + anchorMin_.x * p.width, p.y + anchorMin_.y * p.height};
-    const Vec2 hi{p.x + anchorMax_.x * p.width, p.y + anchorMax_.y * p.height};
-    const Vec2 size = (hi - lo) + sizeDelta_;
-    const Vec2 reference{lo.x + (hi.x - lo.x) * pivot_.x, lo.y + (hi.y - lo.y) * pivot_.y};
+    const Vec2 lo{p.x + _anchorMin.x * p.width, p.y + _anchorMin.y * p.height};
+    const Vec2 hi{p.x + _anchorMax.x * p.width, p.y + _anchorMax.y * p.height};
+    const Vec2 size = (hi - lo) + _sizeDelta;
+    const Vec2 reference{lo.x + (hi.x - lo.x) * _pivot.x, lo.y + (hi.y - lo.y) * _pivot.y};
 
     const Transform& t = GetTransform();
     const Vec3 offset = t.LocalPosition();
-    const Vec2 pivotAt = reference + anchoredPosition_ + Vec2{offset.x, offset.y};
+    const Vec2 pivotAt = reference + _anchoredPosition + Vec2{offset.x, offset.y};
     const Vec3 scale = t.LocalScale();
     const Vec3 right = Rotate(t.LocalRotation(), {1, 0, 0});
     const Vec3 up = Rotate(t.LocalRotation(), {0, 1, 0});
     const Affine2 local{right.x * scale.x, right.y * scale.x, up.x * scale.y, up.y * scale.y, pivotAt.x, pivotAt.y};
 
     UiNode node = parent;
-    node.rect = {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+    node.rect = {-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
     node.toCanvas = parent.toCanvas * local;
     return node;
 }
@@ -55,8 +55,8 @@ UiNode RectTransform::Layout() const {
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     const float current = axis == Axis::Horizontal ? Size().x : Size().y;
-    if (axis == Axis::Horizontal) sizeDelta_.x += size - current;
-    else sizeDelta_.y += size - current;
+    if (axis == Axis::Horizontal) _sizeDelta.x += size - current;
+    else _sizeDelta.y += size - current;
 }
 
 std::array<Vec2, 4> RectTransform::CanvasCorners() const {
@@ -81,19 +81,19 @@ bool RectTransform::ScreenToLocal(Vec2 screen, Vec2& local) const {
 }
 
 bool RectTransform::SetAnimatedChannel(std::string_view channel, float value) {
-    return SetVec2Channel(channel, "anchoredPosition", anchoredPosition_, value) ||
-           SetVec2Channel(channel, "sizeDelta", sizeDelta_, value) ||
-           SetVec2Channel(channel, "anchorMin", anchorMin_, value) ||
-           SetVec2Channel(channel, "anchorMax", anchorMax_, value) || SetVec2Channel(channel, "pivot", pivot_, value);
+    return SetVec2Channel(channel, "anchoredPosition", _anchoredPosition, value) ||
+           SetVec2Channel(channel, "sizeDelta", _sizeDelta, value) ||
+           SetVec2Channel(channel, "anchorMin", _anchorMin, value) ||
+           SetVec2Channel(channel, "anchorMax", _anchorMax, value) || SetVec2Channel(channel, "pivot", _pivot, value);
 }
 
 void RectTransform::Register(ComponentRegistry& registry) {
     registry.Register<RectTransform>("RectTransform")
-        .Field("anchorMin", &RectTransform::anchorMin_)
-        .Field("anchorMax", &RectTransform::anchorMax_)
-        .Field("pivot", &RectTransform::pivot_)
-        .Field("anchoredPosition", &RectTransform::anchoredPosition_)
-        .Field("sizeDelta", &RectTransform::sizeDelta_);
+        .Field("anchorMin", &RectTransform::_anchorMin)
+        .Field("anchorMax", &RectTransform::_anchorMax)
+        .Field("pivot", &RectTransform::_pivot)
+        .Field("anchoredPosition", &RectTransform::_anchoredPosition)
+        .Field("sizeDelta", &RectTransform::_sizeDelta);
 }
 
 }  // namespace engine

@@ -26,17 +26,17 @@ class RectTransform : public Component, public Animatable {
 public:
     enum class Axis { Horizontal = 0, Vertical = 1 };
 
-    Vec2 AnchorMin() const { return anchorMin_; }
-    Vec2 AnchorMax() const { return anchorMax_; }
-    Vec2 Pivot() const { return pivot_; }
-    Vec2 AnchoredPosition() const { return anchoredPosition_; }
-    Vec2 SizeDelta() const { return sizeDelta_; }
-    void SetAnchorMin(Vec2 v) { anchorMin_ = v; }
-    void SetAnchorMax(Vec2 v) { anchorMax_ = v; }
-    void SetAnchors(Vec2 min, Vec2 max) { anchorMin_ = min, anchorMax_ = max; }
-    void SetPivot(Vec2 v) { pivot_ = v; }
-    void SetAnchoredPosition(Vec2 v) { anchoredPosition_ = v; }
-    void SetSizeDelta(Vec2 v) { sizeDelta_ = v; }
+    Vec2 AnchorMin() const { return _anchorMin; }
+    Vec2 AnchorMax() const { return _anchorMax; }
+    Vec2 Pivot() const { return _pivot; }
+    Vec2 AnchoredPosition() const { return _anchoredPosition; }
+    Vec2 SizeDelta() const { return _sizeDelta; }
+    void SetAnchorMin(Vec2 v) { _anchorMin = v; }
+    void SetAnchorMax(Vec2 v) { _anchorMax = v; }
+    void SetAnchors(Vec2 min, Vec2 max) { _anchorMin = min, _anchorMax = max; }
+    void SetPivot(Vec2 v) { _pivot = v; }
+    void SetAnchoredPosition(Vec2 v) { _anchoredPosition = v; }
+    void SetSizeDelta(Vec2 v) { _sizeDelta = v; }
     // Anchors (0,0)-(1,1), no offsets: covers the parent exactly.
     void Stretch();
 
@@ -62,11 +62,11 @@ public:
     static void Register(ComponentRegistry& registry);
 
 private:
-    Vec2 anchorMin_{0.5f, 0.5f};
-    Vec2 anchorMax_{0.5f, 0.5f};
-    Vec2 pivot_{0.5f, 0.5f};
-    Vec2 anchoredPosition_{};
-    Vec2 sizeDelta_{100, 100};
+    Vec2 _anchorMin{0.5f, 0.5f};
+    Vec2 _anchorMax{0.5f, 0.5f};
+    Vec2 _pivot{0.5f, 0.5f};
+    Vec2 _anchoredPosition{};
+    Vec2 _sizeDelta{100, 100};
 };
 
 // Sets "<name>.x" or "<name>.y" of `v`; false for any other channel.

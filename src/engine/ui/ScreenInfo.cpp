@@ -29,11 +29,11 @@ void ScreenInfo::SetPixelSize(float width, float height) {
         LogWarning("[UI | ScreenInfo] refused screen size {}x{}; keeping {}x{}", width, height, Width(), Height());
         return;
     }
-    size_ = Vec2{width, height};
+    _size = Vec2{width, height};
 }
 
 Vec2 ScreenInfo::PixelSize() const {
-    if (size_) return *size_;
+    if (_size) return *_size;
     if (const Input* input = Input::Current()) {
         const Vec2 window = input->ScreenSize();
         if (window.x > 0 && window.y > 0) return window;
@@ -43,10 +43,10 @@ Vec2 ScreenInfo::PixelSize() const {
 
 void ScreenInfo::SetDpi(float dpi) {
     if (!(dpi > 0)) {
-        LogWarning("[UI | ScreenInfo] refused dots per inch {}; keeping {}", dpi, dpi_);
+        LogWarning("[UI | ScreenInfo] refused dots per inch {}; keeping {}", dpi, _dpi);
         return;
     }
-    dpi_ = dpi;
+    _dpi = dpi;
 }
 
 void ScreenInfo::SetSafeArea(const UiRect& area) {
@@ -55,10 +55,10 @@ void ScreenInfo::SetSafeArea(const UiRect& area) {
     if (!(clipped.width > 0) || !(clipped.height > 0)) {
         LogWarning("[UI | ScreenInfo] refused safe area ({}, {}, {}x{}); using the whole screen", area.x, area.y,
                    area.width, area.height);
-        safeArea_.reset();
+        _safeArea.reset();
         return;
     }
-    safeArea_ = clipped;
+    _safeArea = clipped;
 }
 
 void ScreenInfo::SetSafeAreaInsets(float left, float right, float top, float bottom) {
@@ -69,7 +69,7 @@ void ScreenInfo::SetSafeAreaInsets(float left, float right, float top, float bot
 UiRect ScreenInfo::SafeArea() const {
     const Vec2 size = PixelSize();
     const UiRect full{0, 0, size.x, size.y};
-    return safeArea_ ? Intersect(*safeArea_, full) : full;
+    return _safeArea ? Intersect(*_safeArea, full) : full;
 }
 
 }  // namespace engine

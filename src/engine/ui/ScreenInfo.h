@@ -28,25 +28,25 @@ public:
 
     // Pixels; a non-positive size is refused with a log line.
     void SetPixelSize(float width, float height);
-    void ClearPixelSize() { size_.reset(); }
+    void ClearPixelSize() { _size.reset(); }
     Vec2 PixelSize() const;
     float Width() const { return PixelSize().x; }
     float Height() const { return PixelSize().y; }
 
     void SetDpi(float dpi);
-    float Dpi() const { return dpi_; }
+    float Dpi() const { return _dpi; }
 
     // Pixels, origin at the bottom-left. Clipped to the screen; an empty result is refused.
     void SetSafeArea(const UiRect& area);
     // Insets in pixels from each edge, as a notched phone reports them.
     void SetSafeAreaInsets(float left, float right, float top, float bottom);
-    void ClearSafeArea() { safeArea_.reset(); }
+    void ClearSafeArea() { _safeArea.reset(); }
     UiRect SafeArea() const;
 
 private:
-    std::optional<Vec2> size_;
-    std::optional<UiRect> safeArea_;
-    float dpi_ = kDefaultDpi;
+    std::optional<Vec2> _size;
+    std::optional<UiRect> _safeArea;
+    float _dpi = kDefaultDpi;
 };
 
 }  // namespace engine

@@ -5,13 +5,13 @@
 namespace engine {
 
 RectTransform* ScrollRect::Viewport() const {
-    if (RectTransform* v = viewport_.Get()) return v;
+    if (RectTransform* v = _viewport.Get()) return v;
     return GetComponent<RectTransform>();
 }
 
 void ScrollRect::SetInputEnabled(bool on) {
-    inputEnabled_ = on;
-    if (!on) dragging_ = false;
+    _inputEnabled = on;
+    if (!on) _dragging = false;
 }
 
 bool ScrollRect::ContentBounds(UiRect& content, UiRect& view) const {
@@ -56,30 +56,30 @@ void ScrollRect::Clamp() {
 
 void ScrollRect::OnBeginDrag(const PointerEventData& event) {
     const RectTransform* v = Viewport();
-    if (!inputEnabled_ || !Content() || !v || !v->ScreenToLocal(event.pressPosition, pointerStart_)) return;
-    dragging_ = true;
-    contentStart_ = Content()->AnchoredPosition();
-    onBeginDrag_.Invoke(event);
+    if (!_inputEnabled || !Content() || !v || !v->ScreenToLocal(event.pressPosition, _pointerStart)) return;
+    _dragging = true;
+    _contentStart = Content()->AnchoredPosition();
+    _onBeginDrag.Invoke(event);
 }
 
 void ScrollRect::OnDrag(const PointerEventData& event) {
-    if (!inputEnabled_ || !dragging_) return;
+    if (!_inputEnabled || !_dragging) return;
     RectTransform* c = Content();
     Vec2 local;
     if (!c || !Viewport()->ScreenToLocal(event.position, local)) return;
-    c->SetAnchoredPosition(contentStart_);
-    Vec2 offset = local - pointerStart_;
-    if (!horizontal_) offset.x = 0;
-    if (!vertical_) offset.y = 0;
+    c->SetAnchoredPosition(_contentStart);
+    Vec2 offset = local - _pointerStart;
+    if (!_horizontal) offset.x = 0;
+    if (!_vertical) offset.y = 0;
     MoveContent(offset);
     Clamp();
-    onDrag_.Invoke(event);
+    _onDrag.Invoke(event);
 }
 
 void ScrollRect::OnEndDrag(const PointerEventData& event) {
-    if (!inputEnabled_ || !dragging_) return;
-    dragging_ = false;
-    onEndDrag_.Invoke(event);
+    if (!_inputEnabled || !_dragging) return;
+    _dragging = false;
+    _onEndDrag.Invoke(event);
 }
 
 void ScrollRect::Register(ComponentRegistry& registry) {

@@ -14,21 +14,21 @@ namespace engine {
 
 class ScrollRect : public Component, public BeginDragHandler, public DragHandler, public EndDragHandler {
 public:
-    RectTransform* Content() const { return content_.Get(); }
-    void SetContent(RectTransform* content) { content_ = content; }
+    RectTransform* Content() const { return _content.Get(); }
+    void SetContent(RectTransform* content) { _content = content; }
     RectTransform* Viewport() const;
-    void SetViewport(RectTransform* viewport) { viewport_ = viewport; }
-    bool Horizontal() const { return horizontal_; }
-    void SetHorizontal(bool on) { horizontal_ = on; }
-    bool Vertical() const { return vertical_; }
-    void SetVertical(bool on) { vertical_ = on; }
-    bool InputEnabled() const { return inputEnabled_; }
+    void SetViewport(RectTransform* viewport) { _viewport = viewport; }
+    bool Horizontal() const { return _horizontal; }
+    void SetHorizontal(bool on) { _horizontal = on; }
+    bool Vertical() const { return _vertical; }
+    void SetVertical(bool on) { _vertical = on; }
+    bool InputEnabled() const { return _inputEnabled; }
     void SetInputEnabled(bool on);
-    bool IsDragging() const { return dragging_; }
+    bool IsDragging() const { return _dragging; }
 
-    UiEvent<const PointerEventData&>& OnBeginDragEvent() { return onBeginDrag_; }
-    UiEvent<const PointerEventData&>& OnDragEvent() { return onDrag_; }
-    UiEvent<const PointerEventData&>& OnEndDragEvent() { return onEndDrag_; }
+    UiEvent<const PointerEventData&>& OnBeginDragEvent() { return _onBeginDrag; }
+    UiEvent<const PointerEventData&>& OnDragEvent() { return _onDrag; }
+    UiEvent<const PointerEventData&>& OnEndDragEvent() { return _onEndDrag; }
 
     // Moves the content back inside the limits.
     void Clamp();
@@ -43,11 +43,11 @@ protected:
     // The scroll view's template fields, for the registration of a derived scroll view.
     template <class T>
     static void RegisterScrollFields(ComponentRegistry::Registration<T>& registration) {
-        registration.Field("content", &ScrollRect::content_)
-            .Field("viewport", &ScrollRect::viewport_)
-            .Field("horizontal", &ScrollRect::horizontal_)
-            .Field("vertical", &ScrollRect::vertical_)
-            .Field("inputEnabled", &ScrollRect::inputEnabled_);
+        registration.Field("content", &ScrollRect::_content)
+            .Field("viewport", &ScrollRect::_viewport)
+            .Field("horizontal", &ScrollRect::_horizontal)
+            .Field("vertical", &ScrollRect::_vertical)
+            .Field("inputEnabled", &ScrollRect::_inputEnabled);
     }
 
 private:
@@ -56,15 +56,15 @@ private:
     // Moves the content by `offset` in the viewport's space.
     void MoveContent(Vec2 offset);
 
-    Handle<RectTransform> content_;
-    Handle<RectTransform> viewport_;
-    bool horizontal_ = false;
-    bool vertical_ = true;
-    bool inputEnabled_ = true;
-    bool dragging_ = false;
-    Vec2 pointerStart_{};  // viewport space
-    Vec2 contentStart_{};  // the content's anchoredPosition at the drag's start
-    UiEvent<const PointerEventData&> onBeginDrag_, onDrag_, onEndDrag_;
+    Handle<RectTransform> _content;
+    Handle<RectTransform> _viewport;
+    bool _horizontal = false;
+    bool _vertical = true;
+    bool _inputEnabled = true;
+    bool _dragging = false;
+    Vec2 _pointerStart{};  // viewport space
+    Vec2 _contentStart{};  // the content's anchoredPosition at the drag's start
+    UiEvent<const PointerEventData&> _onBeginDrag, _onDrag, _onEndDrag;
 };
 
 }  // namespace engine

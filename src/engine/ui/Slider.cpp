@@ -14,20 +14,20 @@ void Slider::SetRange(float min, float max) {
         LogWarning("[UI | Slider] '{}': refused range [{}, {}]", GetObject().Name(), min, max);
         return;
     }
-    minValue_ = min;
-    maxValue_ = max;
-    Set(value_, true);
+    _minValue = min;
+    _maxValue = max;
+    Set(_value, true);
 }
 
 void Slider::SetWholeNumbers(bool on) {
-    wholeNumbers_ = on;
-    Set(value_, true);
+    _wholeNumbers = on;
+    Set(_value, true);
 }
 
 float Slider::Constrain(float value) const {
-    const float lo = std::min(minValue_, maxValue_), hi = std::max(minValue_, maxValue_);
+    const float lo = std::min(_minValue, _maxValue), hi = std::max(_minValue, _maxValue);
     value = std::isfinite(value) ? std::clamp(value, lo, hi) : lo;
-    if (!wholeNumbers_) return value;
+    if (!_wholeNumbers) return value;
     const float first = std::ceil(lo), last = std::floor(hi);
     return first <= last ? std::clamp(std::nearbyint(value), first, last) : value;
 }
@@ -37,32 +37,32 @@ void Slider::SetValueWithoutNotify(float value) { Set(value, false); }
 
 void Slider::Set(float value, bool notify) {
     const float constrained = Constrain(value);
-    const bool changed = constrained != value_;
-    value_ = constrained;
+    const bool changed = constrained != _value;
+    _value = constrained;
     UpdateVisuals();
-    if (changed && notify) onValueChanged_.Invoke(value_);
+    if (changed && notify) _onValueChanged.Invoke(_value);
 }
 
 float Slider::NormalizedValue() const {
-    if (maxValue_ == minValue_) return 0;
-    return Clamp01((value_ - minValue_) / (maxValue_ - minValue_));
+    if (_maxValue == _minValue) return 0;
+    return Clamp01((_value - _minValue) / (_maxValue - _minValue));
 }
 
-bool Slider::IsInteractable() const { return interactable_ && CanvasGroup::EffectiveState(GetObject()).interactable; }
+bool Slider::IsInteractable() const { return _interactable && CanvasGroup::EffectiveState(GetObject()).interactable; }
 
 void Slider::UpdateVisuals() {
     const float t = NormalizedValue();
-    const bool vertical = direction_ == Direction::BottomToTop || direction_ == Direction::TopToBottom;
-    const bool reversed = direction_ == Direction::RightToLeft || direction_ == Direction::TopToBottom;
+    const bool vertical = _direction == Direction::BottomToTop || _direction == Direction::TopToBottom;
+    const bool reversed = _direction == Direction::RightToLeft || _direction == Direction::TopToBottom;
     const float at = reversed ? 1 - t : t;
     auto axisSet = [vertical](Vec2& v, float value) { (vertical ? v.y : v.x) = value; };
-    if (RectTransform* fill = fillRect_.Get()) {
+    if (RectTransform* fill = _fillRect.Get()) {
         Vec2 lo = fill->AnchorMin(), hi = fill->AnchorMax();
         axisSet(lo, reversed ? at : 0);
         axisSet(hi, reversed ? 1 : at);
         fill->SetAnchors(lo, hi);
     }
-    if (RectTransform* handle = handleRect_.Get()) {
+    if (RectTransform* handle = _handleRect.Get()) {
         Vec2 lo = handle->AnchorMin(), hi = handle->AnchorMax();
         axisSet(lo, at);
         axisSet(hi, at);
@@ -75,11 +75,11 @@ void Slider::SetFromPointer(Vec2 screen) {
     Vec2 local;
     if (!rt || !rt->ScreenToLocal(screen, local)) return;
     const UiRect rect = rt->Rect();
-    const bool vertical = direction_ == Direction::BottomToTop || direction_ == Direction::TopToBottom;
+    const bool vertical = _direction == Direction::BottomToTop || _direction == Direction::TopToBottom;
     const float extent = vertical ? rect.height : rect.width;
     if (!(extent > 0)) return;
     float t = vertical ? (local.y - rect.y) / extent : (local.x - rect.x) / extent;
-    if (direction_ == Direction::RightToLeft || direction_ == Direction::TopToBottom) t = 1 - t;
+    if (_direction == Direction::RightToLeft || _direction == Direction::TopToBottom) t = 1 - t;
     SetNormalizedValue(t);
 }
 
@@ -91,18 +91,18 @@ void Slider::OnDrag(const PointerEventData& event) {
     if (IsInteractable()) SetFromPointer(event.position);
 }
 
-void Slider::OnCreate() { Set(value_, false); }
+void Slider::OnCreate() { Set(_value, false); }
 
 void Slider::Register(ComponentRegistry& registry) {
     registry.Register<Slider>("Slider")
-        .Field("minValue", &Slider::minValue_)
-        .Field("maxValue", &Slider::maxValue_)
-        .Field("value", &Slider::value_)
-        .Field("wholeNumbers", &Slider::wholeNumbers_)
-        .Field("interactable", &Slider::interactable_)
-        .Field("direction", &Slider::direction_)
-        .Field("fillRect", &Slider::fillRect_)
-        .Field("handleRect", &Slider::handleRect_);
+        .Field("minValue", &Slider::_minValue)
+        .Field("maxValue", &Slider::_maxValue)
+        .Field("value", &Slider::_value)
+        .Field("wholeNumbers", &Slider::_wholeNumbers)
+        .Field("interactable", &Slider::_interactable)
+        .Field("direction", &Slider::_direction)
+        .Field("fillRect", &Slider::_fillRect)
+        .Field("handleRect", &Slider::_handleRect);
 }
 
 }  // namespace engine

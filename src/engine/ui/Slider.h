@@ -14,25 +14,25 @@ class Slider : public Component, public PointerDownHandler, public DragHandler {
 public:
     enum class Direction : std::int32_t { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, TopToBottom = 3 };
 
-    float MinValue() const { return minValue_; }
-    float MaxValue() const { return maxValue_; }
+    float MinValue() const { return _minValue; }
+    float MaxValue() const { return _maxValue; }
     void SetRange(float min, float max);
-    bool WholeNumbers() const { return wholeNumbers_; }
+    bool WholeNumbers() const { return _wholeNumbers; }
     void SetWholeNumbers(bool on);
-    float Value() const { return value_; }
+    float Value() const { return _value; }
     // Clamped (and rounded for whole numbers); the listeners hear real changes only.
     void SetValue(float value);
     void SetValueWithoutNotify(float value);
     float NormalizedValue() const;
-    void SetNormalizedValue(float t) { SetValue(Lerp(minValue_, maxValue_, Clamp01(t))); }
-    UiEvent<float>& OnValueChanged() { return onValueChanged_; }
+    void SetNormalizedValue(float t) { SetValue(Lerp(_minValue, _maxValue, Clamp01(t))); }
+    UiEvent<float>& OnValueChanged() { return _onValueChanged; }
 
-    Direction GetDirection() const { return direction_; }
-    void SetDirection(Direction direction) { direction_ = direction; }
-    void SetFillRect(RectTransform* fill) { fillRect_ = fill; }
-    void SetHandleRect(RectTransform* handle) { handleRect_ = handle; }
-    bool Interactable() const { return interactable_; }
-    void SetInteractable(bool on) { interactable_ = on; }
+    Direction GetDirection() const { return _direction; }
+    void SetDirection(Direction direction) { _direction = direction; }
+    void SetFillRect(RectTransform* fill) { _fillRect = fill; }
+    void SetHandleRect(RectTransform* handle) { _handleRect = handle; }
+    bool Interactable() const { return _interactable; }
+    void SetInteractable(bool on) { _interactable = on; }
     bool IsInteractable() const;
 
     void OnPointerDown(const PointerEventData& event) override;
@@ -49,15 +49,15 @@ private:
     void SetFromPointer(Vec2 screen);
     void UpdateVisuals();
 
-    float minValue_ = 0;
-    float maxValue_ = 1;
-    float value_ = 0;
-    bool wholeNumbers_ = false;
-    bool interactable_ = true;
-    Direction direction_ = Direction::LeftToRight;
-    Handle<RectTransform> fillRect_;
-    Handle<RectTransform> handleRect_;
-    UiEvent<float> onValueChanged_;
+    float _minValue = 0;
+    float _maxValue = 1;
+    float _value = 0;
+    bool _wholeNumbers = false;
+    bool _interactable = true;
+    Direction _direction = Direction::LeftToRight;
+    Handle<RectTransform> _fillRect;
+    Handle<RectTransform> _handleRect;
+    UiEvent<float> _onValueChanged;
 };
 
 }  // namespace engine

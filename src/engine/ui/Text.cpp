@@ -9,35 +9,35 @@
 namespace engine {
 
 void Text::SetBestFit(bool on, float minSize, float maxSize) {
-    bestFit_ = on;
-    minSize_ = std::max(1.0f, std::min(minSize, maxSize));
-    maxSize_ = std::max(minSize_, maxSize);
+    _bestFit = on;
+    _minSize = std::max(1.0f, std::min(minSize, maxSize));
+    _maxSize = std::max(_minSize, maxSize);
 }
 
-void Text::SetFontPath(std::string path) { fontPath_ = std::move(path); }
+void Text::SetFontPath(std::string path) { _fontPath = std::move(path); }
 
 const Font& Text::GetFont() const {
-    if (!font_ || loadedPath_ != fontPath_) {
-        loadedPath_ = fontPath_;
-        if (fontPath_.empty()) {
-            font_ = Font::Fallback();
-        } else if (fontPath_.front() == '/') {
-            font_ = Font::Load(fontPath_);
-        } else if (const auto resolved = ResolveResourcePath(GetEngine(), fontPath_)) {
-            font_ = Font::Load(resolved->string());
+    if (!_font || _loadedPath != _fontPath) {
+        _loadedPath = _fontPath;
+        if (_fontPath.empty()) {
+            _font = Font::Fallback();
+        } else if (_fontPath.front() == '/') {
+            _font = Font::Load(_fontPath);
+        } else if (const auto resolved = ResolveResourcePath(GetEngine(), _fontPath)) {
+            _font = Font::Load(resolved->string());
         } else {
-            font_ = Font::Fallback();
+            _font = Font::Fallback();
         }
     }
-    return *font_;
+    return *_font;
 }
 
 Text::Extent Text::Measure() const {
     const Font& font = GetFont();
     Extent extent;
     float line = 0;
-    for (std::size_t i = 0; i < text_.size();) {
-        const char32_t cp = NextCodepoint(text_, i);
+    for (std::size_t i = 0; i < _text.size();) {
+        const char32_t cp = NextCodepoint(_text, i);
         if (cp == U'\n') {
             extent.widest = std::max(extent.widest, line);
             line = 0;
@@ -50,55 +50,55 @@ Text::Extent Text::Measure() const {
     return extent;
 }
 
-float Text::PreferredWidth() const { return Measure().widest * fontSize_; }
+float Text::PreferredWidth() const { return Measure().widest * _fontSize; }
 
 float Text::PreferredHeight() const {
     const Font& font = GetFont();
     const Extent extent = Measure();
-    return (font.Ascent() - font.Descent() + static_cast<float>(extent.lines - 1) * font.LineHeight() * lineSpacing_) *
-           fontSize_;
+    return (font.Ascent() - font.Descent() + static_cast<float>(extent.lines - 1) * font.LineHeight() * _lineSpacing) *
+           _fontSize;
 }
 
 float Text::ResolvedFontSize(Vec2 size) const {
-    if (!bestFit_) return fontSize_;
+    if (!_bestFit) return _fontSize;
     const Font& font = GetFont();
     const Extent extent = Measure();
-    const float height = font.Ascent() - font.Descent() + static_cast<float>(extent.lines - 1) * font.LineHeight() * lineSpacing_;
-    float fit = maxSize_;
+    const float height = font.Ascent() - font.Descent() + static_cast<float>(extent.lines - 1) * font.LineHeight() * _lineSpacing;
+    float fit = _maxSize;
     if (extent.widest > 0) fit = std::min(fit, size.x / extent.widest);
     if (height > 0) fit = std::min(fit, size.y / height);
-    return std::max(minSize_, fit);
+    return std::max(_minSize, fit);
 }
 
 void Text::Layout(const UiRect& rect) {
     const Font& font = GetFont();
     const float size = ResolvedFontSize(rect.Size());
-    builtText_ = text_;
-    builtFont_ = &font;
-    builtRect_ = rect;
-    builtSize_ = size;
-    builtSpacing_ = lineSpacing_;
-    builtAlignment_ = alignment_;
-    glyphs_.clear();
+    _builtText = _text;
+    _builtFont = &font;
+    _builtRect = rect;
+    _builtSize = size;
+    _builtSpacing = _lineSpacing;
+    _builtAlignment = _alignment;
+    _glyphs.clear();
 
-    const int column = static_cast<int>(alignment_) % 3;  // left, centre, right
-    const int row = static_cast<int>(alignment_) / 3;     // upper, middle, lower
+    const int column = static_cast<int>(_alignment) % 3;  // left, centre, right
+    const int row = static_cast<int>(_alignment) / 3;     // upper, middle, lower
     const Extent extent = Measure();
-    const float lineStep = font.LineHeight() * lineSpacing_ * size;
+    const float lineStep = font.LineHeight() * _lineSpacing * size;
     const float block = (font.Ascent() - font.Descent()) * size + static_cast<float>(extent.lines - 1) * lineStep;
     const float top = row == 0 ? rect.YMax() : (row == 1 ? rect.Center().y + block * 0.5f : rect.y + block);
     float baseline = top - font.Ascent() * size;
 
-    for (std::size_t start = 0; start <= text_.size();) {
-        std::size_t end = text_.find('\n', start);
-        if (end == std::string::npos) end = text_.size();
-        const std::string_view line(text_.data() + start, end - start);
+    for (std::size_t start = 0; start <= _text.size();) {
+        std::size_t end = _text.find('\n', start);
+        if (end == std::string::npos) end = _text.size();
+        const std::string_view line(_text.data() + start, end - start);
         const float width = font.MeasureWidth(line, size);
         float pen = column == 0 ? rect.x : (column == 1 ? rect.Center().x - width * 0.5f : rect.XMax() - width);
         for (std::size_t i = 0; i < line.size();) {
             const Font::Glyph& g = font.GetGlyph(NextCodepoint(line, i));
             if (g.visible)
-                glyphs_.push_back({{pen + g.box.x * size, baseline + g.box.y * size, g.box.width * size, g.box.height * size},
+                _glyphs.push_back({{pen + g.box.x * size, baseline + g.box.y * size, g.box.width * size, g.box.height * size},
                                    g.uv});
             pen += g.advance * size;
         }
@@ -109,14 +109,14 @@ void Text::Layout(const UiRect& rect) {
 
 void Text::Populate(UiDrawList& list, const UiNode& node) {
     const Color color = DrawColor(node);
-    if (color.a <= 0 || text_.empty()) return;
+    if (color.a <= 0 || _text.empty()) return;
     const Font& font = GetFont();
-    if (builtText_ != text_ || builtFont_ != &font || builtRect_ != node.rect || builtSpacing_ != lineSpacing_ ||
-        builtAlignment_ != alignment_ || builtSize_ != ResolvedFontSize(node.rect.Size()))
+    if (_builtText != _text || _builtFont != &font || _builtRect != node.rect || _builtSpacing != _lineSpacing ||
+        _builtAlignment != _alignment || _builtSize != ResolvedFontSize(node.rect.Size()))
         Layout(node.rect);
     const std::uint32_t texture = list.FontTexture(font);
     const Affine2 m = node.ToScreen();
-    for (const GlyphQuad& g : glyphs_) {
+    for (const GlyphQuad& g : _glyphs) {
         UiQuad q;
         const UiRect& b = g.box;
         const UiRect& uv = g.uv;
@@ -139,16 +139,16 @@ bool Text::SetAnimatedChannel(std::string_view channel, float value) {
 
 void Text::Register(ComponentRegistry& registry) {
     registry.Register<Text>("Text")
-        .Field("text", &Text::text_)
-        .Field("font", &Text::fontPath_)
-        .Field("fontSize", &Text::fontSize_)
-        .Field("color", &Text::color_)
-        .Field("alignment", &Text::alignment_)
-        .Field("bestFit", &Text::bestFit_)
-        .Field("minSize", &Text::minSize_)
-        .Field("maxSize", &Text::maxSize_)
-        .Field("lineSpacing", &Text::lineSpacing_)
-        .Field("raycastTarget", &Text::raycastTarget_);
+        .Field("text", &Text::_text)
+        .Field("font", &Text::_fontPath)
+        .Field("fontSize", &Text::_fontSize)
+        .Field("color", &Text::_color)
+        .Field("alignment", &Text::_alignment)
+        .Field("bestFit", &Text::_bestFit)
+        .Field("minSize", &Text::_minSize)
+        .Field("maxSize", &Text::_maxSize)
+        .Field("lineSpacing", &Text::_lineSpacing)
+        .Field("raycastTarget", &Text::_raycastTarget);
 }
 
 }  // namespace engine

@@ -26,19 +26,19 @@ public:
 
     Text() : Graphic(false) {}
 
-    const std::string& GetText() const { return text_; }
+    const std::string& GetText() const { return _text; }
     void SetText(std::string_view text) {
-        if (text_ != text) text_.assign(text);
+        if (_text != text) _text.assign(text);
     }
-    float FontSize() const { return fontSize_; }
-    void SetFontSize(float size) { fontSize_ = size > 0 ? size : 1; }
-    Alignment GetAlignment() const { return alignment_; }
-    void SetAlignment(Alignment alignment) { alignment_ = alignment; }
-    bool BestFit() const { return bestFit_; }
+    float FontSize() const { return _fontSize; }
+    void SetFontSize(float size) { _fontSize = size > 0 ? size : 1; }
+    Alignment GetAlignment() const { return _alignment; }
+    void SetAlignment(Alignment alignment) { _alignment = alignment; }
+    bool BestFit() const { return _bestFit; }
     void SetBestFit(bool on, float minSize, float maxSize);
-    float LineSpacing() const { return lineSpacing_; }
-    void SetLineSpacing(float spacing) { lineSpacing_ = spacing; }
-    const std::string& FontPath() const { return fontPath_; }
+    float LineSpacing() const { return _lineSpacing; }
+    void SetLineSpacing(float spacing) { _lineSpacing = spacing; }
+    const std::string& FontPath() const { return _fontPath; }
     void SetFontPath(std::string path);
 
     const Font& GetFont() const;
@@ -67,25 +67,25 @@ private:
     Extent Measure() const;
     void Layout(const UiRect& rect);
 
-    std::string text_;
-    std::string fontPath_ = Font::kDefaultPath;
-    float fontSize_ = 36;
-    Alignment alignment_ = Alignment::UpperLeft;
-    bool bestFit_ = false;
-    float minSize_ = 10;
-    float maxSize_ = 300;
-    float lineSpacing_ = 1;
+    std::string _text;
+    std::string _fontPath = Font::kDefaultPath;
+    float _fontSize = 36;
+    Alignment _alignment = Alignment::UpperLeft;
+    bool _bestFit = false;
+    float _minSize = 10;
+    float _maxSize = 300;
+    float _lineSpacing = 1;
 
-    mutable std::shared_ptr<const Font> font_;
-    mutable std::string loadedPath_;
-    // What glyphs_ was laid out for.
-    std::vector<GlyphQuad> glyphs_;
-    std::string builtText_;
-    const Font* builtFont_ = nullptr;
-    UiRect builtRect_{};
-    float builtSize_ = -1;
-    float builtSpacing_ = -1;
-    Alignment builtAlignment_ = Alignment::UpperLeft;
+    mutable std::shared_ptr<const Font> _font;
+    mutable std::string _loadedPath;
+    // What _glyphs was laid out for.
+    std::vector<GlyphQuad> _glyphs;
+    std::string _builtText;
+    const Font* _builtFont = nullptr;
+    UiRect _builtRect{};
+    float _builtSize = -1;
+    float _builtSpacing = -1;
+    Alignment _builtAlignment = Alignment::UpperLeft;
 };
 
 }  // namespace engine

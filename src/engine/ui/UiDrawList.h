@@ -51,21 +51,21 @@ public:
 
     UiDrawList();
 
-    void Clear() { quads_.clear(); }
-    void Add(const UiQuad& quad) { quads_.push_back(quad); }
-    std::span<const UiQuad> Quads() const { return quads_; }
-    std::size_t Size() const { return quads_.size(); }
+    void Clear() { _quads.clear(); }
+    void Add(const UiQuad& quad) { _quads.push_back(quad); }
+    std::span<const UiQuad> Quads() const { return _quads; }
+    std::size_t Size() const { return _quads.size(); }
 
     // Stable ids, kept across frames; a name is stored once, when first seen.
     std::uint32_t SpriteTexture(std::string_view spritePath);
     std::uint32_t FontTexture(const Font& font);
     // Nullptr for 0 and unknown ids.
     const UiTextureSource* Texture(std::uint32_t id) const;
-    std::size_t TextureCount() const { return textures_.size(); }
+    std::size_t TextureCount() const { return _textures.size(); }
 
 private:
-    std::vector<UiQuad> quads_;
-    std::vector<UiTextureSource> textures_;  // id - 1
+    std::vector<UiQuad> _quads;
+    std::vector<UiTextureSource> _textures;  // id - 1
 };
 
 }  // namespace engine

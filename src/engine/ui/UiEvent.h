@@ -19,12 +19,12 @@ public:
     // Returns the id that removes it again; 0 is never an id.
     Id AddListener(Listener listener) {
         if (!listener) return 0;
-        const Id id = ++lastId_;
-        slots_.push_back({id, std::make_shared<Listener>(std::move(listener))});
+        const Id id = ++_lastId;
+        _slots.push_back({id, std::make_shared<Listener>(std::move(listener))});
         return id;
     }
     bool RemoveListener(Id id) {
-        for (Slot& slot : slots_)
+        for (Slot& slot : _slots)
             if (slot.id == id && slot.fn) {
                 slot.fn.reset();
                 Compact();
@@ -33,24 +33,24 @@ public:
         return false;
     }
     void RemoveAllListeners() {
-        for (Slot& slot : slots_) slot.fn.reset();
+        for (Slot& slot : _slots) slot.fn.reset();
         Compact();
     }
     std::size_t ListenerCount() const {
         std::size_t n = 0;
-        for (const Slot& slot : slots_) n += slot.fn ? 1 : 0;
+        for (const Slot& slot : _slots) n += slot.fn ? 1 : 0;
         return n;
     }
 
     void Invoke(Args... args) {
-        ++invoking_;
-        const std::size_t count = slots_.size();
-        for (std::size_t i = 0; i < count && i < slots_.size(); ++i) {
+        ++_invoking;
+        const std::size_t count = _slots.size();
+        for (std::size_t i = 0; i < count && i < _slots.size(); ++i) {
             // A copy keeps the callable alive if it removes itself.
-            const std::shared_ptr<Listener> fn = slots_[i].fn;
+            const std::shared_ptr<Listener> fn = _slots[i].fn;
             if (fn) (*fn)(args...);
         }
-        --invoking_;
+        --_invoking;
         Compact();
     }
 
@@ -60,12 +60,12 @@ private:
         std::shared_ptr<Listener> fn;
     };
     void Compact() {
-        if (invoking_ == 0) std::erase_if(slots_, [](const Slot& s) { return !s.fn; });
+        if (_invoking == 0) std::erase_if(_slots, [](const Slot& s) { return !s.fn; });
     }
 
-    std::vector<Slot> slots_;
-    Id lastId_ = 0;
-    int invoking_ = 0;
+    std::vector<Slot> _slots;
+    Id _lastId = 0;
+    int _invoking = 0;
 };
 
 }  // namespace engine

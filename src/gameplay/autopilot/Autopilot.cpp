@@ -16,43 +16,43 @@ engine::Vec3 Flat(engine::Vec3 v) { return {v.x, 0, v.z}; }
 }  // namespace
 
 void Autopilot::Plan(const std::vector<engine::Handle<PaintBall>>& balls, const DriveSystem& car) {
-    balls_ = balls;
-    positions_.clear();
-    for (const auto& ball : balls_)
-        positions_.push_back(ball ? ball->GetTransform().Position() : car.GetTransform().Position());
+    _balls = balls;
+    _positions.clear();
+    for (const auto& ball : _balls)
+        _positions.push_back(ball ? ball->GetTransform().Position() : car.GetTransform().Position());
     const engine::Transform& t = car.GetTransform();
-    path_.Build(positions_, t.Position(), engine::Normalized(Flat(t.Forward())));
-    held_ = Hold::None;
-    lastTurn_ = Hold::Right;
-    slowFrames_ = recoverLeft_ = 0;
+    _path.Build(_positions, t.Position(), engine::Normalized(Flat(t.Forward())));
+    _held = Hold::None;
+    _lastTurn = Hold::Right;
+    _slowFrames = _recoverLeft = 0;
 }
 
 bool Autopilot::Reachable(engine::Vec3 point, const Pose& pose) const {
     // Inside the circle the car turns on at full lock it can only orbit the point.
     const engine::Vec3 to = Flat(point - pose.position);
     const float side = engine::Dot(to, pose.right) >= 0 ? 1.0f : -1.0f;
-    const float radius = std::max(pose.speed, settings_.minSpeed) / settings_.turnRate;
+    const float radius = std::max(pose.speed, _settings.minSpeed) / _settings.turnRate;
     const engine::Vec3 centre = pose.right * (side * radius);
-    return engine::Length(to - centre) >= radius * settings_.reachMargin;
+    return engine::Length(to - centre) >= radius * _settings.reachMargin;
 }
 
 engine::Vec3 Autopilot::AimPoint(const Pose& pose) {
     const engine::Vec3 position = pose.position;
-    path_.Target(position, settings_.lookAhead);  // moves the progress on
-    for (std::size_t k = 0; k < path_.Size(); ++k) {
-        const std::size_t i = path_.Progress() + k;
-        const engine::Vec3 p = path_.Point(i);
+    _path.Target(position, _settings.lookAhead);  // moves the progress on
+    for (std::size_t k = 0; k < _path.Size(); ++k) {
+        const std::size_t i = _path.Progress() + k;
+        const engine::Vec3 p = _path.Point(i);
         const float d = engine::Length(Flat(p - position));
-        if (d > settings_.ballReach) break;
-        const PaintBall* ball = balls_[path_.BallIndex(i)].Get();
-        if (ball && !ball->IsBurst() && d >= settings_.ballPassed && Reachable(p, pose)) return p;
+        if (d > _settings.ballReach) break;
+        const PaintBall* ball = _balls[_path.BallIndex(i)].Get();
+        if (ball && !ball->IsBurst() && d >= _settings.ballPassed && Reachable(p, pose)) return p;
     }
     // The first line point far enough on that the car can turn to it.
-    for (std::size_t k = 0; k < path_.Size(); ++k) {
-        const engine::Vec3 p = path_.Point(path_.Progress() + k);
-        if (engine::Length(Flat(p - position)) >= settings_.lookAhead && Reachable(p, pose)) return p;
+    for (std::size_t k = 0; k < _path.Size(); ++k) {
+        const engine::Vec3 p = _path.Point(_path.Progress() + k);
+        if (engine::Length(Flat(p - position)) >= _settings.lookAhead && Reachable(p, pose)) return p;
     }
-    return path_.Point(path_.Progress() + 1);
+    return _path.Point(_path.Progress() + 1);
 }
 
 Autopilot::Hold Autopilot::Decide(const DriveSystem& car) {
@@ -64,47 +64,47 @@ Autopilot::Hold Autopilot::Decide(const DriveSystem& car) {
     const engine::Vec3 toTarget = Flat(AimPoint(pose) - position);
     // Pressed against a curb the aim can lie straight ahead and stay there; the other lock
     // from the last turn swings the nose free.
-    if (recoverLeft_ > 0) {
-        --recoverLeft_;
-        return lastTurn_;
+    if (_recoverLeft > 0) {
+        --_recoverLeft;
+        return _lastTurn;
     }
-    slowFrames_ = pose.speed < settings_.stuckSpeed ? slowFrames_ + 1 : 0;
-    if (slowFrames_ > settings_.stuckFrames) {
-        slowFrames_ = 0;
-        recoverLeft_ = settings_.recoverFrames;
-        lastTurn_ = lastTurn_ == Hold::Left ? Hold::Right : Hold::Left;
-        return lastTurn_;
+    _slowFrames = pose.speed < _settings.stuckSpeed ? _slowFrames + 1 : 0;
+    if (_slowFrames > _settings.stuckFrames) {
+        _slowFrames = 0;
+        _recoverLeft = _settings.recoverFrames;
+        _lastTurn = _lastTurn == Hold::Left ? Hold::Right : Hold::Left;
+        return _lastTurn;
     }
     // Positive: the aim point lies to the right (a positive turn about up turns right).
     float error = std::atan2(engine::Dot(toTarget, Flat(t.Right())), engine::Dot(toTarget, forward));
-    if (rb) error -= rb->AngularVelocity().y * settings_.yawLead;
-    const float deadband = settings_.deadbandDegrees * std::numbers::pi_v<float> / 180.0f;
-    if (error > deadband) return lastTurn_ = Hold::Right;
-    if (error < -deadband) return lastTurn_ = Hold::Left;
+    if (rb) error -= rb->AngularVelocity().y * _settings.yawLead;
+    const float deadband = _settings.deadbandDegrees * std::numbers::pi_v<float> / 180.0f;
+    if (error > deadband) return _lastTurn = Hold::Right;
+    if (error < -deadband) return _lastTurn = Hold::Left;
     return Hold::None;
 }
 
 void Autopilot::Apply(Hold want, engine::Input& input) {
-    if (want == held_) return;
+    if (want == _held) return;
     if (want == Hold::None) {
         input.ScriptPointerUp();
-        held_ = Hold::None;
+        _held = Hold::None;
         return;
     }
     const engine::Vec2 screen = input.ScreenSize().x > 0 ? input.ScreenSize() : kFallbackScreen;
     const engine::Vec2 at{want == Hold::Left ? screen.x * 0.25f : screen.x * 0.75f, screen.y * 0.5f};
     // Sliding the held finger across the middle changes sides without a new touch.
-    if (held_ == Hold::None)
+    if (_held == Hold::None)
         input.ScriptPointerDown(at);
     else
         input.ScriptPointerMove(at);
-    held_ = want;
+    _held = want;
 }
 
 void Autopilot::Update(const DriveSystem& car, engine::Input& input) {
     if (!car.MotorOn()) {
         // Armed: a tap starts the motor (down this frame, up the next).
-        if (held_ != Hold::None)
+        if (_held != Hold::None)
             Apply(Hold::None, input);
         else if (car.NextTouchTurnsMotorOn())
             Apply(Hold::Right, input);

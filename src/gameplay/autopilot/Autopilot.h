@@ -33,7 +33,7 @@ public:
     enum class Hold { None, Left, Right };
 
     Autopilot() = default;
-    explicit Autopilot(const Settings& settings) : settings_(settings) {}
+    explicit Autopilot(const Settings& settings) : _settings(settings) {}
 
     // Chains the level's balls (every one, burst or not) from the car's start.
     void Plan(const std::vector<engine::Handle<PaintBall>>& balls, const DriveSystem& car);
@@ -42,7 +42,7 @@ public:
     // Lets go of the screen.
     void Release(engine::Input& input);
 
-    Hold Holding() const { return held_; }
+    Hold Holding() const { return _held; }
 
 private:
     struct Pose {
@@ -57,12 +57,12 @@ private:
     engine::Vec3 AimPoint(const Pose& pose);
     void Apply(Hold want, engine::Input& input);
 
-    Settings settings_;
-    BallPath path_;
-    std::vector<engine::Handle<PaintBall>> balls_;
-    std::vector<engine::Vec3> positions_;
-    Hold held_ = Hold::None;
-    Hold lastTurn_ = Hold::Right;
-    int slowFrames_ = 0;
-    int recoverLeft_ = 0;
+    Settings _settings;
+    BallPath _path;
+    std::vector<engine::Handle<PaintBall>> _balls;
+    std::vector<engine::Vec3> _positions;
+    Hold _held = Hold::None;
+    Hold _lastTurn = Hold::Right;
+    int _slowFrames = 0;
+    int _recoverLeft = 0;
 };

@@ -34,28 +34,28 @@ ProgressDataStore* Progress() {
 }  // namespace
 
 AutoplaySession::AutoplaySession(engine::Engine& engine, LevelManager& levels, engine::Input& input, GameEventService& events)
-    : engine_(engine), levels_(levels), input_(input), events_(events) {
-    events_.OnGameWon.Add(Delegate::Bind<&AutoplaySession::OnGameWon>(this));
-    events_.OnPerfectStage1Triggered.Add(Delegate::Bind<&AutoplaySession::OnPerfectStage1>(this));
-    events_.OnPerfectStage2Triggered.Add(Delegate::Bind<&AutoplaySession::OnPerfectStage2>(this));
-    events_.OnPerfectStage3Triggered.Add(Delegate::Bind<&AutoplaySession::OnPerfectStage3>(this));
+    : _engine(engine), _levels(levels), _input(input), _events(events) {
+    _events.OnGameWon.Add(Delegate::Bind<&AutoplaySession::OnGameWon>(this));
+    _events.OnPerfectStage1Triggered.Add(Delegate::Bind<&AutoplaySession::OnPerfectStage1>(this));
+    _events.OnPerfectStage2Triggered.Add(Delegate::Bind<&AutoplaySession::OnPerfectStage2>(this));
+    _events.OnPerfectStage3Triggered.Add(Delegate::Bind<&AutoplaySession::OnPerfectStage3>(this));
 }
 
 AutoplaySession::~AutoplaySession() {
-    events_.OnGameWon.Remove(Delegate::Bind<&AutoplaySession::OnGameWon>(this));
-    events_.OnPerfectStage1Triggered.Remove(Delegate::Bind<&AutoplaySession::OnPerfectStage1>(this));
-    events_.OnPerfectStage2Triggered.Remove(Delegate::Bind<&AutoplaySession::OnPerfectStage2>(this));
-    events_.OnPerfectStage3Triggered.Remove(Delegate::Bind<&AutoplaySession::OnPerfectStage3>(this));
+    _events.OnGameWon.Remove(Delegate::Bind<&AutoplaySession::OnGameWon>(this));
+    _events.OnPerfectStage1Triggered.Remove(Delegate::Bind<&AutoplaySession::OnPerfectStage1>(this));
+    _events.OnPerfectStage2Triggered.Remove(Delegate::Bind<&AutoplaySession::OnPerfectStage2>(this));
+    _events.OnPerfectStage3Triggered.Remove(Delegate::Bind<&AutoplaySession::OnPerfectStage3>(this));
 }
 
-void AutoplaySession::OnGameWon(Vantorel::Patterns::Observer::CallbackData*) { gameWon_ = true; }
-void AutoplaySession::OnPerfectStage1(Vantorel::Patterns::Observer::CallbackData*) { bestStage_ = std::max(bestStage_, 1); }
-void AutoplaySession::OnPerfectStage2(Vantorel::Patterns::Observer::CallbackData*) { bestStage_ = std::max(bestStage_, 2); }
-void AutoplaySession::OnPerfectStage3(Vantorel::Patterns::Observer::CallbackData*) { bestStage_ = std::max(bestStage_, 3); }
+void AutoplaySession::OnGameWon(Vantorel::Patterns::Observer::CallbackData*) { _gameWon = true; }
+void AutoplaySession::OnPerfectStage1(Vantorel::Patterns::Observer::CallbackData*) { _bestStage = std::max(_bestStage, 1); }
+void AutoplaySession::OnPerfectStage2(Vantorel::Patterns::Observer::CallbackData*) { _bestStage = std::max(_bestStage, 2); }
+void AutoplaySession::OnPerfectStage3(Vantorel::Patterns::Observer::CallbackData*) { _bestStage = std::max(_bestStage, 3); }
 
 std::int32_t AutoplaySession::BurstCount() const {
     std::int32_t burst = 0;
-    for (const auto& ball : levels_.CurrentPaintBalls())
+    for (const auto& ball : _levels.CurrentPaintBalls())
         if (const PaintBall* b = ball.Get(); b && b->IsBurst()) ++burst;
     return burst;
 }
@@ -76,30 +76,30 @@ LevelResult AutoplaySession::Play(std::int32_t level, float timeLimitSeconds) {
         progress->SetIsReplay(false);
         progress->SetLevelCounter(level);  // points grow with the level being played
     }
-    autopilot_.Release(input_);
-    levels_.DestroyLevel();
-    engine_.RunFrame(kFrameTime);  // the old level goes at this frame's end
-    levels_.BuildLevel(level);
-    const auto tracks = levels_._fullTracks.size();
+    _autopilot.Release(_input);
+    _levels.DestroyLevel();
+    _engine.RunFrame(kFrameTime);  // the old level goes at this frame's end
+    _levels.BuildLevel(level);
+    const auto tracks = _levels._fullTracks.size();
     result.track = static_cast<std::size_t>(level - 1) < tracks ? fmt::format("authored:{}", level)
                                                                  : fmt::format("generated:seed {}", level - 1);
-    result.balls = static_cast<std::int32_t>(levels_.CurrentPaintBalls().size());
-    DriveSystem* car = levels_.Car();
+    result.balls = static_cast<std::int32_t>(_levels.CurrentPaintBalls().size());
+    DriveSystem* car = _levels.Car();
     if (!car) return result;
 
-    engine_.RunFrame(kFrameTime);  // the car's first tick: it subscribes to the flow
-    autopilot_.Plan(levels_.CurrentPaintBalls(), *car);
+    _engine.RunFrame(kFrameTime);  // the car's first tick: it subscribes to the flow
+    _autopilot.Plan(_levels.CurrentPaintBalls(), *car);
 
-    gameWon_ = false;
-    bestStage_ = 0;
-    events_.OnStartGame.Call(nullptr);
+    _gameWon = false;
+    _bestStage = 0;
+    _events.OnStartGame.Call(nullptr);
     const std::clock_t cpuStart = std::clock();
-    const std::uint64_t frameStart = engine_.GetTime().FrameCount();
-    const double start = engine_.GetTime().GameTime();
+    const std::uint64_t frameStart = _engine.GetTime().FrameCount();
+    const double start = _engine.GetTime().GameTime();
     double allBurstAt = -1;
     for (;;) {
-        const double now = engine_.GetTime().GameTime() - start;
-        if (gameWon_) {
+        const double now = _engine.GetTime().GameTime() - start;
+        if (_gameWon) {
             result.won = result.wonByEvent = true;
             break;
         }
@@ -111,15 +111,15 @@ LevelResult AutoplaySession::Play(std::int32_t level, float timeLimitSeconds) {
             }
         }
         if (now >= timeLimitSeconds) break;
-        if (levels_.Car() != car) break;  // the level went away under us
-        autopilot_.Update(*car, input_);
-        engine_.RunFrame(kFrameTime);
+        if (_levels.Car() != car) break;  // the level went away under us
+        _autopilot.Update(*car, _input);
+        _engine.RunFrame(kFrameTime);
     }
-    result.gameSeconds = (allBurstAt >= 0 && !result.wonByEvent) ? allBurstAt : engine_.GetTime().GameTime() - start;
-    result.frames = engine_.GetTime().FrameCount() - frameStart;
+    result.gameSeconds = (allBurstAt >= 0 && !result.wonByEvent) ? allBurstAt : _engine.GetTime().GameTime() - start;
+    result.frames = _engine.GetTime().FrameCount() - frameStart;
     result.cpuMs = 1000.0 * static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
-    result.bestStage = bestStage_;
-    autopilot_.Release(input_);
+    result.bestStage = _bestStage;
+    _autopilot.Release(_input);
     ReadScore(result);
     return result;
 }

@@ -39,11 +39,11 @@ private:
     std::int32_t BurstCount() const;
     void ReadScore(LevelResult& result) const;
 
-    engine::Engine& engine_;
-    LevelManager& levels_;
-    engine::Input& input_;
-    GameEventService& events_;
-    Autopilot autopilot_;
-    bool gameWon_ = false;
-    std::int32_t bestStage_ = 0;
+    engine::Engine& _engine;
+    LevelManager& _levels;
+    engine::Input& _input;
+    GameEventService& _events;
+    Autopilot _autopilot;
+    bool _gameWon = false;
+    std::int32_t _bestStage = 0;
 };

@@ -14,10 +14,10 @@ float FlatDistance(engine::Vec3 a, engine::Vec3 b) {
 }  // namespace
 
 void BallPath::Build(const std::vector<engine::Vec3>& balls, engine::Vec3 start, engine::Vec3 forward) {
-    points_.clear();
-    order_.clear();
-    used_.assign(balls.size(), false);
-    progress_ = 0;
+    _points.clear();
+    _order.clear();
+    _used.assign(balls.size(), false);
+    _progress = 0;
     engine::Vec3 at = start;
     engine::Vec3 heading = forward;
     for (std::size_t n = 0; n < balls.size(); ++n) {
@@ -27,7 +27,7 @@ void BallPath::Build(const std::vector<engine::Vec3>& balls, engine::Vec3 start,
         float bestDistance = std::numeric_limits<float>::max();
         for (int pass = 0; pass < 2 && best == balls.size(); ++pass)
             for (std::size_t i = 0; i < balls.size(); ++i) {
-                if (used_[i]) continue;
+                if (_used[i]) continue;
                 const engine::Vec3 link{balls[i].x - at.x, 0, balls[i].z - at.z};
                 const float d = engine::Length(link);
                 if (pass == 0 && engine::Dot(link, heading) <= kAheadCosine * d) continue;
@@ -36,9 +36,9 @@ void BallPath::Build(const std::vector<engine::Vec3>& balls, engine::Vec3 start,
                     best = i;
                 }
             }
-        used_[best] = true;
-        points_.push_back(balls[best]);
-        order_.push_back(best);
+        _used[best] = true;
+        _points.push_back(balls[best]);
+        _order.push_back(best);
         const engine::Vec3 link{balls[best].x - at.x, 0, balls[best].z - at.z};
         if (engine::Length(link) > 1e-3f) heading = engine::Normalized(link);
         at = balls[best];
@@ -46,20 +46,20 @@ void BallPath::Build(const std::vector<engine::Vec3>& balls, engine::Vec3 start,
 }
 
 engine::Vec3 BallPath::Target(engine::Vec3 position, float lookAhead) {
-    if (points_.empty()) return position;
-    std::size_t closest = progress_;
-    float closestDistance = FlatDistance(Point(progress_), position);
+    if (_points.empty()) return position;
+    std::size_t closest = _progress;
+    float closestDistance = FlatDistance(Point(_progress), position);
     for (std::size_t k = 1; k <= kProgressWindow; ++k) {
-        const float d = FlatDistance(Point(progress_ + k), position);
+        const float d = FlatDistance(Point(_progress + k), position);
         if (d < closestDistance) {
             closestDistance = d;
-            closest = progress_ + k;
+            closest = _progress + k;
         }
     }
-    progress_ = closest % points_.size();
-    for (std::size_t k = 0; k < points_.size(); ++k) {
-        const engine::Vec3& p = Point(progress_ + k);
+    _progress = closest % _points.size();
+    for (std::size_t k = 0; k < _points.size(); ++k) {
+        const engine::Vec3& p = Point(_progress + k);
         if (FlatDistance(p, position) >= lookAhead) return p;
     }
-    return Point(progress_ + 1);
+    return Point(_progress + 1);
 }

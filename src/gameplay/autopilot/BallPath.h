@@ -12,19 +12,19 @@ public:
     // Reserves once; Build allocates nothing after the first level of the same size.
     void Build(const std::vector<engine::Vec3>& balls, engine::Vec3 start, engine::Vec3 forward);
 
-    std::size_t Size() const { return points_.size(); }
-    const engine::Vec3& Point(std::size_t i) const { return points_[i % points_.size()]; }
+    std::size_t Size() const { return _points.size(); }
+    const engine::Vec3& Point(std::size_t i) const { return _points[i % _points.size()]; }
     // Index into Build's `balls` of path point i.
-    std::size_t BallIndex(std::size_t i) const { return order_[i % order_.size()]; }
-    std::size_t Progress() const { return progress_; }
+    std::size_t BallIndex(std::size_t i) const { return _order[i % _order.size()]; }
+    std::size_t Progress() const { return _progress; }
 
     // The point to aim at: `lookAhead` metres or more from `position`, walking the loop from
     // the closest point near `progress` (kept, so the car never aims backwards).
     engine::Vec3 Target(engine::Vec3 position, float lookAhead);
 
 private:
-    std::vector<engine::Vec3> points_;
-    std::vector<std::size_t> order_;
-    std::vector<bool> used_;
-    std::size_t progress_ = 0;
+    std::vector<engine::Vec3> _points;
+    std::vector<std::size_t> _order;
+    std::vector<bool> _used;
+    std::size_t _progress = 0;
 };

@@ -13,14 +13,14 @@ constexpr std::string_view kClassName = "AppChecker";
 
 class DesktopAppCheckerBridge final : public BridgeObject {
 public:
-    DesktopAppCheckerBridge() : recorded_(CreateBridgeObject(kClassName)) {}
+    DesktopAppCheckerBridge() : _recorded(CreateBridgeObject(kClassName)) {}
 
     BridgeResult Call(std::string_view method, const std::vector<BridgeArg>& args) override {
         BridgeResult result = Act(method, args);
-        recorded_->Call(method, args);
+        _recorded->Call(method, args);
         return result;
     }
-    const std::string& ClassName() const override { return recorded_->ClassName(); }
+    const std::string& ClassName() const override { return _recorded->ClassName(); }
 
 private:
     static BridgeResult Act(std::string_view method, const std::vector<BridgeArg>& args) {
@@ -42,7 +42,7 @@ private:
         return {};
     }
 
-    std::unique_ptr<BridgeObject> recorded_;
+    std::unique_ptr<BridgeObject> _recorded;
 };
 
 }  // namespace

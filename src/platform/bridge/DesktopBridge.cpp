@@ -14,35 +14,35 @@ namespace {
 class CallHistory {
 public:
     CallHistory() {
-        for (BridgeCall& entry : ring_) {
+        for (BridgeCall& entry : _ring) {
             entry.className.reserve(kNameCapacity);
             entry.method.reserve(kNameCapacity);
             entry.args.reserve(kArgsCapacity);
         }
     }
     void Record(std::string_view className, std::string_view method, const std::vector<BridgeArg>& args) {
-        BridgeCall& entry = ring_[next_];
+        BridgeCall& entry = _ring[_next];
         entry.className.assign(className);
         entry.method.assign(method);
         entry.args.assign(args.begin(), args.end());
-        next_ = (next_ + 1) % ring_.size();
-        if (count_ < ring_.size()) ++count_;
+        _next = (_next + 1) % _ring.size();
+        if (_count < _ring.size()) ++_count;
     }
     std::vector<BridgeCall> Snapshot() const {
         std::vector<BridgeCall> calls;
-        calls.reserve(count_);
-        const std::size_t oldest = (next_ + ring_.size() - count_) % ring_.size();
-        for (std::size_t i = 0; i < count_; ++i) calls.push_back(ring_[(oldest + i) % ring_.size()]);
+        calls.reserve(_count);
+        const std::size_t oldest = (_next + _ring.size() - _count) % _ring.size();
+        for (std::size_t i = 0; i < _count; ++i) calls.push_back(_ring[(oldest + i) % _ring.size()]);
         return calls;
     }
-    void Clear() { next_ = count_ = 0; }
+    void Clear() { _next = _count = 0; }
 
 private:
     static constexpr std::size_t kNameCapacity = 32;
     static constexpr std::size_t kArgsCapacity = 6;
-    std::array<BridgeCall, kRecordedBridgeCalls> ring_;
-    std::size_t next_ = 0;
-    std::size_t count_ = 0;
+    std::array<BridgeCall, kRecordedBridgeCalls> _ring;
+    std::size_t _next = 0;
+    std::size_t _count = 0;
 };
 
 CallHistory& History() {
@@ -55,12 +55,12 @@ CallHistory& History() {
 class DesktopBridgeObject final : public BridgeObject {
 public:
     // The history is made with the first bridge object, not on the first call in a level.
-    explicit DesktopBridgeObject(std::string_view className) : className_(className) { History(); }
+    explicit DesktopBridgeObject(std::string_view className) : _className(className) { History(); }
 
     BridgeResult Call(std::string_view method, const std::vector<BridgeArg>& args) override {
         // Formatted on the stack: a haptic impact on a collision must not allocate.
         fmt::basic_memory_buffer<char, 256> line;
-        fmt::format_to(std::back_inserter(line), "[Bridge | {}] {}(", className_, method);
+        fmt::format_to(std::back_inserter(line), "[Bridge | {}] {}(", _className, method);
         for (std::size_t i = 0; i < args.size(); ++i) {
             if (i > 0) fmt::format_to(std::back_inserter(line), ", ");
             std::visit(
@@ -75,13 +75,13 @@ public:
         }
         line.push_back(')');
         engine::LogInfo(std::string_view(line.data(), line.size()));
-        History().Record(className_, method, args);
+        History().Record(_className, method, args);
         return {};
     }
-    const std::string& ClassName() const override { return className_; }
+    const std::string& ClassName() const override { return _className; }
 
 private:
-    std::string className_;
+    std::string _className;
 };
 
 }  // namespace

@@ -5,29 +5,29 @@
 namespace platform {
 
 ControllerRumble::~ControllerRumble() {
-    if (controller_) SDL_GameControllerClose(controller_);
-    if (started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (_controller) SDL_GameControllerClose(_controller);
+    if (_started) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 _SDL_GameController* ControllerRumble::FindController() {
-    if (unavailable_) return nullptr;
-    if (!started_) {
+    if (_unavailable) return nullptr;
+    if (!_started) {
         if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-            unavailable_ = true;
+            _unavailable = true;
             return nullptr;
         }
-        started_ = true;
+        _started = true;
     }
-    if (controller_ && SDL_GameControllerGetAttached(controller_)) return controller_;
-    if (controller_) {
-        SDL_GameControllerClose(controller_);
-        controller_ = nullptr;
+    if (_controller && SDL_GameControllerGetAttached(_controller)) return _controller;
+    if (_controller) {
+        SDL_GameControllerClose(_controller);
+        _controller = nullptr;
     }
     SDL_GameControllerUpdate();  // notices controllers plugged in since the last look
     const int count = SDL_NumJoysticks();
-    for (int i = 0; i < count && !controller_; ++i)
-        if (SDL_IsGameController(i)) controller_ = SDL_GameControllerOpen(i);
-    return controller_;
+    for (int i = 0; i < count && !_controller; ++i)
+        if (SDL_IsGameController(i)) _controller = SDL_GameControllerOpen(i);
+    return _controller;
 }
 
 bool ControllerRumble::Rumble(const RumbleStrength& strength) {

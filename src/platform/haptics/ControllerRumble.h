@@ -21,9 +21,9 @@ public:
 private:
     _SDL_GameController* FindController();
 
-    bool started_ = false;
-    bool unavailable_ = false;  // the subsystem could not start: never tried again
-    _SDL_GameController* controller_ = nullptr;
+    bool _started = false;
+    bool _unavailable = false;  // the subsystem could not start: never tried again
+    _SDL_GameController* _controller = nullptr;
 };
 
 }  // namespace platform

@@ -21,7 +21,7 @@ const std::int32_t* IntAt(const std::vector<BridgeArg>& args, std::size_t i) {
 
 class DesktopHapticsBridge final : public BridgeObject {
 public:
-    DesktopHapticsBridge() : recorded_(CreateBridgeObject("HapticFeedbackService")) {}
+    DesktopHapticsBridge() : _recorded(CreateBridgeObject("HapticFeedbackService")) {}
 
     BridgeResult Call(std::string_view method, const std::vector<BridgeArg>& args) override {
         RumbleStrength strength;
@@ -31,15 +31,15 @@ public:
             const float* duration = std::get_if<float>(&args[3]);
             if (kind && loops && duration) strength = RumbleFor(*kind, *loops, *duration);
         }
-        BridgeResult result = recorded_->Call(method, args);
-        rumble_.Rumble(strength);
+        BridgeResult result = _recorded->Call(method, args);
+        _rumble.Rumble(strength);
         return result;
     }
-    const std::string& ClassName() const override { return recorded_->ClassName(); }
+    const std::string& ClassName() const override { return _recorded->ClassName(); }
 
 private:
-    std::unique_ptr<BridgeObject> recorded_;
-    ControllerRumble rumble_;
+    std::unique_ptr<BridgeObject> _recorded;
+    ControllerRumble _rumble;
 };
 
 }  // namespace

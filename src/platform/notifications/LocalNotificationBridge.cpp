@@ -28,19 +28,19 @@ std::string Describe(const PendingNotification& n) {
 class DesktopLocalNotificationBridge final : public BridgeObject {
 public:
     explicit DesktopLocalNotificationBridge(UtcSecondsClock now)
-        : recorded_(CreateBridgeObject(kClassName)),
-          now_(now ? std::move(now) : UtcSecondsClock(SystemUtcSeconds)),
-          path_(NotificationStorePath()),
-          store_(LoadNotificationStore(path_)) {
+        : _recorded(CreateBridgeObject(kClassName)),
+          _now(now ? std::move(now) : UtcSecondsClock(SystemUtcSeconds)),
+          _path(NotificationStorePath()),
+          _store(LoadNotificationStore(_path)) {
         DeliverDue();
     }
 
     BridgeResult Call(std::string_view method, const std::vector<BridgeArg>& args) override {
         BridgeResult result = Act(method, args);
-        recorded_->Call(method, args);
+        _recorded->Call(method, args);
         return result;
     }
-    const std::string& ClassName() const override { return recorded_->ClassName(); }
+    const std::string& ClassName() const override { return _recorded->ClassName(); }
 
 private:
     BridgeResult Act(std::string_view method, const std::vector<BridgeArg>& args) {
@@ -48,13 +48,13 @@ private:
         if (method == "createLocalNotification") return CreateNotification(args);
         if (method == "cancelAllLocalNotifications") return CancelAll();
         if (method == "hasPermissionForNotifications") return true;
-        if (method == "hasReceivedNotification") return received_;
-        if (method == "getReceivedNotificationMetadata") return receivedMetadata_;
-        if (method == "getReceivedNotificationSource") return receivedSource_;
+        if (method == "hasReceivedNotification") return _received;
+        if (method == "getReceivedNotificationMetadata") return _receivedMetadata;
+        if (method == "getReceivedNotificationSource") return _receivedSource;
         if (method == "resetNotificationInfo") {
-            received_ = false;
-            receivedMetadata_.clear();
-            receivedSource_ = kSourceOnLaunch;
+            _received = false;
+            _receivedMetadata.clear();
+            _receivedSource = kSourceOnLaunch;
             return {};
         }
         return {};
@@ -68,7 +68,7 @@ private:
                                kClassName);
             return {};
         }
-        auto& channels = store_.channels;
+        auto& channels = _store.channels;
         auto it = std::find_if(channels.begin(), channels.end(), [&](const auto& c) { return c.name == *name; });
         if (it != channels.end())
             it->description = *description;
@@ -93,16 +93,16 @@ private:
             return {};
         }
         // A negative delay means "now": a notification cannot be due before it was posted.
-        PendingNotification n{*id, now_() + std::max<std::int64_t>(*delay, 0), *message, *subtitle, *title, *metadata};
+        PendingNotification n{*id, _now() + std::max<std::int64_t>(*delay, 0), *message, *subtitle, *title, *metadata};
         engine::LogInfo("[Bridge | {}] Pending notification: {}", kClassName, Describe(n));
-        store_.pending.push_back(std::move(n));
+        _store.pending.push_back(std::move(n));
         Save();
         return {};
     }
 
     BridgeResult CancelAll() {
-        if (!store_.pending.empty()) {
-            store_.pending.clear();
+        if (!_store.pending.empty()) {
+            _store.pending.clear();
             Save();
         }
         return {};
@@ -111,28 +111,28 @@ private:
     // Stands in for the player tapping notifications that the phone would have shown while
     // the game was closed.
     void DeliverDue() {
-        const std::int64_t now = now_();
-        auto due = std::stable_partition(store_.pending.begin(), store_.pending.end(),
+        const std::int64_t now = _now();
+        auto due = std::stable_partition(_store.pending.begin(), _store.pending.end(),
                                          [now](const auto& n) { return n.dueUtcSeconds > now; });
-        if (due == store_.pending.end()) return;
-        for (auto it = due; it != store_.pending.end(); ++it)
+        if (due == _store.pending.end()) return;
+        for (auto it = due; it != _store.pending.end(); ++it)
             engine::LogInfo("[Bridge | {}] Delivered notification: {}", kClassName, Describe(*it));
-        received_ = true;
-        receivedMetadata_ = due->metadata;
-        receivedSource_ = kSourceOnLaunch;
-        store_.pending.erase(due, store_.pending.end());
+        _received = true;
+        _receivedMetadata = due->metadata;
+        _receivedSource = kSourceOnLaunch;
+        _store.pending.erase(due, _store.pending.end());
         Save();
     }
 
-    void Save() { SaveNotificationStore(path_, store_); }
+    void Save() { SaveNotificationStore(_path, _store); }
 
-    std::unique_ptr<BridgeObject> recorded_;
-    UtcSecondsClock now_;
-    std::filesystem::path path_;
-    NotificationStore store_;
-    bool received_ = false;
-    std::string receivedMetadata_;
-    std::int32_t receivedSource_ = kSourceOnLaunch;
+    std::unique_ptr<BridgeObject> _recorded;
+    UtcSecondsClock _now;
+    std::filesystem::path _path;
+    NotificationStore _store;
+    bool _received = false;
+    std::string _receivedMetadata;
+    std::int32_t _receivedSource = kSourceOnLaunch;
 };
 
 }  // namespace

@@ -19,28 +19,28 @@ TEST_F(AnimatorTest, SteadyPlaybackAllocatesNothing) {
         {"default": "Spin", "states": {"Spin": {"clip": "anim/spin.json", "speedParameter": "SpinSpeed"}}},
         {"default": "Turn", "states": {"Turn": {"clip": "anim/pose.json", "timeParameter": "TurnTime"}}}]})");
     engine::Animator& animator = MakeAnimator("anim/car.controller.json");
-    calls_.reserve(1000);
-    Gauge& gauge = engine_.CreateObject("Wheel", &animator.GetObject()).AddComponent<Gauge>();
+    _calls.reserve(1000);
+    Gauge& gauge = _engine.CreateObject("Wheel", &animator.GetObject()).AddComponent<Gauge>();
     int heard = 0;
     animator.AddEventListener([&heard](std::string_view) { ++heard; });
-    for (int i = 0; i < 10; ++i) engine_.RunFrame(1.0f / 60);  // warm up: first ticks, binding
+    for (int i = 0; i < 10; ++i) _engine.RunFrame(1.0f / 60);  // warm up: first ticks, binding
 
-    const std::size_t callsBefore = calls_.size();
+    const std::size_t callsBefore = _calls.size();
     {
         test::AllocationScope scope;
         for (int i = 0; i < 120; ++i) {
             animator.SetFloat("SpinSpeed", 1.0f + static_cast<float>(i % 3));
             animator.SetFloat("TurnTime", static_cast<float>(i % 10) / 10);
-            engine_.RunFrame(1.0f / 60);
+            _engine.RunFrame(1.0f / 60);
         }
         animator.Play("Spin");  // restarting a state binds into what is reserved
-        engine_.RunFrame(1.0f / 60);
+        _engine.RunFrame(1.0f / 60);
         EXPECT_EQ(scope.Count(), 0u);
     }
-    EXPECT_GT(calls_.size(), callsBefore + 10);  // events did fire meanwhile
+    EXPECT_GT(_calls.size(), callsBefore + 10);  // events did fire meanwhile
     EXPECT_GT(heard, 10);
     EXPECT_NE(gauge.value, 0.0f);
-    EXPECT_TRUE(log_.Entries().empty());
+    EXPECT_TRUE(_log.Entries().empty());
 }
 
 }  // namespace

@@ -75,15 +75,15 @@ private:
 
 class AnimatorTest : public ::testing::Test {
 protected:
-    AnimatorTest() : engine_(engine::EngineConfig{(folder_ / "assets").string()}) {
-        std::filesystem::create_directories(folder_ / "assets" / "anim");
-        engine::Animator::Register(engine_.Components());
-        Gauge::Register(engine_.Components());
-        Receiver::Register(engine_.Components());
+    AnimatorTest() : _engine(engine::EngineConfig{(_folder / "assets").string()}) {
+        std::filesystem::create_directories(_folder / "assets" / "anim");
+        engine::Animator::Register(_engine.Components());
+        Gauge::Register(_engine.Components());
+        Receiver::Register(_engine.Components());
     }
 
     void Write(std::string_view path, std::string_view text) const {
-        const std::filesystem::path file = folder_ / "assets" / path;
+        const std::filesystem::path file = _folder / "assets" / path;
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << text;
     }
@@ -101,17 +101,17 @@ protected:
 
     // An animator on a fresh object, with a recording receiver beside it.
     engine::Animator& MakeAnimator(std::string_view controllerPath, std::string name = "Animated") {
-        engine::Object& object = engine_.CreateObject(std::move(name));
-        object.AddComponent<Receiver>().calls = &calls_;
+        engine::Object& object = _engine.CreateObject(std::move(name));
+        object.AddComponent<Receiver>().calls = &_calls;
         engine::Animator& animator = object.AddComponent<engine::Animator>();
         EXPECT_TRUE(animator.SetController(controllerPath));
         return animator;
     }
 
-    test::TemporaryFolder folder_;
-    std::vector<std::string> calls_;  // before the engine: components point at it
-    engine::Engine engine_;
-    engine::MemoryLogSink log_;
+    test::TemporaryFolder _folder;
+    std::vector<std::string> _calls;  // before the engine: components point at it
+    engine::Engine _engine;
+    engine::MemoryLogSink _log;
 };
 
 }  // namespace anim_test

@@ -26,14 +26,14 @@ TEST_F(AnimatorEventsTest, FireOnceEachInTimeOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        calls_.clear();
+        _calls.clear();
         engine::Animator& animator = MakeAnimator(WriteSingleState("events", kThreeEvents));
         for (std::size_t i = 0; i < c.advances.size(); ++i) {
             animator.Advance(c.advances[i]);
-            EXPECT_EQ(calls_, c.callsAfterEach[i]) << "after advance " << i;
+            EXPECT_EQ(_calls, c.callsAfterEach[i]) << "after advance " << i;
         }
     }
-    EXPECT_TRUE(log_.Entries().empty());
+    EXPECT_TRUE(_log.Entries().empty());
 }
 
 TEST_F(AnimatorEventsTest, InstantClipFiresItsEventOnTheFirstAdvance) {
@@ -42,26 +42,26 @@ TEST_F(AnimatorEventsTest, InstantClipFiresItsEventOnTheFirstAdvance) {
     animator.Play("Run");
     EXPECT_TRUE(animator.IsPlaying());
     animator.Advance(0);
-    EXPECT_EQ(calls_, Calls{"OnEnd"});
+    EXPECT_EQ(_calls, Calls{"OnEnd"});
     EXPECT_FLOAT_EQ(animator.GetTransform().LocalScale().x, 3.0f);
     EXPECT_FALSE(animator.IsPlaying());
     animator.Advance(1);
     animator.Play("Run");
     animator.Advance(0.1f);
-    EXPECT_EQ(calls_, (Calls{"OnEnd", "OnEnd"}));
+    EXPECT_EQ(_calls, (Calls{"OnEnd", "OnEnd"}));
 }
 
 TEST_F(AnimatorEventsTest, LoopingClipFiresEachLoop) {
     engine::Animator& animator = MakeAnimator(WriteSingleState("loop", R"({"length": 1, "loop": true, "events": [
         {"time": 0, "function": "OnStart"}, {"time": 0.5, "function": "OnMid"}, {"time": 1, "function": "OnEnd"}]})"));
     animator.Advance(0.75f);
-    EXPECT_EQ(calls_, (Calls{"OnStart", "OnMid"}));
-    calls_.clear();
+    EXPECT_EQ(_calls, (Calls{"OnStart", "OnMid"}));
+    _calls.clear();
     animator.Advance(1.0f);  // 0.75 -> 1.75
-    EXPECT_EQ(calls_, (Calls{"OnEnd", "OnStart", "OnMid"}));
-    calls_.clear();
+    EXPECT_EQ(_calls, (Calls{"OnEnd", "OnStart", "OnMid"}));
+    _calls.clear();
     animator.Advance(2.0f);  // 1.75 -> 3.75
-    EXPECT_EQ(calls_, (Calls{"OnEnd", "OnStart", "OnMid", "OnEnd", "OnStart", "OnMid"}));
+    EXPECT_EQ(_calls, (Calls{"OnEnd", "OnStart", "OnMid", "OnEnd", "OnStart", "OnMid"}));
 }
 
 TEST_F(AnimatorEventsTest, EventThatPlaysAnotherStateStopsTheRest) {
@@ -73,11 +73,11 @@ TEST_F(AnimatorEventsTest, EventThatPlaysAnotherStateStopsTheRest) {
         "First": {"clip": "anim/first.json"}, "Other": {"clip": "anim/other.json"}}}]})");
     engine::Animator& animator = MakeAnimator("anim/chain.controller.json");
     animator.Advance(1);
-    EXPECT_EQ(calls_, (Calls{"OnStart", "PlayOther"}));
+    EXPECT_EQ(_calls, (Calls{"OnStart", "PlayOther"}));
     EXPECT_EQ(animator.CurrentStateName(), "Other");
     EXPECT_FLOAT_EQ(animator.NormalizedTime(), 0.0f);
     animator.Advance(0.5f);
-    EXPECT_EQ(calls_, (Calls{"OnStart", "PlayOther", "OnMid"}));
+    EXPECT_EQ(_calls, (Calls{"OnStart", "PlayOther", "OnMid"}));
     EXPECT_FLOAT_EQ(animator.GetTransform().LocalPosition().x, 0.5f);
 }
 
@@ -85,7 +85,7 @@ TEST_F(AnimatorEventsTest, EventThatEndsTheObjectStopsTheRest) {
     const char* handlers[] = {"DestroyNow", "DestroyLater", "Deactivate"};
     for (const char* handler : handlers) {
         SCOPED_TRACE(handler);
-        calls_.clear();
+        _calls.clear();
         const std::string name = std::string("end_") + handler;
         engine::Animator& animator = MakeAnimator(WriteSingleState(name, std::string(R"({"length": 1, "events": [
             {"time": 0.1, "function": "OnStart"}, {"time": 0.2, "function": ")") + handler + R"("},
@@ -94,9 +94,9 @@ TEST_F(AnimatorEventsTest, EventThatEndsTheObjectStopsTheRest) {
         int heard = 0;
         animator.AddEventListener([&heard](std::string_view) { ++heard; });
         animator.Advance(1);  // outside a frame: DestroyNow frees at once
-        EXPECT_EQ(calls_, (Calls{"OnStart", handler}));
+        EXPECT_EQ(_calls, (Calls{"OnStart", handler}));
         EXPECT_EQ(heard, 1);  // the handler's event stopped before the listeners
-        engine_.RunFrame(0.5f);
+        _engine.RunFrame(0.5f);
         EXPECT_EQ(handle.IsEmpty(), std::string_view(handler) != "Deactivate");
     }
 }
@@ -105,10 +105,10 @@ TEST_F(AnimatorEventsTest, DestroyInsideAFrameIsSafe) {
     engine::Animator& animator = MakeAnimator(WriteSingleState("boom", R"({"length": 1, "events": [
         {"time": 0.5, "function": "DestroyNow"}, {"time": 0.5, "function": "OnEnd"}]})"));
     engine::Handle<engine::Animator> handle(&animator);
-    engine_.RunFrame(1);
-    EXPECT_EQ(calls_, Calls{"DestroyNow"});
+    _engine.RunFrame(1);
+    EXPECT_EQ(_calls, Calls{"DestroyNow"});
     EXPECT_TRUE(handle.IsEmpty());
-    engine_.RunFrame(1);
+    _engine.RunFrame(1);
 }
 
 TEST_F(AnimatorEventsTest, ListenersHearEveryEventAndMayBeRemoved) {
@@ -124,7 +124,7 @@ TEST_F(AnimatorEventsTest, ListenersHearEveryEventAndMayBeRemoved) {
     });
     animator.Advance(2);
     EXPECT_EQ(heard, (Calls{"OnStart", "OnMid", "late OnMid", "late OnEnd"}));
-    EXPECT_EQ(calls_, (Calls{"OnStart", "OnMid", "OnEnd"}));
+    EXPECT_EQ(_calls, (Calls{"OnStart", "OnMid", "OnEnd"}));
 }
 
 TEST_F(AnimatorEventsTest, EventWithoutReceiverWarnsOnce) {
@@ -132,9 +132,9 @@ TEST_F(AnimatorEventsTest, EventWithoutReceiverWarnsOnce) {
     Write("anim/loop.controller.json", R"({"layers": [{"default": "Run", "states": {"Run": {"clip": "anim/loop.json"}}}]})");
     engine::Animator& animator = MakeAnimator("anim/loop.controller.json");
     for (int i = 0; i < 4; ++i) animator.Advance(0.5f);
-    ASSERT_EQ(log_.Entries().size(), 1u);
-    EXPECT_TRUE(log_.Contains("'Nobody'"));
-    EXPECT_TRUE(log_.Contains("anim/loop.json"));
+    ASSERT_EQ(_log.Entries().size(), 1u);
+    EXPECT_TRUE(_log.Contains("'Nobody'"));
+    EXPECT_TRUE(_log.Contains("anim/loop.json"));
 }
 
 }  // namespace

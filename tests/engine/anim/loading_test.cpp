@@ -46,8 +46,8 @@ TEST_F(AnimatorLoadingTest, MalformedClipLogsOneLineNamingTheFileAndLeavesTheSta
     for (const BadFile& file : files) {
         SCOPED_TRACE(file.text);
         const std::string name = "bad" + std::to_string(index++);
-        log_.Clear();
-        calls_.clear();
+        _log.Clear();
+        _calls.clear();
         // The bad clip shares the controller with a good one, which must keep playing.
         Write("anim/" + name + ".json", file.text);
         Write("anim/good.json", R"({"length": 1, "tracks": [{"channel": "position.x", "keys": [[0, 0], [1, 10]]}],
@@ -55,8 +55,8 @@ TEST_F(AnimatorLoadingTest, MalformedClipLogsOneLineNamingTheFileAndLeavesTheSta
         Write("anim/" + name + ".controller.json", R"({"layers": [{"states": {"Bad": {"clip": "anim/)" + name +
                                                        R"(.json"}, "Good": {"clip": "anim/good.json"}}}]})");
         engine::Animator& animator = MakeAnimator("anim/" + name + ".controller.json");
-        ASSERT_EQ(log_.Entries().size(), 1u);
-        const std::string& line = log_.Entries().front().line;
+        ASSERT_EQ(_log.Entries().size(), 1u);
+        const std::string& line = _log.Entries().front().line;
         EXPECT_NE(line.find("anim/" + name + ".json"), std::string::npos) << line;
         EXPECT_NE(line.find(file.problem), std::string::npos) << line;
 
@@ -66,8 +66,8 @@ TEST_F(AnimatorLoadingTest, MalformedClipLogsOneLineNamingTheFileAndLeavesTheSta
         animator.Play("Good");
         animator.Advance(2);
         EXPECT_FLOAT_EQ(animator.GetTransform().LocalPosition().x, 10.0f);
-        EXPECT_EQ(calls_, std::vector<std::string>{"OnEnd"});
-        EXPECT_EQ(log_.Entries().size(), 1u);
+        EXPECT_EQ(_calls, std::vector<std::string>{"OnEnd"});
+        EXPECT_EQ(_log.Entries().size(), 1u);
     }
 }
 
@@ -85,13 +85,13 @@ TEST_F(AnimatorLoadingTest, BadControllerLogsOneLineAndLeavesTheAnimatorIdle) {
     int index = 0;
     for (const BadFile& file : files) {
         SCOPED_TRACE(file.text);
-        log_.Clear();
+        _log.Clear();
         const std::string path = "anim/badcontroller" + std::to_string(index++) + ".json";
         Write(path, file.text);
-        engine::Animator& animator = engine_.CreateObject("Idle").AddComponent<engine::Animator>();
+        engine::Animator& animator = _engine.CreateObject("Idle").AddComponent<engine::Animator>();
         EXPECT_FALSE(animator.SetController(path));
-        ASSERT_EQ(log_.Entries().size(), 1u);
-        const std::string& line = log_.Entries().front().line;
+        ASSERT_EQ(_log.Entries().size(), 1u);
+        const std::string& line = _log.Entries().front().line;
         EXPECT_NE(line.find(path), std::string::npos) << line;
         EXPECT_NE(line.find(file.problem), std::string::npos) << line;
         animator.Play("A");
@@ -103,12 +103,12 @@ TEST_F(AnimatorLoadingTest, BadControllerLogsOneLineAndLeavesTheAnimatorIdle) {
 
 TEST_F(AnimatorLoadingTest, MissingControllerFromATemplateLogsOnce) {
     Write("templates/Broken.json", R"({"components": [{"type": "Animator", "fields": {"_controller": "anim/none.json"}}]})");
-    engine::Object* object = engine_.Templates().Instantiate("templates/Broken.json");
+    engine::Object* object = _engine.Templates().Instantiate("templates/Broken.json");
     ASSERT_NE(object, nullptr);
     engine::Animator& animator = *object->GetComponent<engine::Animator>();
     animator.Play("Run");
-    engine_.RunFrame(0.1f);
-    EXPECT_EQ(log_.Count("anim/none.json"), 1) << (log_.Entries().empty() ? "" : log_.Entries().front().line);
+    _engine.RunFrame(0.1f);
+    EXPECT_EQ(_log.Count("anim/none.json"), 1) << (_log.Entries().empty() ? "" : _log.Entries().front().line);
 }
 
 TEST(AnimationClipParseTest, ReadsEveryKindOfTrackAndSortsEvents) {

@@ -17,20 +17,20 @@ float AngleBetween(float a, float b) { return std::fabs(std::remainder(a - b, 36
 TEST_F(AnimatorPlaybackTest, NonLoopingClipMovesLinearlyAndStopsAtTheEnd) {
     engine::Animator& animator = MakeAnimator(WriteSingleState("move", kMoveX));
     const engine::Transform& transform = animator.GetTransform();
-    engine_.RunFrame(0.25f);
+    _engine.RunFrame(0.25f);
     EXPECT_FLOAT_EQ(transform.LocalPosition().x, 2.5f);
     EXPECT_TRUE(animator.IsPlaying());
-    engine_.RunFrame(0.5f);
+    _engine.RunFrame(0.5f);
     EXPECT_FLOAT_EQ(transform.LocalPosition().x, 7.5f);
     EXPECT_FLOAT_EQ(animator.NormalizedTime(), 0.75f);
-    engine_.RunFrame(0.5f);
+    _engine.RunFrame(0.5f);
     EXPECT_FLOAT_EQ(transform.LocalPosition().x, 10.0f);
     EXPECT_FLOAT_EQ(animator.NormalizedTime(), 1.0f);
     EXPECT_FALSE(animator.IsPlaying());
     EXPECT_EQ(animator.CurrentStateName(), "Run");
-    engine_.RunFrame(0.5f);
+    _engine.RunFrame(0.5f);
     EXPECT_FLOAT_EQ(transform.LocalPosition().x, 10.0f);
-    EXPECT_TRUE(log_.Entries().empty());
+    EXPECT_TRUE(_log.Entries().empty());
 }
 
 TEST_F(AnimatorPlaybackTest, LoopingClipWraps) {
@@ -77,8 +77,8 @@ TEST_F(AnimatorPlaybackTest, ActiveTrackSwitchesAChildByPath) {
     engine::Animator& animator = MakeAnimator(WriteSingleState("blink", R"({"length": 1, "tracks": [
         {"path": "Panel/Badge", "channel": "active", "keys": [[0, 0], [0.5, 1], [0.75, 0.2]]}]})"),
                                               "Root");
-    engine::Object& panel = engine_.CreateObject("Panel", &animator.GetObject());
-    engine::Object& badge = engine_.CreateObject("Badge", &panel);
+    engine::Object& panel = _engine.CreateObject("Panel", &animator.GetObject());
+    engine::Object& badge = _engine.CreateObject("Badge", &panel);
     const std::pair<float, bool> steps[] = {{0.25f, false}, {0.25f, true}, {0.2f, true}, {0.05f, false}};
     for (const auto& [advance, active] : steps) {
         animator.Advance(advance);
@@ -90,11 +90,11 @@ TEST_F(AnimatorPlaybackTest, ComponentChannelsReachTheAnimatable) {
     engine::Animator& animator = MakeAnimator(WriteSingleState("fade", R"({"length": 1, "tracks": [
         {"path": "Label", "component": "Gauge", "channel": "alpha", "keys": [[0, 1], [1, 0]]},
         {"path": "Label", "component": "Gauge", "channel": "value", "keys": [[0, 0], [1, 100]]}]})"));
-    Gauge& gauge = engine_.CreateObject("Label", &animator.GetObject()).AddComponent<Gauge>();
+    Gauge& gauge = _engine.CreateObject("Label", &animator.GetObject()).AddComponent<Gauge>();
     animator.Advance(0.25f);
     EXPECT_FLOAT_EQ(gauge.alpha, 0.75f);
     EXPECT_FLOAT_EQ(gauge.value, 25.0f);
-    EXPECT_TRUE(log_.Entries().empty());
+    EXPECT_TRUE(_log.Entries().empty());
 }
 
 TEST_F(AnimatorPlaybackTest, MissingTargetsAndChannelsAreReportedOncePerState) {
@@ -106,9 +106,9 @@ TEST_F(AnimatorPlaybackTest, MissingTargetsAndChannelsAreReportedOncePerState) {
     for (int i = 0; i < 3; ++i) animator.Advance(0.25f);
     animator.Play("Run");
     animator.Advance(0.25f);
-    ASSERT_EQ(log_.Entries().size(), 1u);
-    EXPECT_TRUE(log_.Contains("anim/lost.json")) << log_.Entries().front().line;
-    EXPECT_TRUE(log_.Contains("Nowhere")) << log_.Entries().front().line;
+    ASSERT_EQ(_log.Entries().size(), 1u);
+    EXPECT_TRUE(_log.Contains("anim/lost.json")) << _log.Entries().front().line;
+    EXPECT_TRUE(_log.Contains("Nowhere")) << _log.Entries().front().line;
     EXPECT_FLOAT_EQ(animator.GetTransform().LocalPosition().y, 1.0f);  // the other tracks still play
 }
 
@@ -170,13 +170,13 @@ TEST_F(AnimatorPlaybackTest, TimeParameterPosesTheState) {
 
 TEST_F(AnimatorPlaybackTest, DisabledAnimatorDoesNotMove) {
     engine::Animator& animator = MakeAnimator(WriteSingleState("move", kMoveX));
-    engine_.RunFrame(0.25f);
+    _engine.RunFrame(0.25f);
     animator.SetEnabled(false);
-    engine_.RunFrame(0.25f);
+    _engine.RunFrame(0.25f);
     animator.Advance(0.25f);
     EXPECT_FLOAT_EQ(animator.GetTransform().LocalPosition().x, 2.5f);
     animator.SetEnabled(true);
-    engine_.RunFrame(0.25f);
+    _engine.RunFrame(0.25f);
     EXPECT_FLOAT_EQ(animator.GetTransform().LocalPosition().x, 5.0f);
 }
 
@@ -210,9 +210,9 @@ TEST_F(AnimatorPlaybackTest, UnknownStateLogsOnceAndKeepsPlaying) {
     animator.Advance(0.25f);
     for (int i = 0; i < 3; ++i) animator.Play("Missing");
     animator.Play("Missing", 4);
-    ASSERT_EQ(log_.Entries().size(), 1u);
-    EXPECT_TRUE(log_.Contains("'Missing'"));
-    EXPECT_TRUE(log_.Contains("anim/move.controller.json"));
+    ASSERT_EQ(_log.Entries().size(), 1u);
+    EXPECT_TRUE(_log.Contains("'Missing'"));
+    EXPECT_TRUE(_log.Contains("anim/move.controller.json"));
     animator.Advance(0.25f);
     EXPECT_EQ(animator.CurrentStateName(), "Run");
     EXPECT_FLOAT_EQ(animator.GetTransform().LocalPosition().x, 5.0f);
@@ -237,12 +237,12 @@ TEST_F(AnimatorPlaybackTest, ControllerFromATemplateField) {
     WriteSingleState("move", kMoveX);
     Write("templates/Mover.json", R"({"name": "Mover", "components": [
         {"type": "Animator", "fields": {"_controller": "anim/move.controller.json"}}]})");
-    engine::Object* mover = engine_.Templates().Instantiate("templates/Mover.json");
+    engine::Object* mover = _engine.Templates().Instantiate("templates/Mover.json");
     ASSERT_NE(mover, nullptr);
     engine::Animator* animator = mover->GetComponent<engine::Animator>();
     ASSERT_NE(animator, nullptr);
     EXPECT_EQ(animator->ControllerPath(), "anim/move.controller.json");
-    engine_.RunFrame(0.5f);
+    _engine.RunFrame(0.5f);
     EXPECT_FLOAT_EQ(mover->GetTransform().LocalPosition().x, 5.0f);
 }
 

@@ -16,36 +16,36 @@ public:
 using InvokeOnObjectTest = AnimatorTest;
 
 TEST_F(InvokeOnObjectTest, CallsEveryComponentWhoseTypeHasTheMethod) {
-    Counter::Register(engine_.Components());
-    engine::Object& object = engine_.CreateObject("Target");
+    Counter::Register(_engine.Components());
+    engine::Object& object = _engine.CreateObject("Target");
     Counter& first = object.AddComponent<Counter>();
     Receiver& receiver = object.AddComponent<Receiver>();
-    receiver.calls = &calls_;
+    receiver.calls = &_calls;
     Counter& second = object.AddComponent<Counter>();
     object.AddComponent<Gauge>();  // registered, without methods
 
-    EXPECT_TRUE(engine_.Components().InvokeOnObject(object, "OnEnd"));
+    EXPECT_TRUE(_engine.Components().InvokeOnObject(object, "OnEnd"));
     EXPECT_EQ(first.ticks, 1);
     EXPECT_EQ(second.ticks, 1);
-    EXPECT_EQ(calls_, std::vector<std::string>{"OnEnd"});
+    EXPECT_EQ(_calls, std::vector<std::string>{"OnEnd"});
 
-    EXPECT_TRUE(engine_.Components().InvokeOnObject(object, "Tick"));
+    EXPECT_TRUE(_engine.Components().InvokeOnObject(object, "Tick"));
     EXPECT_EQ(first.ticks + second.ticks, 4);
-    EXPECT_EQ(calls_.size(), 1u);
+    EXPECT_EQ(_calls.size(), 1u);
 
-    EXPECT_FALSE(engine_.Components().InvokeOnObject(object, "tick"));  // names are exact
-    EXPECT_FALSE(engine_.Components().InvokeOnObject(engine_.CreateObject("Empty"), "Tick"));
-    EXPECT_TRUE(log_.Entries().empty());
+    EXPECT_FALSE(_engine.Components().InvokeOnObject(object, "tick"));  // names are exact
+    EXPECT_FALSE(_engine.Components().InvokeOnObject(_engine.CreateObject("Empty"), "Tick"));
+    EXPECT_TRUE(_log.Entries().empty());
 }
 
 TEST_F(InvokeOnObjectTest, StopsWhenAMethodDestroysTheObject) {
-    engine::Object& object = engine_.CreateObject("Target");
-    object.AddComponent<Receiver>().calls = &calls_;
-    object.AddComponent<Receiver>().calls = &calls_;  // never reached: freed with the object
+    engine::Object& object = _engine.CreateObject("Target");
+    object.AddComponent<Receiver>().calls = &_calls;
+    object.AddComponent<Receiver>().calls = &_calls;  // never reached: freed with the object
     const engine::Handle<engine::Object> handle(&object);
-    EXPECT_TRUE(engine_.Components().InvokeOnObject(object, "DestroyNow"));
+    EXPECT_TRUE(_engine.Components().InvokeOnObject(object, "DestroyNow"));
     EXPECT_TRUE(handle.IsEmpty());
-    EXPECT_EQ(calls_, std::vector<std::string>{"DestroyNow"});
+    EXPECT_EQ(_calls, std::vector<std::string>{"DestroyNow"});
 }
 
 }  // namespace

@@ -27,14 +27,14 @@ std::vector<std::uint8_t> HalfSecondWav(int rate) {
 
 class AudioClipTest : public ::testing::Test {
 protected:
-    test::TemporaryFolder folder_;
-    engine::MemoryLogSink log_;
-    engine::AudioDevice device_{audio_test::Headless()};
+    test::TemporaryFolder _folder;
+    engine::MemoryLogSink _log;
+    engine::AudioDevice _device{audio_test::Headless()};
 };
 
 TEST_F(AudioClipTest, LoadsAWavFile) {
-    WriteFile(folder_ / "Blip.wav", HalfSecondWav(22050));
-    const auto clip = engine::AudioClip::Load(device_, folder_ / "Blip.wav");
+    WriteFile(_folder / "Blip.wav", HalfSecondWav(22050));
+    const auto clip = engine::AudioClip::Load(_device, _folder / "Blip.wav");
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->Name(), "Blip");
     EXPECT_EQ(clip->Channels(), 1);
@@ -42,13 +42,13 @@ TEST_F(AudioClipTest, LoadsAWavFile) {
     EXPECT_EQ(clip->Samples(), 11025u);
     EXPECT_FLOAT_EQ(clip->Length(), 0.5f);
     EXPECT_NE(clip->BufferId(), 0u);
-    EXPECT_TRUE(log_.Entries().empty());
+    EXPECT_TRUE(_log.Entries().empty());
 }
 
 TEST_F(AudioClipTest, FailuresLogOneLineNamingTheClip) {
-    WriteFile(folder_ / "Garbage.wav", {'n', 'o', 'p', 'e'});
-    WriteFile(folder_ / "Broken.ogg", {'O', 'g', 'g', 'S', 0, 0, 0});
-    std::filesystem::create_directories(folder_ / "Folder.wav");
+    WriteFile(_folder / "Garbage.wav", {'n', 'o', 'p', 'e'});
+    WriteFile(_folder / "Broken.ogg", {'O', 'g', 'g', 'S', 0, 0, 0});
+    std::filesystem::create_directories(_folder / "Folder.wav");
     const std::vector<std::pair<const char*, const char*>> cases = {
         {"Missing.wav", "Couldn't load audio clip 'Missing': file not found"},
         {"Garbage.wav", "Couldn't load audio clip 'Garbage': neither a WAV nor an Ogg Vorbis file"},
@@ -57,11 +57,11 @@ TEST_F(AudioClipTest, FailuresLogOneLineNamingTheClip) {
     };
     for (const auto& [file, line] : cases) {
         SCOPED_TRACE(file);
-        log_.Clear();
-        EXPECT_EQ(engine::AudioClip::Load(device_, folder_ / file), nullptr);
-        ASSERT_EQ(log_.Entries().size(), 1u);
-        EXPECT_EQ(log_.Entries()[0].line, line);
-        EXPECT_EQ(log_.Entries()[0].level, engine::LogLevel::Error);
+        _log.Clear();
+        EXPECT_EQ(engine::AudioClip::Load(_device, _folder / file), nullptr);
+        ASSERT_EQ(_log.Entries().size(), 1u);
+        EXPECT_EQ(_log.Entries()[0].line, line);
+        EXPECT_EQ(_log.Entries()[0].level, engine::LogLevel::Error);
     }
 }
 
@@ -69,26 +69,26 @@ TEST_F(AudioClipTest, FromPcmRefusesEmptySamples) {
     engine::PcmData empty;
     empty.channels = 1;
     empty.sampleRate = 48000;
-    EXPECT_EQ(engine::AudioClip::FromPcm(device_, "Empty", empty), nullptr);
-    EXPECT_EQ(log_.Count("Couldn't load audio clip 'Empty'"), 1);
+    EXPECT_EQ(engine::AudioClip::FromPcm(_device, "Empty", empty), nullptr);
+    EXPECT_EQ(_log.Count("Couldn't load audio clip 'Empty'"), 1);
 }
 
 TEST_F(AudioClipTest, ResourcesWithoutExtensionFindWavThenOgg) {
     engine::EngineConfig config;
-    config.assetRoot = folder_.Path().string();
+    config.assetRoot = _folder.Path().string();
     engine::Engine engine(config);
-    WriteFile(folder_ / "Audio" / "Pop.wav", HalfSecondWav(48000));
+    WriteFile(_folder / "Audio" / "Pop.wav", HalfSecondWav(48000));
 
-    const auto pop = engine::AudioClip::LoadResource(device_, engine, "Audio/Pop");
+    const auto pop = engine::AudioClip::LoadResource(_device, engine, "Audio/Pop");
     ASSERT_NE(pop, nullptr);
     EXPECT_EQ(pop->Name(), "Pop");
-    EXPECT_NE(engine::AudioClip::LoadResource(device_, engine, "Audio/Pop.wav"), nullptr);
+    EXPECT_NE(engine::AudioClip::LoadResource(_device, engine, "Audio/Pop.wav"), nullptr);
 
-    EXPECT_EQ(engine::AudioClip::LoadResource(device_, engine, "Audio/Nothing"), nullptr);
-    EXPECT_TRUE(log_.Contains("Couldn't load audio clip 'Nothing'"));
-    log_.Clear();
-    EXPECT_EQ(engine::AudioClip::LoadResource(device_, engine, "../Audio/Pop"), nullptr);
-    EXPECT_TRUE(log_.Contains("Couldn't load audio clip 'Pop'"));
+    EXPECT_EQ(engine::AudioClip::LoadResource(_device, engine, "Audio/Nothing"), nullptr);
+    EXPECT_TRUE(_log.Contains("Couldn't load audio clip 'Nothing'"));
+    _log.Clear();
+    EXPECT_EQ(engine::AudioClip::LoadResource(_device, engine, "../Audio/Pop"), nullptr);
+    EXPECT_TRUE(_log.Contains("Couldn't load audio clip 'Pop'"));
 }
 
 TEST_F(AudioClipTest, ClipsOutliveTheirDevice) {

@@ -19,33 +19,33 @@ constexpr float kFrame = 1.0f / 60.0f;
 class AudioSourceTest : public ::testing::Test {
 protected:
     AudioSourceTest() {
-        tone_ = engine::AudioClip::FromPcm(device_, "Tone", audio_test::Tone(440, 1.0));
-        shortTone_ = engine::AudioClip::FromPcm(device_, "Short", audio_test::Tone(440, 0.1));
+        _tone = engine::AudioClip::FromPcm(_device, "Tone", audio_test::Tone(440, 1.0));
+        _shortTone = engine::AudioClip::FromPcm(_device, "Short", audio_test::Tone(440, 0.1));
     }
 
     engine::AudioSource& NewSource(const std::shared_ptr<const engine::AudioClip>& clip) {
-        auto& source = engine_.CreateObject("Voice").AddComponent<engine::AudioSource>(device_);
+        auto& source = _engine.CreateObject("Voice").AddComponent<engine::AudioSource>(_device);
         source.SetClip(clip);
         return source;
     }
     // Skips the mixer's gain ramp before measuring.
     double SteadyRms() {
-        device_.Render(1024);
-        return Rms(RenderCopy(device_, kChunk));
+        _device.Render(1024);
+        return Rms(RenderCopy(_device, kChunk));
     }
 
-    engine::AudioDevice device_{audio_test::Headless()};
-    engine::Engine engine_;
-    std::shared_ptr<engine::AudioClip> tone_;
-    std::shared_ptr<engine::AudioClip> shortTone_;
+    engine::AudioDevice _device{audio_test::Headless()};
+    engine::Engine _engine;
+    std::shared_ptr<engine::AudioClip> _tone;
+    std::shared_ptr<engine::AudioClip> _shortTone;
 };
 
 TEST_F(AudioSourceTest, APlayingClipIsHeardInBothChannels) {
-    auto& source = NewSource(tone_);
+    auto& source = NewSource(_tone);
     EXPECT_FALSE(source.IsPlaying());
     source.Play();
     EXPECT_TRUE(source.IsPlaying());
-    const std::vector<float> heard = RenderCopy(device_, kChunk);
+    const std::vector<float> heard = RenderCopy(_device, kChunk);
     // A centred mono source: the same on both sides.
     EXPECT_GT(Rms(heard, 0), 0.1);
     EXPECT_NEAR(Rms(heard, 0), Rms(heard, 1), 1e-6);
@@ -66,10 +66,10 @@ TEST_F(AudioSourceTest, SilentVoices) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        auto& source = NewSource(tone_);
+        auto& source = NewSource(_tone);
         source.SetLoop(true);
         source.Play();
-        device_.Render(kChunk);
+        _device.Render(kChunk);
         c.apply(source);
         EXPECT_EQ(source.IsPlaying(), c.stillPlaying);
         EXPECT_EQ(SteadyRms(), 0.0);
@@ -78,7 +78,7 @@ TEST_F(AudioSourceTest, SilentVoices) {
 }
 
 TEST_F(AudioSourceTest, UnmuteAndUnPauseAreHeardAgain) {
-    auto& source = NewSource(tone_);
+    auto& source = NewSource(_tone);
     source.SetLoop(true);
     source.Play();
     source.SetMute(true);
@@ -88,7 +88,7 @@ TEST_F(AudioSourceTest, UnmuteAndUnPauseAreHeardAgain) {
 
     source.Pause();
     const float pausedAt = source.Time();
-    device_.Render(kChunk);
+    _device.Render(kChunk);
     EXPECT_FLOAT_EQ(source.Time(), pausedAt);
     source.UnPause();
     EXPECT_TRUE(source.IsPlaying());
@@ -97,7 +97,7 @@ TEST_F(AudioSourceTest, UnmuteAndUnPauseAreHeardAgain) {
 }
 
 TEST_F(AudioSourceTest, VolumeScalesTheAmplitude) {
-    auto& source = NewSource(tone_);
+    auto& source = NewSource(_tone);
     source.SetLoop(true);
     source.Play();
     const double full = SteadyRms();
@@ -111,17 +111,17 @@ TEST_F(AudioSourceTest, VolumeScalesTheAmplitude) {
 }
 
 TEST_F(AudioSourceTest, PitchScalesTheFrequency) {
-    auto& source = NewSource(tone_);
+    auto& source = NewSource(_tone);
     source.SetLoop(true);
     source.Play();
-    device_.Render(1024);
-    const int normal = audio_test::ZeroCrossings(RenderCopy(device_, kChunk));
+    _device.Render(1024);
+    const int normal = audio_test::ZeroCrossings(RenderCopy(_device, kChunk));
     EXPECT_NEAR(normal, 88, 2);  // 440 Hz for 0.1 s
     for (const float pitch : {2.0f, 0.5f, 1.2f}) {
         SCOPED_TRACE(pitch);
         source.SetPitch(pitch);
-        device_.Render(1024);
-        const int crossings = audio_test::ZeroCrossings(RenderCopy(device_, kChunk));
+        _device.Render(1024);
+        const int crossings = audio_test::ZeroCrossings(RenderCopy(_device, kChunk));
         EXPECT_NEAR(static_cast<double>(crossings) / normal, pitch, 0.05);
     }
     source.SetPitch(-1.0f);
@@ -129,92 +129,92 @@ TEST_F(AudioSourceTest, PitchScalesTheFrequency) {
 }
 
 TEST_F(AudioSourceTest, LoopingKeepsPlayingPastTheClipsEnd) {
-    auto& once = NewSource(shortTone_);
-    auto& looping = NewSource(shortTone_);
+    auto& once = NewSource(_shortTone);
+    auto& looping = NewSource(_shortTone);
     looping.SetLoop(true);
     once.Play();
     looping.Play();
-    device_.Render(3 * kChunk);  // three times the clip's length
+    _device.Render(3 * kChunk);  // three times the clip's length
     EXPECT_FALSE(once.IsPlaying());
     EXPECT_TRUE(looping.IsPlaying());
     looping.SetMute(true);
     once.Play();
-    device_.Render(2 * kChunk);
-    EXPECT_EQ(Rms(device_.LastRendered()), 0.0);  // the one-off ended; the loop is muted
+    _device.Render(2 * kChunk);
+    EXPECT_EQ(Rms(_device.LastRendered()), 0.0);  // the one-off ended; the loop is muted
     looping.SetMute(false);
     EXPECT_GT(SteadyRms(), 0.1);
 }
 
 TEST_F(AudioSourceTest, TimeFollowsPlayback) {
-    auto& source = NewSource(tone_);
+    auto& source = NewSource(_tone);
     source.Play();
-    device_.Render(12000);
+    _device.Render(12000);
     EXPECT_NEAR(source.Time(), 0.25f, 0.01f);
     source.SetTime(0.75f);
-    device_.Render(4800);
+    _device.Render(4800);
     EXPECT_NEAR(source.Time(), 0.85f, 0.01f);
 }
 
 TEST_F(AudioSourceTest, DelayedPlayStartsAfterTheDelay) {
-    device_.AttachTo(engine_);
-    auto& source = NewSource(tone_);
+    _device.AttachTo(_engine);
+    auto& source = NewSource(_tone);
     source.PlayDelayed(0.5f);
     EXPECT_TRUE(source.IsPlaying());  // waiting counts as playing: the voice is taken
     EXPECT_EQ(source.Time(), 0.0f);
     double firstHeard = -1;
     for (int frame = 0; frame < 60 && firstHeard < 0; ++frame) {
-        engine_.RunFrame(kFrame);
-        if (Rms(device_.LastRendered()) > 0) firstHeard = engine_.GetTime().GameTime();
+        _engine.RunFrame(kFrame);
+        if (Rms(_device.LastRendered()) > 0) firstHeard = _engine.GetTime().GameTime();
     }
     // Started in the frame that reaches 0.5 s, heard from the next frame's mix on.
     EXPECT_NEAR(firstHeard, 0.5 + kFrame, kFrame + 1e-3);
 }
 
 TEST_F(AudioSourceTest, PausedDelayedPlayWaitsOutTheRest) {
-    device_.AttachTo(engine_);
-    auto& source = NewSource(tone_);
+    _device.AttachTo(_engine);
+    auto& source = NewSource(_tone);
     source.PlayDelayed(0.2f);
-    for (int i = 0; i < 6; ++i) engine_.RunFrame(kFrame);  // 0.1 s
+    for (int i = 0; i < 6; ++i) _engine.RunFrame(kFrame);  // 0.1 s
     source.Pause();
-    for (int i = 0; i < 30; ++i) engine_.RunFrame(kFrame);  // 0.5 s paused
+    for (int i = 0; i < 30; ++i) _engine.RunFrame(kFrame);  // 0.5 s paused
     source.UnPause();
-    for (int i = 0; i < 5; ++i) engine_.RunFrame(kFrame);
-    EXPECT_EQ(Rms(device_.LastRendered()), 0.0);
-    for (int i = 0; i < 3; ++i) engine_.RunFrame(kFrame);
-    EXPECT_GT(Rms(device_.LastRendered()), 0.0);
+    for (int i = 0; i < 5; ++i) _engine.RunFrame(kFrame);
+    EXPECT_EQ(Rms(_device.LastRendered()), 0.0);
+    for (int i = 0; i < 3; ++i) _engine.RunFrame(kFrame);
+    EXPECT_GT(Rms(_device.LastRendered()), 0.0);
 }
 
 TEST_F(AudioSourceTest, OneShotsPlayOverTheClipAndFollowTheVolume) {
     auto& reference = NewSource(nullptr);
-    reference.PlayOneShot(tone_);
+    reference.PlayOneShot(_tone);
     EXPECT_TRUE(reference.IsPlaying());
     const double full = SteadyRms();
     reference.Stop();
     EXPECT_FALSE(reference.IsPlaying());
 
     auto& source = NewSource(nullptr);
-    source.PlayOneShot(tone_, 0.5f);
+    source.PlayOneShot(_tone, 0.5f);
     EXPECT_NEAR(SteadyRms() / full, 0.5, 0.01);
     source.SetVolume(0.5f);  // changes reach a one-shot already sounding
     EXPECT_NEAR(SteadyRms() / full, 0.25, 0.01);
-    device_.Render(48000);
+    _device.Render(48000);
     EXPECT_FALSE(source.IsPlaying());
     EXPECT_EQ(source.Clip(), nullptr);
 }
 
 TEST_F(AudioSourceTest, PlayOnAwakeStartsWhenEnabled) {
-    auto& object = engine_.CreateObject("Later");
+    auto& object = _engine.CreateObject("Later");
     object.SetActive(false);
-    auto& source = object.AddComponent<engine::AudioSource>(device_);
-    source.SetClip(tone_);
+    auto& source = object.AddComponent<engine::AudioSource>(_device);
+    source.SetClip(_tone);
     EXPECT_FALSE(source.IsPlaying());
     object.SetActive(true);
     EXPECT_TRUE(source.IsPlaying());
 
-    auto& quiet = engine_.CreateObject("Quiet");
+    auto& quiet = _engine.CreateObject("Quiet");
     quiet.SetActive(false);
-    auto& held = quiet.AddComponent<engine::AudioSource>(device_);
-    held.SetClip(tone_);
+    auto& held = quiet.AddComponent<engine::AudioSource>(_device);
+    held.SetClip(_tone);
     held.SetPlayOnAwake(false);
     quiet.SetActive(true);
     EXPECT_FALSE(held.IsPlaying());
@@ -224,9 +224,9 @@ TEST_F(AudioSourceTest, ClipsOfAnotherDeviceAreRefused) {
     engine::MemoryLogSink log;
     engine::AudioDevice other(audio_test::Headless());
     const auto foreign = engine::AudioClip::FromPcm(other, "Foreign", audio_test::Tone(440, 0.1));
-    auto& source = NewSource(tone_);
+    auto& source = NewSource(_tone);
     source.SetClip(foreign);
-    EXPECT_EQ(source.Clip(), tone_);
+    EXPECT_EQ(source.Clip(), _tone);
     EXPECT_EQ(log.Count("Clip 'Foreign' belongs to another audio device"), 1);
 }
 
@@ -239,11 +239,11 @@ TEST_F(AudioSourceTest, WithoutAClipNothingPlays) {
 }
 
 TEST_F(AudioSourceTest, ListenerVolumeIsTheMasterGain) {
-    auto& source = NewSource(tone_);
+    auto& source = NewSource(_tone);
     source.SetLoop(true);
     source.Play();
     const double full = SteadyRms();
-    auto& listener = engine_.CreateObject("Ears").AddComponent<engine::AudioListener>(device_);
+    auto& listener = _engine.CreateObject("Ears").AddComponent<engine::AudioListener>(_device);
     listener.SetVolume(0.5f);
     EXPECT_NEAR(SteadyRms() / full, 0.5, 0.01);
     listener.GetObject().SetActive(false);

@@ -17,21 +17,21 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 
 class CallLog {
 public:
-    void Add(std::string call) { calls_.push_back(std::move(call)); }
+    void Add(std::string call) { _calls.push_back(std::move(call)); }
     // Everything recorded since the last Take.
-    std::vector<std::string> Take() { return std::exchange(calls_, {}); }
-    const std::vector<std::string>& Calls() const { return calls_; }
+    std::vector<std::string> Take() { return std::exchange(_calls, {}); }
+    const std::vector<std::string>& Calls() const { return _calls; }
 
 private:
-    std::vector<std::string> calls_;
+    std::vector<std::string> _calls;
 };
 
 class Probe : public engine::Component {
 public:
     using Action = std::function<void(Probe&)>;
-    Probe(CallLog& log, std::string name) : log_(&log), name_(std::move(name)) {}
+    Probe(CallLog& log, std::string name) : _log(&log), _name(std::move(name)) {}
 
-    const std::string& Name() const { return name_; }
+    const std::string& Name() const { return _name; }
     Action onCreate, onEnable, onFirstTick, onFrame, onLateFrame, onFixedStep, onDisable, onDestroy;
     bool lastFocus = true;
 
@@ -46,19 +46,19 @@ protected:
     void OnDestroy() override { Record("Destroy", onDestroy); }
     void OnFocusChanged(bool hasFocus) override {
         lastFocus = hasFocus;
-        log_->Add(name_ + (hasFocus ? ".Focus" : ".Blur"));
+        _log->Add(_name + (hasFocus ? ".Focus" : ".Blur"));
     }
-    void OnPauseChanged(bool paused) override { log_->Add(name_ + (paused ? ".Pause" : ".Resume")); }
+    void OnPauseChanged(bool paused) override { _log->Add(_name + (paused ? ".Pause" : ".Resume")); }
 
 private:
     void Record(const char* hook, const Action& action) {
-        log_->Add(name_ + "." + hook);
+        _log->Add(_name + "." + hook);
         // A copy, so an action may clear or replace itself.
         if (const Action run = action) run(*this);
     }
 
-    CallLog* log_;
-    std::string name_;
+    CallLog* _log;
+    std::string _name;
 };
 
 class EngineTest : public ::testing::Test {

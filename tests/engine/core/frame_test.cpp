@@ -14,13 +14,13 @@ class FrameTest : public EngineTest {};
 
 class Recorder final : public engine::FixedStepSystem, public engine::FrameRenderer, public engine::FocusListener {
 public:
-    explicit Recorder(CallLog& log) : log_(log) {}
-    void Step(float) override { log_.Add("physics"); }
-    void Render() override { log_.Add("render"); }
-    void OnFocusChanged(bool hasFocus) override { log_.Add(hasFocus ? "listener.Focus" : "listener.Blur"); }
+    explicit Recorder(CallLog& log) : _log(log) {}
+    void Step(float) override { _log.Add("physics"); }
+    void Render() override { _log.Add("render"); }
+    void OnFocusChanged(bool hasFocus) override { _log.Add(hasFocus ? "listener.Focus" : "listener.Blur"); }
 
 private:
-    CallLog& log_;
+    CallLog& _log;
 };
 
 class OverlayGui final : public engine::ImmediateGui {
@@ -33,13 +33,13 @@ public:
 
 class OverlayProbe final : public engine::Component {
 public:
-    explicit OverlayProbe(CallLog& log) : log_(log) {}
+    explicit OverlayProbe(CallLog& log) : _log(log) {}
 
 protected:
-    void OnImmediateGui(engine::ImmediateGui&) override { log_.Add("gui"); }
+    void OnImmediateGui(engine::ImmediateGui&) override { _log.Add("gui"); }
 
 private:
-    CallLog& log_;
+    CallLog& _log;
 };
 
 engine::Routine Tag(CallLog* log, engine::WaitKind kind) {
@@ -178,15 +178,15 @@ TEST_F(FrameTest, FocusChangesArriveInTheNextFrameInOrderAndOnlyWhenTheyChangeSo
 
 class SelfRemovingListener final : public engine::FocusListener {
 public:
-    SelfRemovingListener(engine::Engine& engine, int& calls) : engine_(engine), calls_(calls) {}
+    SelfRemovingListener(engine::Engine& engine, int& calls) : _engine(engine), _calls(calls) {}
     void OnFocusChanged(bool) override {
-        ++calls_;
-        engine_.RemoveFocusListener(this);
+        ++_calls;
+        _engine.RemoveFocusListener(this);
     }
 
 private:
-    engine::Engine& engine_;
-    int& calls_;
+    engine::Engine& _engine;
+    int& _calls;
 };
 
 TEST_F(FrameTest, ListenerMayRemoveItselfWhileBeingTold) {

@@ -14,24 +14,24 @@ using engine::Routine;
 // Records where in the frame loop the routines resume: "<label>@<frame>" or "<label>@step<n>".
 class Trace {
 public:
-    explicit Trace(engine::Engine& engine, CallLog& log) : engine_(engine), log_(log) {}
-    void AtFrame(const std::string& label) { log_.Add(label + "@" + std::to_string(engine_.GetTime().FrameCount())); }
+    explicit Trace(engine::Engine& engine, CallLog& log) : _engine(engine), _log(log) {}
+    void AtFrame(const std::string& label) { _log.Add(label + "@" + std::to_string(_engine.GetTime().FrameCount())); }
     void AtStep(const std::string& label) {
-        log_.Add(label + "@step" + std::to_string(engine_.GetTime().FixedStepCount()));
+        _log.Add(label + "@step" + std::to_string(_engine.GetTime().FixedStepCount()));
     }
 
 private:
-    engine::Engine& engine_;
-    CallLog& log_;
+    engine::Engine& _engine;
+    CallLog& _log;
 };
 
 // Counts its own destruction: a routine's locals die with its frame.
 struct Sentinel {
-    explicit Sentinel(int* destroyed) : destroyed_(destroyed) {}
-    ~Sentinel() { ++*destroyed_; }
+    explicit Sentinel(int* destroyed) : _destroyed(destroyed) {}
+    ~Sentinel() { ++*_destroyed; }
     Sentinel(const Sentinel&) = delete;
     Sentinel& operator=(const Sentinel&) = delete;
-    int* destroyed_;
+    int* _destroyed;
 };
 
 Routine NextFrames(Trace* trace, int count) {
@@ -145,14 +145,14 @@ TEST_F(RoutineTest, EndOfFrameResumesAfterTheLateFrameOfThisFrameOrTheNext) {
 
 class PhysicsStub final : public engine::FixedStepSystem {
 public:
-    explicit PhysicsStub(CallLog& log) : log_(log) {}
+    explicit PhysicsStub(CallLog& log) : _log(log) {}
     void Step(float dt) override {
         EXPECT_FLOAT_EQ(dt, 0.02f);
-        log_.Add("physics");
+        _log.Add("physics");
     }
 
 private:
-    CallLog& log_;
+    CallLog& _log;
 };
 
 TEST_F(RoutineTest, NextFixedStepResumesAfterThePhysicsStepAndSkipsTheStepItWasIssuedIn) {

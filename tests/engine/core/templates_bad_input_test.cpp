@@ -83,18 +83,18 @@ protected:
 TEST_P(TemplatesBadInputTest, LogsOneLineAndLeavesNothingBehind) {
     const BadInput& c = GetParam();
     if (!c.json.empty()) Write("templates/Case.json", c.json);
-    engine::Object* const parent = &engine_.CreateObject("Parent");
-    const std::size_t objectsBefore = engine_.ObjectCount();
+    engine::Object* const parent = &_engine.CreateObject("Parent");
+    const std::size_t objectsBefore = _engine.ObjectCount();
 
     EXPECT_EQ(Templates().Instantiate(c.path, parent), nullptr);
 
-    ASSERT_EQ(log_.Entries().size(), 1u);
-    const std::string& line = log_.Entries().front().line;
+    ASSERT_EQ(_log.Entries().size(), 1u);
+    const std::string& line = _log.Entries().front().line;
     EXPECT_NE(line.find(c.file + ": "), std::string::npos) << line;
     EXPECT_NE(line.find(c.problem), std::string::npos) << line;
-    EXPECT_EQ(engine_.ObjectCount(), objectsBefore);
+    EXPECT_EQ(_engine.ObjectCount(), objectsBefore);
     EXPECT_TRUE(parent->Children().empty());
-    EXPECT_EQ(engine_.FindComponent<Probe>(), nullptr);
+    EXPECT_EQ(_engine.FindComponent<Probe>(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TemplatesBadInputTest, ::testing::ValuesIn(kBadInputs),

@@ -91,28 +91,28 @@ protected:
 
 class TemplatesTest : public ::testing::Test {
 protected:
-    TemplatesTest() : engine_(engine::EngineConfig{(folder_ / "assets").string()}) {
-        std::filesystem::create_directories(folder_ / "assets" / "templates");
-        Probe::Register(engine_.Components());
-        Wheel::Register(engine_.Components());
+    TemplatesTest() : _engine(engine::EngineConfig{(_folder / "assets").string()}) {
+        std::filesystem::create_directories(_folder / "assets" / "templates");
+        Probe::Register(_engine.Components());
+        Wheel::Register(_engine.Components());
     }
 
     // Writes a file under the asset root.
     void Write(std::string_view path, std::string_view text) const {
-        const std::filesystem::path file = folder_ / "assets" / path;
+        const std::filesystem::path file = _folder / "assets" / path;
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << text;
     }
     // Writes a file next to (outside) the asset root.
     void WriteOutside(std::string_view name, std::string_view text) const {
-        std::ofstream(folder_ / name, std::ios::binary) << text;
+        std::ofstream(_folder / name, std::ios::binary) << text;
     }
 
-    engine::TemplateLibrary& Templates() { return engine_.Templates(); }
+    engine::TemplateLibrary& Templates() { return _engine.Templates(); }
 
-    test::TemporaryFolder folder_;
-    engine::Engine engine_;
-    engine::MemoryLogSink log_;
+    test::TemporaryFolder _folder;
+    engine::Engine _engine;
+    engine::MemoryLogSink _log;
 };
 
 }  // namespace templates_test

@@ -35,7 +35,7 @@ protected:
 TEST_F(TemplatesInstantiateTest, SetsObjectKeysAndEveryFieldKind) {
     Object* car = Templates().Instantiate("templates/Car");
     ASSERT_NE(car, nullptr);
-    EXPECT_TRUE(log_.Entries().empty());
+    EXPECT_TRUE(_log.Entries().empty());
 
     EXPECT_EQ(car->Name(), "Car");
     EXPECT_EQ(car->Tag(), "Player");
@@ -145,7 +145,7 @@ TEST_F(TemplatesInstantiateTest, NestedTemplateIsBuiltWithOverridesAndItsOwnRefe
           { "template": "asset:templates/Tyre.json" } ] })");
 
     Object* cart = Templates().Instantiate("templates/Cart");
-    ASSERT_NE(cart, nullptr) << (log_.Entries().empty() ? "" : log_.Entries().front().line);
+    ASSERT_NE(cart, nullptr) << (_log.Entries().empty() ? "" : _log.Entries().front().line);
     Object* front = cart->FindChild("Front");
     ASSERT_NE(front, nullptr);
     EXPECT_EQ(front->GetTransform().LocalPosition(), (engine::Vec3{0, 0, 1}));
@@ -170,7 +170,7 @@ TEST_F(TemplatesInstantiateTest, ParsedJsonTreeAcceptsRangeLimits) {
         "_count": -2147483648, "_big": 9223372036854775807, "_speed": -3, "_precise": 7,
         "_gear": 1, "_laps": [2147483647], "_sibling": null, "_spawn": null } } ] })");
     Object* object = Templates().Instantiate(tree, "scenes/Limits.json");
-    ASSERT_NE(object, nullptr) << (log_.Entries().empty() ? "" : log_.Entries().front().line);
+    ASSERT_NE(object, nullptr) << (_log.Entries().empty() ? "" : _log.Entries().front().line);
     const Probe* probe = object->GetComponent<Probe>();
     EXPECT_EQ(probe->_count, -2147483648);
     EXPECT_EQ(probe->_big, 9223372036854775807);
@@ -191,7 +191,7 @@ TEST_F(TemplatesInstantiateTest, TemplateRefInstantiatesItsTemplate) {
     EXPECT_EQ(puff->Parent(), car);
 
     EXPECT_EQ(Templates().Instantiate(engine::TemplateRef{}), nullptr);
-    EXPECT_EQ(log_.Entries().size(), 1u);
+    EXPECT_EQ(_log.Entries().size(), 1u);
 }
 
 TEST_F(TemplatesInstantiateTest, LoadParsesOnceAndCaches) {
@@ -209,9 +209,9 @@ TEST_F(TemplatesInstantiateTest, LoadFailureLogsOneLine) {
     Write("templates/Broken.json", "{ \"name\": ");
     EXPECT_EQ(Templates().Load("templates/Broken"), nullptr);
     EXPECT_EQ(Templates().Load("templates/Absent"), nullptr);
-    ASSERT_EQ(log_.Entries().size(), 2u);
-    EXPECT_NE(log_.Entries()[0].line.find("templates/Broken.json: malformed JSON"), std::string::npos);
-    EXPECT_NE(log_.Entries()[1].line.find("templates/Absent.json: not found"), std::string::npos);
+    ASSERT_EQ(_log.Entries().size(), 2u);
+    EXPECT_NE(_log.Entries()[0].line.find("templates/Broken.json: malformed JSON"), std::string::npos);
+    EXPECT_NE(_log.Entries()[1].line.find("templates/Absent.json: not found"), std::string::npos);
 }
 
 }  // namespace

@@ -7,15 +7,15 @@ namespace {
 
 class TemplatesRegistryTest : public TemplatesTest {
 protected:
-    Probe& probe_ = engine_.CreateObject("Probe").AddComponent<Probe>();
-    Wheel& wheel_ = engine_.CreateObject("Wheel").AddComponent<Wheel>();
+    Probe& _probe = _engine.CreateObject("Probe").AddComponent<Probe>();
+    Wheel& _wheel = _engine.CreateObject("Wheel").AddComponent<Wheel>();
 };
 
 TEST_F(TemplatesRegistryTest, InvokesARegisteredMethodByName) {
-    EXPECT_TRUE(engine_.Components().Invoke(probe_, "Probe", "Honk"));
-    EXPECT_TRUE(engine_.Components().Invoke(probe_, "Probe", "Honk"));
-    EXPECT_EQ(probe_.honks, 2);
-    EXPECT_TRUE(log_.Entries().empty());
+    EXPECT_TRUE(_engine.Components().Invoke(_probe, "Probe", "Honk"));
+    EXPECT_TRUE(_engine.Components().Invoke(_probe, "Probe", "Honk"));
+    EXPECT_EQ(_probe.honks, 2);
+    EXPECT_TRUE(_log.Entries().empty());
 }
 
 struct BadCall {
@@ -35,21 +35,21 @@ TEST_F(TemplatesRegistryTest, RefusesWhatIsNotRegistered) {
     };
     for (const BadCall& call : calls) {
         SCOPED_TRACE(call.label);
-        log_.Clear();
-        engine::Component& target = call.onWheel ? static_cast<engine::Component&>(wheel_) : probe_;
-        EXPECT_FALSE(engine_.Components().Invoke(target, call.type, call.method));
-        ASSERT_EQ(log_.Entries().size(), 1u);
-        EXPECT_NE(log_.Entries().front().line.find(call.problem), std::string::npos) << log_.Entries().front().line;
+        _log.Clear();
+        engine::Component& target = call.onWheel ? static_cast<engine::Component&>(_wheel) : _probe;
+        EXPECT_FALSE(_engine.Components().Invoke(target, call.type, call.method));
+        ASSERT_EQ(_log.Entries().size(), 1u);
+        EXPECT_NE(_log.Entries().front().line.find(call.problem), std::string::npos) << _log.Entries().front().line;
     }
-    EXPECT_EQ(probe_.honks, 0);
+    EXPECT_EQ(_probe.honks, 0);
 }
 
 TEST_F(TemplatesRegistryTest, RegisteredTypesAreFoundByClassName) {
-    const engine::ComponentRegistry& registry = engine_.Components();
+    const engine::ComponentRegistry& registry = _engine.Components();
     const engine::ComponentRegistry::TypeInfo* probe = registry.Find("Probe");
     ASSERT_NE(probe, nullptr);
-    EXPECT_TRUE(probe->isInstance(probe_));
-    EXPECT_FALSE(probe->isInstance(wheel_));
+    EXPECT_TRUE(probe->isInstance(_probe));
+    EXPECT_FALSE(probe->isInstance(_wheel));
     EXPECT_TRUE(probe->fields.contains("_sibling"));
     EXPECT_TRUE(probe->methods.contains("Honk"));
     EXPECT_EQ(registry.Find("probe"), nullptr);
@@ -57,17 +57,17 @@ TEST_F(TemplatesRegistryTest, RegisteredTypesAreFoundByClassName) {
 
 TEST_F(TemplatesRegistryTest, RefusedFieldValueKeepsTheMember) {
     // A vector field fails on its last element: the member must not be half-written.
-    const engine::ComponentRegistry::FieldInfo& laps = engine_.Components().Find("Probe")->fields.at("_laps");
-    probe_._laps = {9};
+    const engine::ComponentRegistry::FieldInfo& laps = _engine.Components().Find("Probe")->fields.at("_laps");
+    _probe._laps = {9};
     struct NoReferences final : engine::ReferenceResolver {
         engine::Object* ResolveObject(std::string_view) const override { return nullptr; }
         engine::Component* ResolveComponent(std::string_view, std::string_view) const override { return nullptr; }
         bool HasTemplate(std::string_view) const override { return false; }
     } resolver;
-    EXPECT_EQ(laps.set(probe_, nlohmann::json::parse("[1, 2, 2.5]"), resolver), engine::FieldStatus::WrongKind);
-    EXPECT_EQ(probe_._laps, (std::vector<std::int32_t>{9}));
-    EXPECT_EQ(laps.set(probe_, nlohmann::json::parse("[1, 2]"), resolver), engine::FieldStatus::Ok);
-    EXPECT_EQ(probe_._laps, (std::vector<std::int32_t>{1, 2}));
+    EXPECT_EQ(laps.set(_probe, nlohmann::json::parse("[1, 2, 2.5]"), resolver), engine::FieldStatus::WrongKind);
+    EXPECT_EQ(_probe._laps, (std::vector<std::int32_t>{9}));
+    EXPECT_EQ(laps.set(_probe, nlohmann::json::parse("[1, 2]"), resolver), engine::FieldStatus::Ok);
+    EXPECT_EQ(_probe._laps, (std::vector<std::int32_t>{1, 2}));
 }
 
 }  // namespace

@@ -23,18 +23,18 @@ class TemplatesResourcesTest : public TemplatesTest {};
 
 TEST_F(TemplatesResourcesTest, ReadsTextByPath) {
     Write("config/hello.txt", "hi\nthere");
-    EXPECT_EQ(engine::ReadResourceText(engine_, "config/hello.txt"), "hi\nthere");
-    EXPECT_TRUE(engine::ResourceExists(engine_, "config/hello.txt"));
-    EXPECT_FALSE(engine::ResourceExists(engine_, "config"));  // a folder is not a resource
-    EXPECT_EQ(engine::ResolveResourcePath(engine_, "config/hello.txt"),
-              std::filesystem::path(engine_.AssetRoot()) / "config/hello.txt");
-    EXPECT_TRUE(log_.Entries().empty());
+    EXPECT_EQ(engine::ReadResourceText(_engine, "config/hello.txt"), "hi\nthere");
+    EXPECT_TRUE(engine::ResourceExists(_engine, "config/hello.txt"));
+    EXPECT_FALSE(engine::ResourceExists(_engine, "config"));  // a folder is not a resource
+    EXPECT_EQ(engine::ResolveResourcePath(_engine, "config/hello.txt"),
+              std::filesystem::path(_engine.AssetRoot()) / "config/hello.txt");
+    EXPECT_TRUE(_log.Entries().empty());
 }
 
 TEST_F(TemplatesResourcesTest, MissingFileLogsOneLine) {
-    EXPECT_EQ(engine::ReadResourceText(engine_, "config/absent.txt"), std::nullopt);
-    ASSERT_EQ(log_.Entries().size(), 1u);
-    EXPECT_NE(log_.Entries().front().line.find("config/absent.txt: not found"), std::string::npos);
+    EXPECT_EQ(engine::ReadResourceText(_engine, "config/absent.txt"), std::nullopt);
+    ASSERT_EQ(_log.Entries().size(), 1u);
+    EXPECT_NE(_log.Entries().front().line.find("config/absent.txt: not found"), std::string::npos);
 }
 
 TEST_F(TemplatesResourcesTest, RefusesToLeaveTheAssetRoot) {
@@ -42,15 +42,15 @@ TEST_F(TemplatesResourcesTest, RefusesToLeaveTheAssetRoot) {
     const char* escapes[] = {"../secret.txt", "templates/../../secret.txt"};
     for (const char* path : escapes) {
         SCOPED_TRACE(path);
-        log_.Clear();
-        EXPECT_EQ(engine::ReadResourceText(engine_, path), std::nullopt);
-        EXPECT_FALSE(engine::ResourceExists(engine_, path));
-        EXPECT_EQ(engine::ResolveResourcePath(engine_, path), std::nullopt);
-        ASSERT_EQ(log_.Entries().size(), 3u);
-        for (const auto& entry : log_.Entries()) EXPECT_NE(entry.line.find("leaves the asset root"), std::string::npos);
+        _log.Clear();
+        EXPECT_EQ(engine::ReadResourceText(_engine, path), std::nullopt);
+        EXPECT_FALSE(engine::ResourceExists(_engine, path));
+        EXPECT_EQ(engine::ResolveResourcePath(_engine, path), std::nullopt);
+        ASSERT_EQ(_log.Entries().size(), 3u);
+        for (const auto& entry : _log.Entries()) EXPECT_NE(entry.line.find("leaves the asset root"), std::string::npos);
     }
-    const std::string absolute = (folder_ / "secret.txt").string();
-    EXPECT_EQ(engine::ReadResourceText(engine_, absolute), std::nullopt);
+    const std::string absolute = (_folder / "secret.txt").string();
+    EXPECT_EQ(engine::ReadResourceText(_engine, absolute), std::nullopt);
 }
 
 }  // namespace

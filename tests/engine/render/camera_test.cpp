@@ -22,15 +22,15 @@ TEST_F(RenderTest, LitRedCubeFillsTheCentreAndLeavesTheCorners) {
     EXPECT_GT(centre[0], 240) << Describe(centre);
     for (const auto& [x, y] : {std::pair{1, 1}, {kWidth - 2, 1}, {1, kHeight - 2}, {kWidth - 2, kHeight - 2}})
         EXPECT_TRUE(IsBackground(image.Pixel(x, y))) << x << "," << y << " " << Describe(image.Pixel(x, y));
-    EXPECT_EQ(renderer_->LastFrame().drawCalls, 1);
-    EXPECT_EQ(renderer_->LastFrame().triangles, 12u);
+    EXPECT_EQ(_renderer->LastFrame().drawCalls, 1);
+    EXPECT_EQ(_renderer->LastFrame().triangles, 12u);
 }
 
 TEST_F(RenderTest, LightFromTheSideShadesTheFarSideDarker) {
     AddCamera({0, 0, -4});
-    renderer_->SetAmbient({0.2f, 0.2f, 0.2f, 1});
+    _renderer->SetAmbient({0.2f, 0.2f, 0.2f, 1});
     AddLight({0, 90, 0});  // travelling along +x: lights the sphere's -x side
-    AddMesh(MakeMesh(engine::mesh_builders::Sphere(1.0f)), MakeMaterial(renderer_->LitShader(), {1, 1, 1, 1}));
+    AddMesh(MakeMesh(engine::mesh_builders::Sphere(1.0f)), MakeMaterial(_renderer->LitShader(), {1, 1, 1, 1}));
     Frame();
     const engine::PixelBuffer image = Grab();
     const auto left = image.Pixel(kWidth / 2 - 25, kHeight / 2);
@@ -138,7 +138,7 @@ TEST_F(RenderTest, CamerasDrawInDepthOrderNotCreationOrder) {
     AddCube(kGreen, {0, 0, 0}, 1, 0.5f);  // inside the red cube: seen only as an overlay
     Frame();
     EXPECT_TRUE(IsGreenish(Centre())) << Describe(Centre());
-    EXPECT_EQ(renderer_->LastFrame().cameras, 2);
+    EXPECT_EQ(_renderer->LastFrame().cameras, 2);
     overlay.SetDepth(-5);  // now drawn first, then cleared away by the main camera
     Frame();
     EXPECT_TRUE(IsReddish(Centre())) << Describe(Centre());
@@ -156,8 +156,8 @@ TEST_P(HiddenMeshTest, IsNotDrawn) {
     GetParam().hide(cube);
     Frame();
     EXPECT_TRUE(IsBackground(Centre())) << Describe(Centre());
-    EXPECT_EQ(renderer_->LastFrame().drawCalls, 0);
-    EXPECT_EQ(renderer_->LastFrame().culled, std::string(GetParam().label) == "BehindTheCamera" ? 1 : 0);
+    EXPECT_EQ(_renderer->LastFrame().drawCalls, 0);
+    EXPECT_EQ(_renderer->LastFrame().culled, std::string(GetParam().label) == "BehindTheCamera" ? 1 : 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -177,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RenderTest, ChildFollowsItsParentsTransform) {
     AddCamera({0, 0, -6});
-    engine::Object& parent = engine_->CreateObject("Parent");
+    engine::Object& parent = _engine->CreateObject("Parent");
     parent.GetTransform().SetLocalPosition({0, 1.5f, 0});
     parent.GetTransform().SetLocalScale({2, 2, 2});
     engine::MeshRenderer& cube = AddCube(kRed, {0, 0, 0}, 0, 0.5f);
@@ -192,7 +192,7 @@ TEST_F(RenderTest, ChildFollowsItsParentsTransform) {
 
 TEST_F(RenderTest, TransparentMaterialBlendsOverTheOpaqueOnes) {
     AddCamera();
-    auto glass = MakeMaterial(renderer_->UnlitShader(), {1, 0, 0, 0.5f});
+    auto glass = MakeMaterial(_renderer->UnlitShader(), {1, 0, 0, 0.5f});
     glass->SetBlend(engine::BlendMode::Transparent);
     // Created first, yet drawn after the opaque green behind it.
     AddMesh(MakeMesh(engine::mesh_builders::Box()), glass, {0, 0, -1});
@@ -206,7 +206,7 @@ TEST_F(RenderTest, RenderTextureThroughAFullScreenPass) {
     ASSERT_NE(target, nullptr);
     engine::Camera& camera = AddCamera();
     camera.SetTargetTexture(target);
-    auto post = MakeMaterial(renderer_->FullScreenShader(), {0.5f, 1, 1, 1});
+    auto post = MakeMaterial(_renderer->FullScreenShader(), {0.5f, 1, 1, 1});
     camera.SetPostPass(post);
     AddCube(Color{1, 0.2f, 0, 1});
     Frame();
@@ -228,9 +228,9 @@ TEST_F(RenderTest, BlitIntoAnotherRenderTexture) {
     camera.SetTargetTexture(std::shared_ptr<engine::RenderTexture>(std::move(source)));
     AddCube(kRed, {}, 0, 6);  // fills the view
     Frame();
-    engine::Material tint(renderer_->FullScreenShader());
+    engine::Material tint(_renderer->FullScreenShader());
     tint.SetMainColor({1, 1, 1, 1});
-    renderer_->Blit(camera.TargetTexture()->ColorTexture(), tint, destination.get());
+    _renderer->Blit(camera.TargetTexture()->ColorTexture(), tint, destination.get());
     EXPECT_TRUE(Near(Grab(destination.get()).Pixel(8, 8), 255, 0, 0)) << Describe(Grab(destination.get()).Pixel(8, 8));
 }
 

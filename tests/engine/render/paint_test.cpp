@@ -17,15 +17,15 @@ protected:
         engine::Camera& camera = AddCamera({0, 10, 0}, {90, 0, 0});
         camera.SetProjection(engine::Projection::Orthographic);
         camera.SetOrthographicSize(4);
-        canvas_ = engine::PaintCanvas::Create(*renderer_, {.minX = -8, .minZ = -8, .width = 16, .depth = 16, .resolution = 256});
-        ASSERT_NE(canvas_, nullptr);
-        renderer_->SetAmbient({1, 1, 1, 1});  // no light: colours read back as they are
-        auto ground = MakeMaterial(renderer_->PaintedGroundShader(), {0.5f, 0.5f, 0.5f, 1});
-        canvas_->BindTo(*ground);
+        _canvas = engine::PaintCanvas::Create(*_renderer, {.minX = -8, .minZ = -8, .width = 16, .depth = 16, .resolution = 256});
+        ASSERT_NE(_canvas, nullptr);
+        _renderer->SetAmbient({1, 1, 1, 1});  // no light: colours read back as they are
+        auto ground = MakeMaterial(_renderer->PaintedGroundShader(), {0.5f, 0.5f, 0.5f, 1});
+        _canvas->BindTo(*ground);
         AddMesh(MakeMesh(engine::mesh_builders::Plane(16, 16)), ground);
     }
     void TearDown() override {
-        canvas_.reset();  // before the renderer
+        _canvas.reset();  // before the renderer
         RenderTest::TearDown();
     }
     // Screen pixel of a world point on the ground.
@@ -34,15 +34,15 @@ protected:
         return image.Pixel(kWidth / 2 + static_cast<int>(x * pixelsPerUnit), kHeight / 2 - static_cast<int>(z * pixelsPerUnit));
     }
 
-    std::unique_ptr<engine::PaintCanvas> canvas_;
+    std::unique_ptr<engine::PaintCanvas> _canvas;
 };
 
 TEST_F(PaintTest, StampsStayOnTheGroundAcrossFrames) {
-    canvas_->Stamp({1, 0, 2}, 0.8f, {1, 0, 0, 1});
-    canvas_->Stamp({-1, 0, -2}, 0.8f, {0, 1, 0, 1});
-    EXPECT_EQ(canvas_->PendingStamps(), 2u);
+    _canvas->Stamp({1, 0, 2}, 0.8f, {1, 0, 0, 1});
+    _canvas->Stamp({-1, 0, -2}, 0.8f, {0, 1, 0, 1});
+    EXPECT_EQ(_canvas->PendingStamps(), 2u);
     Frame();
-    EXPECT_EQ(canvas_->PendingStamps(), 0u);
+    EXPECT_EQ(_canvas->PendingStamps(), 0u);
     for (int frame = 0; frame < 3; ++frame) {
         Frame();
         const engine::PixelBuffer image = Grab();
@@ -54,9 +54,9 @@ TEST_F(PaintTest, StampsStayOnTheGroundAcrossFrames) {
 }
 
 TEST_F(PaintTest, LaterStampsCoverEarlierOnesAndHalfAlphaMixes) {
-    canvas_->Stamp({0, 0, 0}, 1, {1, 0, 0, 1});
-    canvas_->Stamp({0, 0, 0}, 1, {0, 0, 1, 1});
-    canvas_->Stamp({2, 0, 2}, 1, {1, 1, 1, 0.5f});
+    _canvas->Stamp({0, 0, 0}, 1, {1, 0, 0, 1});
+    _canvas->Stamp({0, 0, 0}, 1, {0, 0, 1, 1});
+    _canvas->Stamp({2, 0, 2}, 1, {1, 1, 1, 0.5f});
     Frame();
     const engine::PixelBuffer image = Grab();
     EXPECT_TRUE(Near(At(image, 0, 0), 0, 0, 255)) << Describe(At(image, 0, 0));
@@ -64,11 +64,11 @@ TEST_F(PaintTest, LaterStampsCoverEarlierOnesAndHalfAlphaMixes) {
 }
 
 TEST_F(PaintTest, ClearWipesDrawnAndPendingStamps) {
-    canvas_->Stamp({0, 0, 0}, 1, {1, 0, 0, 1});
+    _canvas->Stamp({0, 0, 0}, 1, {1, 0, 0, 1});
     Frame();
     ASSERT_TRUE(IsReddish(At(Grab(), 0, 0)));
-    canvas_->Stamp({1, 0, 1}, 1, {1, 0, 0, 1});
-    canvas_->Clear();
+    _canvas->Stamp({1, 0, 1}, 1, {1, 0, 0, 1});
+    _canvas->Clear();
     Frame();
     const engine::PixelBuffer image = Grab();
     EXPECT_TRUE(Near(At(image, 0, 0), 128, 128, 128)) << Describe(At(image, 0, 0));
@@ -76,9 +76,9 @@ TEST_F(PaintTest, ClearWipesDrawnAndPendingStamps) {
 }
 
 TEST_F(PaintTest, StampLandsWhereTheWorldPositionMapsOnTheCanvas) {
-    canvas_->Stamp({-4, 5, 4}, 0.5f, {1, 0, 0, 1});  // a quarter in along x, three quarters along z
-    canvas_->Flush();
-    const engine::PixelBuffer texture = Grab(&canvas_->Target());
+    _canvas->Stamp({-4, 5, 4}, 0.5f, {1, 0, 0, 1});  // a quarter in along x, three quarters along z
+    _canvas->Flush();
+    const engine::PixelBuffer texture = Grab(&_canvas->Target());
     // Rows read top-down: v = 0.75 is a quarter of the way down.
     EXPECT_EQ(texture.Pixel(64, 64)[3], 255);
     EXPECT_EQ(texture.Pixel(64, 64)[0], 255);
@@ -89,7 +89,7 @@ TEST_F(PaintTest, StampLandsWhereTheWorldPositionMapsOnTheCanvas) {
 }
 
 TEST_F(PaintTest, ManyStampsInOneFrameAreAllKept) {
-    for (int i = 0; i < 600; ++i) canvas_->Stamp({-7.5f + 0.025f * static_cast<float>(i), 0, 3}, 0.3f, {1, 0, 0, 1});
+    for (int i = 0; i < 600; ++i) _canvas->Stamp({-7.5f + 0.025f * static_cast<float>(i), 0, 3}, 0.3f, {1, 0, 0, 1});
     Frame();
     const engine::PixelBuffer image = Grab();
     for (const float x : {-2.0f, 0.0f, 2.0f}) EXPECT_TRUE(IsReddish(At(image, x, 3))) << x;

@@ -22,17 +22,17 @@ using engine::ParticleSystem;
 
 class ParticleTemplateTest : public ::testing::Test {
 protected:
-    ParticleTemplateTest() { engine::RegisterRenderComponents(engine_.Components()); }
+    ParticleTemplateTest() { engine::RegisterRenderComponents(_engine.Components()); }
 
     ParticleSystem* Make(const std::string& fields, bool active = true) {
         const std::string text = R"({"name": "Fx", "active": )" + std::string(active ? "true" : "false") +
                                  R"(, "components": [{"type": "ParticleSystem", "fields": {)" + fields + "}}]}";
-        engine::Object* o = engine_.Templates().Instantiate(nlohmann::json::parse(text), "fx.json");
+        engine::Object* o = _engine.Templates().Instantiate(nlohmann::json::parse(text), "fx.json");
         return o ? o->GetComponent<ParticleSystem>() : nullptr;
     }
 
-    engine::Engine engine_;
-    engine::MemoryLogSink log_;
+    engine::Engine _engine;
+    engine::MemoryLogSink _log;
 };
 
 TEST_F(ParticleTemplateTest, FieldsBecomeTheSettings) {
@@ -59,7 +59,7 @@ TEST_F(ParticleTemplateTest, FieldsBecomeTheSettings) {
     EXPECT_TRUE(p.playOnEnable);
     EXPECT_TRUE(s->Emitting()) << "playing on enable turns emission on";
     EXPECT_EQ(s->AliveCount(), 9u) << "and bursts once";
-    EXPECT_TRUE(log_.Entries().empty());
+    EXPECT_TRUE(_log.Entries().empty());
 
     ParticleSystem* plain = Make("");
     ASSERT_NE(plain, nullptr);
@@ -86,18 +86,18 @@ TEST_F(ParticleTemplateTest, OutOfRangeValuesAreClampedWithOneLineNamingTheObjec
         {R"("sizeVariance": 3)", "sizeVariance", [](const ParticleSettings& s) { return s.sizeVariance; }, 1},
     };
     for (const Case& c : cases) {
-        log_.Clear();
+        _log.Clear();
         ParticleSystem* s = Make(c.fields);
         ASSERT_NE(s, nullptr) << c.fields;
         EXPECT_FLOAT_EQ(c.read(s->Settings()), c.expected) << c.fields;
-        ASSERT_EQ(log_.Entries().size(), 1u) << c.fields;
-        EXPECT_NE(log_.Entries()[0].line.find("'Fx'"), std::string::npos) << log_.Entries()[0].line;
-        EXPECT_NE(log_.Entries()[0].line.find(c.name), std::string::npos) << log_.Entries()[0].line;
+        ASSERT_EQ(_log.Entries().size(), 1u) << c.fields;
+        EXPECT_NE(_log.Entries()[0].line.find("'Fx'"), std::string::npos) << _log.Entries()[0].line;
+        EXPECT_NE(_log.Entries()[0].line.find(c.name), std::string::npos) << _log.Entries()[0].line;
     }
     // A value of the wrong kind is the template reader's: one line naming the file, nothing made.
-    log_.Clear();
+    _log.Clear();
     EXPECT_EQ(Make(R"("lifetime": "long")"), nullptr);
-    EXPECT_EQ(log_.Count("fx.json"), 1);
+    EXPECT_EQ(_log.Count("fx.json"), 1);
 }
 
 TEST_F(ParticleTemplateTest, EmissionPerDistanceFollowsTheWayTravelled) {

@@ -11,10 +11,10 @@ using engine::ParticleSystem;
 class ParticleTest : public ::testing::Test {
 protected:
     ParticleSystem& Add(const ParticleSettings& settings, engine::Object* parent = nullptr) {
-        engine::Object& o = engine_.CreateObject("Particles", parent);
+        engine::Object& o = _engine.CreateObject("Particles", parent);
         return o.AddComponent<ParticleSystem>(settings);
     }
-    engine::Engine engine_;
+    engine::Engine _engine;
 };
 
 TEST_F(ParticleTest, PlayBurstsAndParticlesDieAtTheEndOfTheirLifetime) {
@@ -77,16 +77,16 @@ TEST_F(ParticleTest, StartColourReachesChildren) {
 
 TEST_F(RenderTest, ParticlesAreDrawnAsCameraFacingQuads) {
     AddCamera({0, 0, -5});
-    engine::Object& o = engine_->CreateObject("Burst");
+    engine::Object& o = _engine->CreateObject("Burst");
     auto& system = o.AddComponent<ParticleSystem>(
         ParticleSettings{.burstCount = 50, .lifetime = 5, .startSpeed = 0, .startSize = 1, .startColor = {1, 0, 0, 1}, .gravity = {}});
     system.Play();
     Frame();
     EXPECT_TRUE(IsReddish(Centre())) << Describe(Centre());
-    EXPECT_EQ(renderer_->LastFrame().particles, 50u);
+    EXPECT_EQ(_renderer->LastFrame().particles, 50u);
     o.SetLayer(4);
     AddCamera().SetCullingMask(engine::kEverything & ~engine::LayerBit(4));
-    engine_->FindObject("Camera")->SetActive(false);
+    _engine->FindObject("Camera")->SetActive(false);
     Frame();
     EXPECT_TRUE(IsBackground(Centre())) << Describe(Centre());
 }

@@ -64,24 +64,24 @@ struct HeadlessGl {
 class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        gl_ = std::make_unique<HeadlessGl>();
-        if (!*gl_) GTEST_SKIP() << "no OpenGL context on this machine: " << gl_->why;
-        engine_ = std::make_unique<engine::Engine>();
-        renderer_ = engine::Renderer::Create(*engine_, *gl_->context);
-        ASSERT_NE(renderer_, nullptr);
-        engine_->SetFrameRenderer(renderer_.get());
+        _gl = std::make_unique<HeadlessGl>();
+        if (!*_gl) GTEST_SKIP() << "no OpenGL context on this machine: " << _gl->why;
+        _engine = std::make_unique<engine::Engine>();
+        _renderer = engine::Renderer::Create(*_engine, *_gl->context);
+        ASSERT_NE(_renderer, nullptr);
+        _engine->SetFrameRenderer(_renderer.get());
     }
     void TearDown() override {
-        renderer_.reset();  // before the engine it made its object in
-        engine_.reset();    // its components release meshes while the context lives
-        gl_.reset();
+        _renderer.reset();  // before the engine it made its object in
+        _engine.reset();    // its components release meshes while the context lives
+        _gl.reset();
     }
 
-    engine::GraphicsContext& Context() { return *gl_->context; }
+    engine::GraphicsContext& Context() { return *_gl->context; }
 
     // A camera at `position` looking along +z, clearing to the test background.
     engine::Camera& AddCamera(engine::Vec3 position = {0, 0, -5}, engine::Vec3 euler = {}) {
-        engine::Object& o = engine_->CreateObject("Camera");
+        engine::Object& o = _engine->CreateObject("Camera");
         o.GetTransform().SetLocalPosition(position);
         o.GetTransform().SetLocalEulerAngles(euler);
         auto& camera = o.AddComponent<engine::Camera>();
@@ -91,7 +91,7 @@ protected:
 
     // Light travelling along +z (from behind a camera that looks along +z).
     engine::DirectionalLight& AddLight(engine::Vec3 euler = {}) {
-        engine::Object& o = engine_->CreateObject("Light");
+        engine::Object& o = _engine->CreateObject("Light");
         o.GetTransform().SetLocalEulerAngles(euler);
         return o.AddComponent<engine::DirectionalLight>();
     }
@@ -108,7 +108,7 @@ protected:
 
     engine::MeshRenderer& AddMesh(std::shared_ptr<const engine::Mesh> mesh, std::shared_ptr<engine::Material> material,
                                   engine::Vec3 position = {}, int layer = 0) {
-        engine::Object& o = engine_->CreateObject("Mesh");
+        engine::Object& o = _engine->CreateObject("Mesh");
         o.SetLayer(layer);
         o.GetTransform().SetLocalPosition(position);
         return o.AddComponent<engine::MeshRenderer>(std::move(mesh), std::move(material));
@@ -117,10 +117,10 @@ protected:
     engine::MeshRenderer& AddCube(engine::Color color, engine::Vec3 position = {}, int layer = 0, float size = 1,
                                   bool lit = false) {
         return AddMesh(MakeMesh(engine::mesh_builders::Box({size, size, size})),
-                       MakeMaterial(lit ? renderer_->LitShader() : renderer_->UnlitShader(), color), position, layer);
+                       MakeMaterial(lit ? _renderer->LitShader() : _renderer->UnlitShader(), color), position, layer);
     }
 
-    void Frame() { engine_->RunFrame(1.0f / 60.0f); }
+    void Frame() { _engine->RunFrame(1.0f / 60.0f); }
 
     engine::PixelBuffer Grab(const engine::RenderTexture* source = nullptr) {
         engine::PixelBuffer image;
@@ -129,9 +129,9 @@ protected:
     }
     std::array<std::uint8_t, 4> Centre() { return Grab().Pixel(kWidth / 2, kHeight / 2); }
 
-    std::unique_ptr<HeadlessGl> gl_;
-    std::unique_ptr<engine::Engine> engine_;
-    std::unique_ptr<engine::Renderer> renderer_;
+    std::unique_ptr<HeadlessGl> _gl;
+    std::unique_ptr<engine::Engine> _engine;
+    std::unique_ptr<engine::Renderer> _renderer;
 };
 
 }  // namespace render_test

@@ -13,7 +13,7 @@ TEST_F(RenderTest, ScreenshotPngMatchesTheFramebufferTopRowFirst) {
     AddCube({0, 1, 0, 1}, {0, -1.5f, 0}, 0, 1);  // lower half
     Frame();
     const std::string path = (folder / "shot.png").string();
-    ASSERT_TRUE(renderer_->SaveScreenshot(path));
+    ASSERT_TRUE(_renderer->SaveScreenshot(path));
     const engine::PixelBuffer framebuffer = Grab();
     const engine::PixelBuffer png = engine::ReadPng(path);
     ASSERT_EQ(png.width, kWidth);

@@ -32,14 +32,14 @@ protected:
     void SetUp() override {
         RenderTest::SetUp();
         if (IsSkipped()) return;
-        engine::RegisterRenderComponents(engine_->Components());
-        ASSERT_TRUE(renderer_->Materials().Load(kMaterials, "test"));
-        renderer_->SetAmbient({1, 1, 1, 1});
+        engine::RegisterRenderComponents(_engine->Components());
+        ASSERT_TRUE(_renderer->Materials().Load(kMaterials, "test"));
+        _renderer->SetAmbient({1, 1, 1, 1});
     }
     engine::Object* Make(const std::string& text) {
-        return engine_->Templates().Instantiate(json::parse(text), "test");
+        return _engine->Templates().Instantiate(json::parse(text), "test");
     }
-    engine::MemoryLogSink log_;
+    engine::MemoryLogSink _log;
 };
 
 TEST_F(TemplateRenderTest, AMeshAndMaterialByNameAreDrawn) {
@@ -54,7 +54,7 @@ TEST_F(TemplateRenderTest, AMeshAndMaterialByNameAreDrawn) {
     EXPECT_FALSE(renderer->NeedsResolve());
     EXPECT_NE(renderer->GetMesh(), nullptr);
     EXPECT_TRUE(IsReddish(Centre())) << Describe(Centre());
-    EXPECT_EQ(renderer_->LastFrame().drawCalls, 1);
+    EXPECT_EQ(_renderer->LastFrame().drawCalls, 1);
 }
 
 TEST_F(TemplateRenderTest, EqualDescriptionsShareOneMeshAndMaterial) {
@@ -72,7 +72,7 @@ TEST_F(TemplateRenderTest, EqualDescriptionsShareOneMeshAndMaterial) {
     EXPECT_EQ(ra->GetMesh(), rb->GetMesh()) << "a sphere ignores size: one mesh";
     EXPECT_NE(ra->GetMesh(), rc->GetMesh());
     EXPECT_EQ(ra->GetMaterial(), rc->GetMaterial());
-    EXPECT_EQ(renderer_->CachedMeshCount(), 2u);
+    EXPECT_EQ(_renderer->CachedMeshCount(), 2u);
 }
 
 TEST_F(TemplateRenderTest, ALibraryColourChangeReachesWhatIsDrawn) {
@@ -80,8 +80,8 @@ TEST_F(TemplateRenderTest, ALibraryColourChangeReachesWhatIsDrawn) {
     Make(R"({"name": "Box", "components": [{"type": "MeshRenderer", "fields": {"mesh": "box", "material": "Red"}}]})");
     Frame();
     EXPECT_TRUE(IsReddish(Centre()));
-    EXPECT_TRUE(renderer_->Materials().SetColor("Red", "_Color", {0, 1, 0, 1}));
-    EXPECT_FALSE(renderer_->Materials().SetColor("NoSuch", "_Color", {0, 1, 0, 1}));
+    EXPECT_TRUE(_renderer->Materials().SetColor("Red", "_Color", {0, 1, 0, 1}));
+    EXPECT_FALSE(_renderer->Materials().SetColor("NoSuch", "_Color", {0, 1, 0, 1}));
     Frame();
     EXPECT_TRUE(IsGreenish(Centre())) << Describe(Centre());
 }
@@ -92,7 +92,7 @@ TEST_F(TemplateRenderTest, AnUnknownMaterialIsReportedOnceAndNotDrawn) {
         Make(R"({"name": "Box", "components": [{"type": "MeshRenderer", "fields": {"mesh": "box", "material": "Nope"}}]})");
     Frame();
     Frame();
-    EXPECT_EQ(log_.Count("No material 'Nope'"), 1);
+    EXPECT_EQ(_log.Count("No material 'Nope'"), 1);
     EXPECT_TRUE(IsBackground(Centre()));
 }
 
@@ -112,7 +112,7 @@ TEST_F(TemplateRenderTest, CameraFieldsAndANamedTargetTexture) {
     EXPECT_EQ(camera->CullingMask(), 256u);
     Frame();
     ASSERT_NE(camera->TargetTexture(), nullptr);
-    EXPECT_EQ(camera->TargetTexture(), renderer_->Materials().FindRenderTexture("Paint").get());
+    EXPECT_EQ(camera->TargetTexture(), _renderer->Materials().FindRenderTexture("Paint").get());
     const engine::PixelBuffer target = Grab(camera->TargetTexture());
     EXPECT_TRUE(IsGreenish(target.Pixel(32, 32))) << Describe(target.Pixel(32, 32));
     EXPECT_TRUE(IsReddish(target.Pixel(2, 2))) << "outside the tile: the clear colour";
@@ -125,7 +125,7 @@ TEST_F(TemplateRenderTest, ACameraNamingAMissingTargetIsNotDrawn) {
                                                                           "backgroundColor": [1, 0, 0, 1]}}]})");
     Frame();
     EXPECT_TRUE(IsBackground(Centre())) << "it would have cleared the window red";
-    EXPECT_EQ(log_.Count("'Missing'"), 1);
+    EXPECT_EQ(_log.Count("'Missing'"), 1);
 }
 
 // The paint rig: a splat quad on the paint layer, drawn by a top-down camera into "Paint",
@@ -211,10 +211,10 @@ TEST_F(TemplateRenderTest, MalformedLibrariesSayWhatIsWrong) {
     };
     for (const LibraryCase& c : cases) {
         engine::MemoryLogSink log;
-        EXPECT_FALSE(renderer_->Materials().Load(json::parse(c.document), "case")) << c.document;
+        EXPECT_FALSE(_renderer->Materials().Load(json::parse(c.document), "case")) << c.document;
         EXPECT_EQ(log.Count(c.problem), 1) << c.document << (log.Entries().empty() ? "" : "\n" + log.Entries()[0].line);
     }
-    EXPECT_NE(renderer_->Materials().Get("Red"), nullptr) << "what loaded before stays";
+    EXPECT_NE(_renderer->Materials().Get("Red"), nullptr) << "what loaded before stays";
 }
 
 }  // namespace

@@ -12,11 +12,11 @@ TEST_F(UiPassTest, StaticUiAllocatesNothingPerFrame) {
     text.SetColor({1, 1, 1, 1});
     text.SetFontSize(24);
     text.SetText("Score 1,234");
-    for (int i = 0; i < 3; ++i) pass_->Draw(*engine_);  // first use loads the textures
+    for (int i = 0; i < 3; ++i) _pass->Draw(*_engine);  // first use loads the textures
     const test::AllocationScope scope;
-    for (int i = 0; i < 10; ++i) pass_->Draw(*engine_);
+    for (int i = 0; i < 10; ++i) _pass->Draw(*_engine);
     EXPECT_EQ(scope.Count(), 0u);
-    EXPECT_GE(pass_->LastFrame().quads, 30u);
+    EXPECT_GE(_pass->LastFrame().quads, 30u);
 }
 
 }  // namespace

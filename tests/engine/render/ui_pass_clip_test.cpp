@@ -33,8 +33,8 @@ TEST_F(UiPassTest, ScissorKeepsEachQuadInsideItsClip) {
         engine::UiDrawList list;
         list.Add(FullScreenQuad({1, 1, 0, 1}, c.clip));
         const engine::UiDrawList* lists[] = {&list};
-        engine_->RunFrame(1.0f / 60.0f);
-        pass_->Draw(lists);
+        _engine->RunFrame(1.0f / 60.0f);
+        _pass->Draw(lists);
         const Pixels frame = Grab();
         const engine::UiRect r = engine::Intersect(c.clip, {0, 0, kWidth, kHeight});
         const int x0 = static_cast<int>(r.x), y0 = static_cast<int>(r.y);
@@ -61,13 +61,13 @@ TEST_F(UiPassTest, DifferentClipsInOneListAreSeparateBatches) {
     list.Add(FullScreenQuad({1, 0, 0, 1}, {0, 0, 40, 40}));
     list.Add(FullScreenQuad({0, 1, 0, 1}, {60, 60, 40, 40}));
     const engine::UiDrawList* lists[] = {&list};
-    engine_->RunFrame(1.0f / 60.0f);
-    pass_->Draw(lists);
+    _engine->RunFrame(1.0f / 60.0f);
+    _pass->Draw(lists);
     const Pixels frame = Grab();
     EXPECT_TRUE(Near(At(frame, 20, 20), 255, 0, 0));
     EXPECT_TRUE(Near(At(frame, 80, 80), 0, 255, 0));
     EXPECT_TRUE(IsBackground(At(frame, 50, 50)));
-    EXPECT_EQ(pass_->LastFrame().drawCalls, 2);
+    EXPECT_EQ(_pass->LastFrame().drawCalls, 2);
 }
 
 TEST_F(UiPassTest, RectMaskClipsItsChildren) {

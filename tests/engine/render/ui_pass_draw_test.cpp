@@ -26,7 +26,7 @@ TEST_F(UiPassTest, ColouredImageCoversExactlyItsRectangle) {
     AddImage({20, 30, 40, 50}, {1, 0, 0, 1});
     Frame();
     ExpectRedRectangle(Grab(), "GL 3.3");
-    EXPECT_EQ(pass_->LastFrame().quads, 1u);
+    EXPECT_EQ(_pass->LastFrame().quads, 1u);
 }
 
 class UiPassEsTest : public UiPassTest {
@@ -65,7 +65,7 @@ TEST_F(UiPassTest, SpriteIsSampledRightSideUpAndTinted) {
             const bool top = y < 2;
             rows.insert(rows.end(), {std::uint8_t(top ? 0 : 255), std::uint8_t(top ? 255 : 0), 0, 255});
         }
-    ASSERT_TRUE(WriteTestPng((assets_ / "two_tone.png").string(), 4, 4, rows));
+    ASSERT_TRUE(WriteTestPng((_assets / "two_tone.png").string(), 4, 4, rows));
     engine::Image& image = AddImage({20, 20, 80, 80}, {1, 1, 1, 1});
     image.SetSprite("two_tone.png");
     Frame();
@@ -116,8 +116,8 @@ TEST_F(UiPassTest, TextLabelDrawsGlyphsInsideItsRectangle) {
     const auto [inside, outside] = BrightPixels(Grab(), box);
     EXPECT_GT(inside, 150) << "the glyphs show";
     EXPECT_EQ(outside, 0);
-    EXPECT_EQ(pass_->LastFrame().quads, 2u);
-    EXPECT_EQ(pass_->TextureCount(), 1u) << "one atlas for the font";
+    EXPECT_EQ(_pass->LastFrame().quads, 2u);
+    EXPECT_EQ(_pass->TextureCount(), 1u) << "one atlas for the font";
 
     // An 'I' alone is a narrow bar: far fewer pixels, still centred in the box.
     text.SetText("I");
@@ -131,8 +131,8 @@ TEST_F(UiPassTest, TextLabelDrawsGlyphsInsideItsRectangle) {
 TEST_F(UiPassTest, QuadsSharingTextureAndClipAreOneDrawCall) {
     for (int i = 0; i < 10; ++i) AddImage({static_cast<float>(i * 10), 0, 8, 8}, {1, 0, 0, 1});
     Frame();
-    EXPECT_EQ(pass_->LastFrame().quads, 10u);
-    EXPECT_EQ(pass_->LastFrame().drawCalls, 1);
+    EXPECT_EQ(_pass->LastFrame().quads, 10u);
+    EXPECT_EQ(_pass->LastFrame().drawCalls, 1);
 }
 
 class UiPassSmallBufferTest : public UiPassTest {

@@ -53,34 +53,34 @@ struct OffscreenGl {
 class UiPassTest : public ::testing::Test {
 protected:
     void Open(engine::GlFlavor flavor, engine::UiPassSettings settings = {}) {
-        gl_ = std::make_unique<OffscreenGl>(flavor);
-        if (!*gl_) GTEST_SKIP() << "no OpenGL context on this machine: " << gl_->why;
-        assets_ = std::filesystem::temp_directory_path() / ("tumbleroo-uipass-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(assets_);
-        screen_.SetPixelSize(kWidth, kHeight);
-        engine_ = std::make_unique<engine::Engine>();
-        renderer_ = engine::Renderer::Create(*engine_, *gl_->context);
-        ASSERT_NE(renderer_, nullptr);
-        engine_->SetFrameRenderer(renderer_.get());
-        engine::Object& camera = engine_->CreateObject("Camera");
+        _gl = std::make_unique<OffscreenGl>(flavor);
+        if (!*_gl) GTEST_SKIP() << "no OpenGL context on this machine: " << _gl->why;
+        _assets = std::filesystem::temp_directory_path() / ("tumbleroo-uipass-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(_assets);
+        _screen.SetPixelSize(kWidth, kHeight);
+        _engine = std::make_unique<engine::Engine>();
+        _renderer = engine::Renderer::Create(*_engine, *_gl->context);
+        ASSERT_NE(_renderer, nullptr);
+        _engine->SetFrameRenderer(_renderer.get());
+        engine::Object& camera = _engine->CreateObject("Camera");
         camera.AddComponent<engine::Camera>().SetBackgroundColor(kBackground);
-        engine::Object& root = engine_->CreateObject("Canvas");
+        engine::Object& root = _engine->CreateObject("Canvas");
         root.AddComponent<engine::RectTransform>();
-        canvas_ = &root.AddComponent<engine::Canvas>();
-        pass_ = engine::UiPass::Create(*gl_->context, assets_.string(), settings);
-        ASSERT_NE(pass_, nullptr);
+        _canvas = &root.AddComponent<engine::Canvas>();
+        _pass = engine::UiPass::Create(*_gl->context, _assets.string(), settings);
+        ASSERT_NE(_pass, nullptr);
     }
     void SetUp() override { Open(engine::GlFlavor::Desktop33); }
     void TearDown() override {
-        pass_.reset();
-        renderer_.reset();
-        engine_.reset();
-        gl_.reset();
-        if (!assets_.empty()) std::filesystem::remove_all(assets_);
+        _pass.reset();
+        _renderer.reset();
+        _engine.reset();
+        _gl.reset();
+        if (!_assets.empty()) std::filesystem::remove_all(_assets);
     }
 
     engine::RectTransform& Box(const std::string& name, engine::UiRect r, engine::Object* parent = nullptr) {
-        engine::Object& o = engine_->CreateObject(name, parent ? parent : &canvas_->GetObject());
+        engine::Object& o = _engine->CreateObject(name, parent ? parent : &_canvas->GetObject());
         auto& rt = o.AddComponent<engine::RectTransform>();
         rt.SetAnchors({0, 0}, {0, 0});
         rt.SetPivot({0, 0});
@@ -96,23 +96,23 @@ protected:
 
     // One frame: the cameras, then the UI.
     void Frame() {
-        engine_->RunFrame(1.0f / 60.0f);
-        pass_->Draw(*engine_);
+        _engine->RunFrame(1.0f / 60.0f);
+        _pass->Draw(*_engine);
     }
     Pixels Grab() {
         Pixels pixels;
-        EXPECT_TRUE(ReadWindowPixels(*gl_->context, pixels));
+        EXPECT_TRUE(ReadWindowPixels(*_gl->context, pixels));
         return pixels;
     }
     static Rgba At(const Pixels& pixels, int x, int y) { return pixels.At(x, y); }
 
-    std::unique_ptr<OffscreenGl> gl_;
-    std::filesystem::path assets_;
-    engine::ScreenInfo screen_;
-    std::unique_ptr<engine::Engine> engine_;
-    std::unique_ptr<engine::Renderer> renderer_;
-    engine::Canvas* canvas_ = nullptr;
-    std::unique_ptr<engine::UiPass> pass_;
+    std::unique_ptr<OffscreenGl> _gl;
+    std::filesystem::path _assets;
+    engine::ScreenInfo _screen;
+    std::unique_ptr<engine::Engine> _engine;
+    std::unique_ptr<engine::Renderer> _renderer;
+    engine::Canvas* _canvas = nullptr;
+    std::unique_ptr<engine::UiPass> _pass;
 };
 
 }  // namespace ui_pass_test

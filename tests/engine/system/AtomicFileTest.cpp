@@ -11,11 +11,11 @@ namespace {
 
 class AtomicFileTest : public ::testing::Test {
 protected:
-    std::filesystem::path Target() const { return folder_ / "Local.ds"; }
-    std::filesystem::path Temporary() const { return folder_ / "Local.ds.tmp"; }
+    std::filesystem::path Target() const { return _folder / "Local.ds"; }
+    std::filesystem::path Temporary() const { return _folder / "Local.ds.tmp"; }
 
-    test::TemporaryFolder folder_;
-    engine::MemoryLogSink log_;
+    test::TemporaryFolder _folder;
+    engine::MemoryLogSink _log;
 };
 
 TEST_F(AtomicFileTest, WritesNewFileAndReplacesLongerContent) {
@@ -31,7 +31,7 @@ TEST_F(AtomicFileTest, WritesNewFileAndReplacesLongerContent) {
     EXPECT_EQ(engine::ReadTextFile(Target()), "");
 
     EXPECT_FALSE(std::filesystem::exists(Temporary()));
-    EXPECT_EQ(log_.Entries().size(), 0u);
+    EXPECT_EQ(_log.Entries().size(), 0u);
 }
 
 TEST_F(AtomicFileTest, LeftoverTemporaryFromACrashDoesNotLeakIntoTheNextWrite) {
@@ -47,33 +47,33 @@ TEST_F(AtomicFileTest, FailedWriteIsLoggedAndKeepsTheOldContent) {
     std::filesystem::create_directory(Temporary());
     EXPECT_FALSE(engine::WriteTextFileAtomic(Target(), "new"));
     EXPECT_EQ(engine::ReadTextFile(Target()), "old");
-    ASSERT_EQ(log_.Entries().size(), 1u);
-    EXPECT_NE(log_.Entries()[0].line.find("Local.ds"), std::string::npos);
-    EXPECT_NE(log_.Entries()[0].line.find("Is a directory"), std::string::npos) << log_.Entries()[0].line;
+    ASSERT_EQ(_log.Entries().size(), 1u);
+    EXPECT_NE(_log.Entries()[0].line.find("Local.ds"), std::string::npos);
+    EXPECT_NE(_log.Entries()[0].line.find("Is a directory"), std::string::npos) << _log.Entries()[0].line;
 }
 
 TEST_F(AtomicFileTest, WriteIntoMissingFolderFailsWithTheOsError) {
-    const auto target = folder_ / "missing" / "file.txt";
+    const auto target = _folder / "missing" / "file.txt";
     EXPECT_FALSE(engine::WriteTextFileAtomic(target, "content"));
-    ASSERT_EQ(log_.Entries().size(), 1u);
-    EXPECT_NE(log_.Entries()[0].line.find("No such file or directory"), std::string::npos) << log_.Entries()[0].line;
+    ASSERT_EQ(_log.Entries().size(), 1u);
+    EXPECT_NE(_log.Entries()[0].line.find("No such file or directory"), std::string::npos) << _log.Entries()[0].line;
 }
 
 TEST_F(AtomicFileTest, RenameOntoAFolderFailsAndRemovesTheTemporary) {
     std::filesystem::create_directory(Target());
     EXPECT_FALSE(engine::WriteTextFileAtomic(Target(), "content"));
     EXPECT_FALSE(std::filesystem::exists(Temporary()));
-    EXPECT_EQ(log_.Count("rename"), 1);
+    EXPECT_EQ(_log.Count("rename"), 1);
 }
 
 TEST_F(AtomicFileTest, ReadOfAbsentFileIsEmptyAndQuiet) {
     EXPECT_EQ(engine::ReadTextFile(Target()), std::nullopt);
-    EXPECT_EQ(log_.Entries().size(), 0u);
+    EXPECT_EQ(_log.Entries().size(), 0u);
 }
 
 TEST_F(AtomicFileTest, ReadOfAFolderIsEmptyAndLogged) {
-    EXPECT_EQ(engine::ReadTextFile(folder_.Path()), std::nullopt);
-    EXPECT_EQ(log_.Count("Is a directory"), 1);
+    EXPECT_EQ(engine::ReadTextFile(_folder.Path()), std::nullopt);
+    EXPECT_EQ(_log.Count("Is a directory"), 1);
 }
 
 }  // namespace

@@ -15,21 +15,21 @@ namespace {
 // Sets or clears an environment variable for the scope of the test.
 class ScopedEnvironment {
 public:
-    ScopedEnvironment(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
+    ScopedEnvironment(const char* name, const char* value) : _name(name) {
+        if (const char* old = std::getenv(name)) _old = old;
         if (value != nullptr) ::setenv(name, value, 1);
         else ::unsetenv(name);
     }
     ~ScopedEnvironment() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
+        if (_old) ::setenv(_name, _old->c_str(), 1);
+        else ::unsetenv(_name);
     }
     ScopedEnvironment(const ScopedEnvironment&) = delete;
     ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
 private:
-    const char* name_;
-    std::optional<std::string> old_;
+    const char* _name;
+    std::optional<std::string> _old;
 };
 
 struct DefaultFolderCase {

@@ -19,17 +19,17 @@ using engine::SqlitePreferenceStore;
 // A second connection that looks at the file the way another process would.
 class RawDatabase {
 public:
-    explicit RawDatabase(const std::filesystem::path& file) { sqlite3_open(file.c_str(), &db_); }
-    ~RawDatabase() { sqlite3_close(db_); }
+    explicit RawDatabase(const std::filesystem::path& file) { sqlite3_open(file.c_str(), &_db); }
+    ~RawDatabase() { sqlite3_close(_db); }
     RawDatabase(const RawDatabase&) = delete;
     RawDatabase& operator=(const RawDatabase&) = delete;
 
-    bool Exec(const std::string& sql) { return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
+    bool Exec(const std::string& sql) { return sqlite3_exec(_db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK; }
     // First column of the first row, or "<none>".
     std::string Scalar(const std::string& sql) {
         sqlite3_stmt* statement = nullptr;
         std::string result = "<none>";
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
+        if (sqlite3_prepare_v2(_db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK &&
             sqlite3_step(statement) == SQLITE_ROW)
             result = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
         sqlite3_finalize(statement);
@@ -37,16 +37,16 @@ public:
     }
 
 private:
-    sqlite3* db_ = nullptr;
+    sqlite3* _db = nullptr;
 };
 
 class SqlitePreferenceStoreTest : public ::testing::Test {
 protected:
-    std::filesystem::path DatabaseFile() const { return folder_ / "preferences.db"; }
+    std::filesystem::path DatabaseFile() const { return _folder / "preferences.db"; }
     std::unique_ptr<SqlitePreferenceStore> Open() const { return std::make_unique<SqlitePreferenceStore>(DatabaseFile()); }
 
-    test::TemporaryFolder folder_;
-    engine::MemoryLogSink log_;
+    test::TemporaryFolder _folder;
+    engine::MemoryLogSink _log;
 };
 
 const std::vector<std::pair<std::string, std::string>> kAwkwardValues = {
@@ -73,7 +73,7 @@ TEST_F(SqlitePreferenceStoreTest, ValuesRoundTripThroughReopen) {
         EXPECT_TRUE(reopened->HasKey(key)) << key;
         EXPECT_EQ(reopened->GetString(key), value) << key;
     }
-    EXPECT_EQ(log_.Entries().size(), 0u);
+    EXPECT_EQ(_log.Entries().size(), 0u);
 }
 
 TEST_F(SqlitePreferenceStoreTest, AbsentKeyReadsEmpty) {
@@ -142,7 +142,7 @@ TEST_F(SqlitePreferenceStoreTest, FlushCommitsAllWritesOrNone) {
     for (int i = 0; i < 1000; ++i) store->SetString(fmt::format("k{:04}", i), fmt::format("v{}", i));
 
     EXPECT_FALSE(store->Flush());
-    EXPECT_EQ(log_.Count("refused by test"), 1);
+    EXPECT_EQ(_log.Count("refused by test"), 1);
     EXPECT_EQ(other.Scalar("SELECT count(*) FROM preferences"), "1");
     EXPECT_EQ(other.Scalar("SELECT value FROM preferences WHERE key = 'k0000'"), "before");
     EXPECT_EQ(store->GetString("k0999"), "v999");  // the cache keeps the new values
@@ -159,7 +159,7 @@ TEST_F(SqlitePreferenceStoreTest, FlushFailsWhileAnotherWriterHoldsTheLockThenSu
     ASSERT_TRUE(other.Exec("BEGIN IMMEDIATE"));
     store->SetString("key", "value");
     EXPECT_FALSE(store->Flush());
-    EXPECT_EQ(log_.Count("[SqlitePreferenceStore | Flush]"), 1);
+    EXPECT_EQ(_log.Count("[SqlitePreferenceStore | Flush]"), 1);
     ASSERT_TRUE(other.Exec("COMMIT"));
     EXPECT_TRUE(store->Flush());
     EXPECT_EQ(other.Scalar("SELECT value FROM preferences WHERE key = 'key'"), "value");
@@ -193,10 +193,10 @@ TEST_P(UnusableDatabaseTest, LogsOnceAndKeepsValuesInMemory) {
     SqlitePreferenceStore store(DatabaseFile());
 
     EXPECT_FALSE(store.IsPersistent());
-    ASSERT_EQ(log_.Entries().size(), 1u);
-    EXPECT_EQ(log_.Entries()[0].level, engine::LogLevel::Error);
-    EXPECT_NE(log_.Entries()[0].line.find("preferences.db"), std::string::npos) << log_.Entries()[0].line;
-    EXPECT_NE(log_.Entries()[0].line.find(GetParam().sqliteMessage), std::string::npos) << log_.Entries()[0].line;
+    ASSERT_EQ(_log.Entries().size(), 1u);
+    EXPECT_EQ(_log.Entries()[0].level, engine::LogLevel::Error);
+    EXPECT_NE(_log.Entries()[0].line.find("preferences.db"), std::string::npos) << _log.Entries()[0].line;
+    EXPECT_NE(_log.Entries()[0].line.find(GetParam().sqliteMessage), std::string::npos) << _log.Entries()[0].line;
 
     store.SetString("key", "value");
     EXPECT_EQ(store.GetString("key"), "value");

@@ -16,7 +16,7 @@ bool CollisionFilter::needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroad
     const auto* o1 = static_cast<const btCollisionObject*>(proxy1->m_clientObject);
     const auto* p0 = o0 ? static_cast<const Proxy*>(o0->getUserPointer()) : nullptr;
     const auto* p1 = o1 ? static_cast<const Proxy*>(o1->getUserPointer()) : nullptr;
-    return p0 && p1 && ShouldCollide(*p0, *p1, layers_);
+    return p0 && p1 && ShouldCollide(*p0, *p1, _layers);
 }
 
 }  // namespace engine::physics_detail

@@ -12,11 +12,11 @@ bool ShouldCollide(const Proxy& a, const Proxy& b, const LayerMatrix& layers);
 
 class CollisionFilter final : public btOverlapFilterCallback {
 public:
-    explicit CollisionFilter(const LayerMatrix& layers) : layers_(layers) {}
+    explicit CollisionFilter(const LayerMatrix& layers) : _layers(layers) {}
     bool needBroadphaseCollision(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) const override;
 
 private:
-    const LayerMatrix& layers_;
+    const LayerMatrix& _layers;
 };
 
 }  // namespace engine::physics_detail

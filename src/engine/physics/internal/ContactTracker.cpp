@@ -28,32 +28,32 @@ bool Touching(const btManifoldPoint& point, bool trigger) {
 }  // namespace
 
 ContactTracker::ContactTracker() {
-    previous_.reserve(kInitialCapacity);
-    current_.reserve(kInitialCapacity);
-    events_.reserve(kInitialCapacity);
+    _previous.reserve(kInitialCapacity);
+    _current.reserve(kInitialCapacity);
+    _events.reserve(kInitialCapacity);
 }
 
 void ContactTracker::Collect(btCollisionDispatcher& dispatcher) {
     FindPairs(dispatcher);
-    events_.clear();
+    _events.clear();
     std::size_t old = 0;
-    for (const Pair& pair : current_) {
-        while (old < previous_.size() && previous_[old].key < pair.key) ++old;
-        const bool wasTouching = old < previous_.size() && previous_[old].key == pair.key;
+    for (const Pair& pair : _current) {
+        while (old < _previous.size() && _previous[old].key < pair.key) ++old;
+        const bool wasTouching = old < _previous.size() && _previous[old].key == pair.key;
         if (!wasTouching) {
             if (pair.trigger)
-                events_.push_back(Event{Kind::TriggerEnter, pair.a, pair.b, {}, {}});
+                _events.push_back(Event{Kind::TriggerEnter, pair.a, pair.b, {}, {}});
             else
                 QueueCollision(dispatcher, pair);
         } else if (pair.trigger) {
-            events_.push_back(Event{Kind::TriggerStay, pair.a, pair.b, {}, {}});
+            _events.push_back(Event{Kind::TriggerStay, pair.a, pair.b, {}, {}});
         }
     }
-    std::swap(previous_, current_);
+    std::swap(_previous, _current);
 }
 
 void ContactTracker::FindPairs(btCollisionDispatcher& dispatcher) {
-    current_.clear();
+    _current.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
@@ -67,19 +67,19 @@ void ContactTracker::FindPairs(btCollisionDispatcher& dispatcher) {
             // A body made of several colliders reports the one its first touching point is on.
             Collider* a = p0->ColliderAt(point.m_index0);
             Collider* b = p1->ColliderAt(point.m_index1);
-            if (!a || !b || !a->state_ || !b->state_) break;
-            const std::uint64_t ida = a->state_->id;
-            const std::uint64_t idb = b->state_->id;
+            if (!a || !b || !a->_state || !b->_state) break;
+            const std::uint64_t ida = a->_state->id;
+            const std::uint64_t idb = b->_state->id;
             const std::uint64_t key = ida < idb ? (ida << 32 | idb) : (idb << 32 | ida);
-            current_.push_back(Pair{key, a, b, i, trigger});
+            _current.push_back(Pair{key, a, b, i, trigger});
             break;
         }
     }
-    std::sort(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) {
+    std::sort(_current.begin(), _current.end(), [](const Pair& x, const Pair& y) {
         return x.key != y.key ? x.key < y.key : x.manifold < y.manifold;
     });
-    const auto last = std::unique(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; });
-    current_.erase(last, current_.end());
+    const auto last = std::unique(_current.begin(), _current.end(), [](const Pair& x, const Pair& y) { return x.key == y.key; });
+    _current.erase(last, _current.end());
 }
 
 void ContactTracker::QueueCollision(btCollisionDispatcher& dispatcher, const Pair& pair) {
@@ -110,19 +110,19 @@ void ContactTracker::QueueCollision(btCollisionDispatcher& dispatcher, const Pai
     forB.rigidbody = p0.body;
     forB.relativeVelocity = p0.preStepVelocity - p1.preStepVelocity;
     forB.impulse = normal * -impulse;
-    events_.push_back(event);
+    _events.push_back(event);
 }
 
 void ContactTracker::Deliver() {
-    for (std::size_t i = 0; i < events_.size(); ++i) {
+    for (std::size_t i = 0; i < _events.size(); ++i) {
         // Re-read after every call: a hook may have taken either collider out of the world.
-        const auto a = [&] { return events_[i].a; };
-        const auto b = [&] { return events_[i].b; };
+        const auto a = [&] { return _events[i].a; };
+        const auto b = [&] { return _events[i].b; };
         if (!a() || !b()) continue;
-        switch (events_[i].kind) {
+        switch (_events[i].kind) {
             case Kind::CollisionEnter:
-                SendCollisionEnter(a()->GetObject(), events_[i].forA);
-                if (a() && b()) SendCollisionEnter(b()->GetObject(), events_[i].forB);
+                SendCollisionEnter(a()->GetObject(), _events[i].forA);
+                if (a() && b()) SendCollisionEnter(b()->GetObject(), _events[i].forB);
                 break;
             case Kind::TriggerEnter:
                 SendTriggerEnter(a()->GetObject(), *b());
@@ -134,11 +134,11 @@ void ContactTracker::Deliver() {
                 break;
         }
     }
-    events_.clear();
+    _events.clear();
 }
 
 void ContactTracker::Forget(const Collider& collider) {
-    for (Event& event : events_) {
+    for (Event& event : _events) {
         if (event.a == &collider || event.b == &collider) {
             event.a = nullptr;
             event.b = nullptr;
@@ -148,9 +148,9 @@ void ContactTracker::Forget(const Collider& collider) {
 }
 
 void ContactTracker::Clear() {
-    previous_.clear();
-    current_.clear();
-    events_.clear();
+    _previous.clear();
+    _current.clear();
+    _events.clear();
 }
 
 }  // namespace engine::physics_detail

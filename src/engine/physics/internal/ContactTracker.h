@@ -43,9 +43,9 @@ private:
     void FindPairs(btCollisionDispatcher& dispatcher);
     void QueueCollision(btCollisionDispatcher& dispatcher, const Pair& pair);
 
-    std::vector<Pair> previous_;
-    std::vector<Pair> current_;
-    std::vector<Event> events_;
+    std::vector<Pair> _previous;
+    std::vector<Pair> _current;
+    std::vector<Event> _events;
 };
 
 }  // namespace engine::physics_detail

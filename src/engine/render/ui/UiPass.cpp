@@ -64,32 +64,32 @@ std::unique_ptr<UiPass> UiPass::Create(GraphicsContext& context, std::string ass
 }
 
 UiPass::UiPass(GraphicsContext& context, std::string assetRoot, UiPassSettings settings)
-    : context_(&context), settings_(settings),
-      textures_(std::make_unique<UiTextureCache>(context, std::move(assetRoot))) {}
+    : _context(&context), _settings(settings),
+      _textures(std::make_unique<UiTextureCache>(context, std::move(assetRoot))) {}
 
 UiPass::~UiPass() {
-    const GlApi& gl = context_->Gl();
-    gl.DeleteBuffers(1, &vbo_);
-    gl.DeleteBuffers(1, &ibo_);
-    gl.DeleteVertexArrays(1, &vao_);
+    const GlApi& gl = _context->Gl();
+    gl.DeleteBuffers(1, &_vbo);
+    gl.DeleteBuffers(1, &_ibo);
+    gl.DeleteVertexArrays(1, &_vao);
 }
 
 bool UiPass::Init() {
-    shader_ = Shader::Create(*context_, "UI", kUiVertex, kUiFragment);
-    if (!shader_ || !textures_->Init()) return false;
-    screenSizeLocation_ = shader_->UniformLocation("_ScreenSize");
-    alphaOnlyLocation_ = shader_->UniformLocation("_AlphaOnly");
-    const GlApi& gl = context_->Gl();
-    gl.UseProgram(shader_->Program());
-    gl.Uniform1i(shader_->UniformLocation("_MainTex"), 0);
+    _shader = Shader::Create(*_context, "UI", kUiVertex, kUiFragment);
+    if (!_shader || !_textures->Init()) return false;
+    _screenSizeLocation = _shader->UniformLocation("_ScreenSize");
+    _alphaOnlyLocation = _shader->UniformLocation("_AlphaOnly");
+    const GlApi& gl = _context->Gl();
+    gl.UseProgram(_shader->Program());
+    gl.Uniform1i(_shader->UniformLocation("_MainTex"), 0);
     gl.UseProgram(0);
 
-    gl.GenVertexArrays(1, &vao_);
-    gl.GenBuffers(1, &vbo_);
-    gl.GenBuffers(1, &ibo_);
-    gl.BindVertexArray(vao_);
-    gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    gl.GenVertexArrays(1, &_vao);
+    gl.GenBuffers(1, &_vbo);
+    gl.GenBuffers(1, &_ibo);
+    gl.BindVertexArray(_vao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, _vbo);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
     constexpr GLsizei stride = sizeof(Vertex);
     gl.EnableVertexAttribArray(0);
     gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, x)));
@@ -99,26 +99,26 @@ bool UiPass::Init() {
     gl.VertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, r)));
     gl.BindVertexArray(0);
 
-    batches_.reserve(settings_.reservedBatches);
-    canvases_.reserve(64);
-    lists_.reserve(64);
-    return Reserve(std::max<std::size_t>(settings_.reservedQuads, 1));
+    _batches.reserve(_settings.reservedBatches);
+    _canvases.reserve(64);
+    _lists.reserve(64);
+    return Reserve(std::max<std::size_t>(_settings.reservedQuads, 1));
 }
 
 // Grows the GPU buffers (and the CPU staging) to hold `quads`; the index buffer never changes
 // between growths, since every quad is the same two triangles.
 bool UiPass::Reserve(std::size_t quads) {
-    if (quads <= capacity_) return true;
-    const std::size_t capacity = std::max(quads, capacity_ * 2);
+    if (quads <= _capacity) return true;
+    const std::size_t capacity = std::max(quads, _capacity * 2);
     std::vector<std::uint32_t> indices(capacity * 6);
     for (std::size_t q = 0; q < capacity; ++q) {
         const auto base = static_cast<std::uint32_t>(q * 4);
         const std::uint32_t quad[6] = {base, base + 1, base + 2, base, base + 2, base + 3};
         std::copy(std::begin(quad), std::end(quad), indices.begin() + static_cast<std::ptrdiff_t>(q * 6));
     }
-    const GlApi& gl = context_->Gl();
-    gl.BindVertexArray(vao_);
-    gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const GlApi& gl = _context->Gl();
+    gl.BindVertexArray(_vao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, _vbo);
     gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity * 4 * sizeof(Vertex)), nullptr, GL_DYNAMIC_DRAW);
     gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
                   indices.data(), GL_STATIC_DRAW);
@@ -127,18 +127,18 @@ bool UiPass::Reserve(std::size_t quads) {
         LogError("[Render | UI] room for {} quads could not be made (GL error 0x{:x})", capacity, error);
         return false;
     }
-    vertices_.reserve(capacity * 4);
-    capacity_ = capacity;
+    _vertices.reserve(capacity * 4);
+    _capacity = capacity;
     return true;
 }
 
-std::size_t UiPass::TextureCount() const { return textures_->Count(); }
+std::size_t UiPass::TextureCount() const { return _textures->Count(); }
 
 void UiPass::Draw(const Engine& engine) {
-    Canvas::CollectRootCanvases(engine, canvases_);
-    lists_.clear();
-    for (Canvas* canvas : canvases_) lists_.push_back(&canvas->BuildDrawList());
-    Draw(lists_);
+    Canvas::CollectRootCanvases(engine, _canvases);
+    _lists.clear();
+    for (Canvas* canvas : _canvases) _lists.push_back(&canvas->BuildDrawList());
+    Draw(_lists);
 }
 
 void UiPass::Append(const UiDrawList& list) {
@@ -146,26 +146,26 @@ void UiPass::Append(const UiDrawList& list) {
         int clip[4];
         ToScissor(quad.clip, clip);
         if (clip[2] == 0 || clip[3] == 0 || quad.color.a <= 0) continue;
-        UiTexture texture = textures_->White();
+        UiTexture texture = _textures->White();
         if (const UiTextureSource* source = list.Texture(quad.texture)) {
-            if (source->font) texture = textures_->FontAtlas(*source->font);
-            else if (!source->sprite.empty()) texture = textures_->Sprite(source->sprite);
+            if (source->font) texture = _textures->FontAtlas(*source->font);
+            else if (!source->sprite.empty()) texture = _textures->Sprite(source->sprite);
         }
-        if (batches_.empty() || batches_.back().texture != texture.id || !SameClip(batches_.back().clip, clip)) {
-            Batch batch{texture.id, texture.alphaOnly, {clip[0], clip[1], clip[2], clip[3]}, vertices_.size() / 4, 0};
-            batches_.push_back(batch);
+        if (_batches.empty() || _batches.back().texture != texture.id || !SameClip(_batches.back().clip, clip)) {
+            Batch batch{texture.id, texture.alphaOnly, {clip[0], clip[1], clip[2], clip[3]}, _vertices.size() / 4, 0};
+            _batches.push_back(batch);
         }
-        ++batches_.back().quadCount;
+        ++_batches.back().quadCount;
         const Color& c = quad.color;
         for (const UiVertex& v : quad.vertices)
-            vertices_.push_back({v.position.x, v.position.y, v.uv.x, v.uv.y, c.r, c.g, c.b, c.a});
+            _vertices.push_back({v.position.x, v.position.y, v.uv.x, v.uv.y, c.r, c.g, c.b, c.a});
     }
 }
 
 void UiPass::Draw(std::span<const UiDrawList* const> lists) {
-    stats_ = {};
-    vertices_.clear();
-    batches_.clear();
+    _stats = {};
+    _vertices.clear();
+    _batches.clear();
     std::size_t quads = 0;
     for (const UiDrawList* list : lists) quads += list->Size();
     if (!Reserve(quads)) return;
@@ -174,9 +174,9 @@ void UiPass::Draw(std::span<const UiDrawList* const> lists) {
 }
 
 void UiPass::Submit() {
-    if (batches_.empty()) return;
-    const GlApi& gl = context_->Gl();
-    const PixelSize size = context_->GetWindow().DrawableSize();
+    if (_batches.empty()) return;
+    const GlApi& gl = _context->Gl();
+    const PixelSize size = _context->GetWindow().DrawableSize();
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl.Viewport(0, 0, size.width, size.height);
     gl.Disable(GL_DEPTH_TEST);
@@ -185,26 +185,26 @@ void UiPass::Submit() {
     gl.Enable(GL_BLEND);
     gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     gl.Enable(GL_SCISSOR_TEST);
-    gl.UseProgram(shader_->Program());
+    gl.UseProgram(_shader->Program());
     const float screen[4] = {static_cast<float>(size.width), static_cast<float>(size.height), 0, 0};
-    gl.Uniform4fv(screenSizeLocation_, 1, screen);
-    gl.BindVertexArray(vao_);
-    gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data());
+    gl.Uniform4fv(_screenSizeLocation, 1, screen);
+    gl.BindVertexArray(_vao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, _vbo);
+    gl.BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(_vertices.size() * sizeof(Vertex)), _vertices.data());
     gl.ActiveTexture(GL_TEXTURE0);
     bool alphaOnly = false;
-    gl.Uniform1f(alphaOnlyLocation_, 0.0f);
-    for (const Batch& batch : batches_) {
+    gl.Uniform1f(_alphaOnlyLocation, 0.0f);
+    for (const Batch& batch : _batches) {
         gl.Scissor(batch.clip[0], batch.clip[1], batch.clip[2], batch.clip[3]);
         gl.BindTexture(GL_TEXTURE_2D, batch.texture);
         if (batch.alphaOnly != alphaOnly) {
             alphaOnly = batch.alphaOnly;
-            gl.Uniform1f(alphaOnlyLocation_, alphaOnly ? 1.0f : 0.0f);
+            gl.Uniform1f(_alphaOnlyLocation, alphaOnly ? 1.0f : 0.0f);
         }
         gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.quadCount * 6), GL_UNSIGNED_INT,
                         reinterpret_cast<const void*>(batch.firstQuad * 6 * sizeof(std::uint32_t)));
-        ++stats_.drawCalls;
-        stats_.quads += batch.quadCount;
+        ++_stats.drawCalls;
+        _stats.quads += batch.quadCount;
     }
     gl.BindVertexArray(0);
     gl.BindTexture(GL_TEXTURE_2D, 0);

@@ -43,7 +43,7 @@ public:
     // Draws the given lists in order (for tests and tools).
     void Draw(std::span<const UiDrawList* const> lists);
 
-    const UiPassStats& LastFrame() const { return stats_; }
+    const UiPassStats& LastFrame() const { return _stats; }
     std::size_t TextureCount() const;
 
 private:
@@ -65,19 +65,19 @@ private:
     bool Reserve(std::size_t quads);
     void Submit();
 
-    GraphicsContext* context_;
-    UiPassSettings settings_;
-    std::unique_ptr<Shader> shader_;
-    std::unique_ptr<UiTextureCache> textures_;
-    int screenSizeLocation_ = -1;
-    int alphaOnlyLocation_ = -1;
-    std::uint32_t vao_ = 0, vbo_ = 0, ibo_ = 0;
-    std::size_t capacity_ = 0;  // quads the GPU buffers hold
-    std::vector<Vertex> vertices_;
-    std::vector<Batch> batches_;
-    std::vector<Canvas*> canvases_;
-    std::vector<const UiDrawList*> lists_;
-    UiPassStats stats_;
+    GraphicsContext* _context;
+    UiPassSettings _settings;
+    std::unique_ptr<Shader> _shader;
+    std::unique_ptr<UiTextureCache> _textures;
+    int _screenSizeLocation = -1;
+    int _alphaOnlyLocation = -1;
+    std::uint32_t _vao = 0, _vbo = 0, _ibo = 0;
+    std::size_t _capacity = 0;  // quads the GPU buffers hold
+    std::vector<Vertex> _vertices;
+    std::vector<Batch> _batches;
+    std::vector<Canvas*> _canvases;
+    std::vector<const UiDrawList*> _lists;
+    UiPassStats _stats;
 };
 
 }  // namespace engine

@@ -30,25 +30,25 @@ void FlipRows(std::uint8_t* pixels, int width, int height) {
 }  // namespace
 
 UiTextureCache::UiTextureCache(const GraphicsContext& context, std::string assetRoot)
-    : context_(&context), assetRoot_(std::move(assetRoot)) {}
+    : _context(&context), _assetRoot(std::move(assetRoot)) {}
 
 UiTextureCache::~UiTextureCache() {
-    const GlApi& gl = context_->Gl();
-    for (const auto& [path, id] : sprites_)
-        if (id != white_) gl.DeleteTextures(1, &id);
-    for (const auto& [font, id] : fonts_) gl.DeleteTextures(1, &id);
-    if (white_ != 0) gl.DeleteTextures(1, &white_);
+    const GlApi& gl = _context->Gl();
+    for (const auto& [path, id] : _sprites)
+        if (id != _white) gl.DeleteTextures(1, &id);
+    for (const auto& [font, id] : _fonts) gl.DeleteTextures(1, &id);
+    if (_white != 0) gl.DeleteTextures(1, &_white);
 }
 
 bool UiTextureCache::Init() {
     const std::uint8_t white[4] = {255, 255, 255, 255};
-    white_ = Upload(1, 1, white, false);
-    if (white_ == 0) LogError("[Render | UI] the white texture could not be made");
-    return white_ != 0;
+    _white = Upload(1, 1, white, false);
+    if (_white == 0) LogError("[Render | UI] the white texture could not be made");
+    return _white != 0;
 }
 
 std::uint32_t UiTextureCache::Upload(int width, int height, const std::uint8_t* pixels, bool alphaOnly) const {
-    const GlApi& gl = context_->Gl();
+    const GlApi& gl = _context->Gl();
     GLuint id = 0;
     gl.GenTextures(1, &id);
     gl.BindTexture(GL_TEXTURE_2D, id);
@@ -65,13 +65,13 @@ std::uint32_t UiTextureCache::Upload(int width, int height, const std::uint8_t* 
 }
 
 UiTexture UiTextureCache::Sprite(std::string_view path) {
-    if (const auto it = sprites_.find(path); it != sprites_.end()) return {it->second, false};
+    if (const auto it = _sprites.find(path); it != _sprites.end()) return {it->second, false};
     const std::filesystem::path file = std::filesystem::path(path).is_absolute()
                                            ? std::filesystem::path(path)
-                                           : std::filesystem::path(assetRoot_) / path;
+                                           : std::filesystem::path(_assetRoot) / path;
     int width = 0, height = 0, channels = 0;
     stbi_uc* pixels = stbi_load(file.string().c_str(), &width, &height, &channels, 4);
-    std::uint32_t id = white_;
+    std::uint32_t id = _white;
     if (pixels == nullptr) {
         LogWarning("[Render | UI] sprite {} could not be read ({}); drawing it white", file.string(),
                    stbi_failure_reason());
@@ -80,23 +80,23 @@ UiTexture UiTextureCache::Sprite(std::string_view path) {
         id = Upload(width, height, pixels, false);
         stbi_image_free(pixels);
     }
-    sprites_.emplace(std::string(path), id);
+    _sprites.emplace(std::string(path), id);
     return {id, false};
 }
 
 UiTexture UiTextureCache::FontAtlas(const Font& font) {
-    if (const auto it = fonts_.find(&font); it != fonts_.end()) return {it->second, true};
+    if (const auto it = _fonts.find(&font); it != _fonts.end()) return {it->second, true};
     const auto& pixels = font.AtlasPixels();
     const std::size_t expected = static_cast<std::size_t>(font.AtlasWidth()) * static_cast<std::size_t>(font.AtlasHeight());
     if (font.AtlasWidth() <= 0 || font.AtlasHeight() <= 0 || pixels.size() < expected) {
         LogWarning("[Render | UI] font {} has no atlas; its text draws as boxes", font.Path());
         const std::uint8_t full = 255;
         const std::uint32_t id = Upload(1, 1, &full, true);
-        fonts_.emplace(&font, id);
+        _fonts.emplace(&font, id);
         return {id, true};
     }
     const std::uint32_t id = Upload(font.AtlasWidth(), font.AtlasHeight(), pixels.data(), true);
-    fonts_.emplace(&font, id);
+    _fonts.emplace(&font, id);
     return {id, true};
 }
 

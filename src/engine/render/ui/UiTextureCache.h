@@ -26,10 +26,10 @@ public:
 
     // False (logged) when the 1x1 white texture cannot be made.
     bool Init();
-    UiTexture White() const { return {white_, false}; }
+    UiTexture White() const { return {_white, false}; }
     UiTexture Sprite(std::string_view path);
     UiTexture FontAtlas(const Font& font);
-    std::size_t Count() const { return sprites_.size() + fonts_.size(); }
+    std::size_t Count() const { return _sprites.size() + _fonts.size(); }
 
 private:
     struct StringHash {
@@ -38,11 +38,11 @@ private:
     };
     std::uint32_t Upload(int width, int height, const std::uint8_t* pixels, bool alphaOnly) const;
 
-    const GraphicsContext* context_;
-    std::string assetRoot_;
-    std::uint32_t white_ = 0;
-    std::unordered_map<std::string, std::uint32_t, StringHash, std::equal_to<>> sprites_;
-    std::unordered_map<const Font*, std::uint32_t> fonts_;
+    const GraphicsContext* _context;
+    std::string _assetRoot;
+    std::uint32_t _white = 0;
+    std::unordered_map<std::string, std::uint32_t, StringHash, std::equal_to<>> _sprites;
+    std::unordered_map<const Font*, std::uint32_t> _fonts;
 };
 
 }  // namespace engine
