@@ -22,6 +22,7 @@
 #include "ui/canvas/CanvasComponents.h"
 #include "ui/popups/PopupComponents.h"
 #include "ui/settings/SettingsComponents.h"
+#include "ui/gestures/GestureComponents.h"
 #include "ui/screenstack/ScreenRoot.h"
 #include "screens/GameScreenComponents.h"
 #include "ui/widgets/ButtonPressedState.h"
@@ -52,6 +53,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     Vantorel::RegisterPopupComponents(registry);
     Vantorel::RegisterSettingsComponents(registry);
     Vantorel::RegisterCanvasComponents(registry);
+    Vantorel::RegisterGestureComponents(registry);
     RegisterWidgetComponents(registry);
     RegisterDeviceComponents(registry);
     ButtonHapticFeedback::Register(registry);

@@ -4,10 +4,10 @@
 
 namespace Vantorel {
 
-enum class eDirection { eUp = 0, eDown = 1, eLeft = 2, eRight = 3 };
-
 class SwipeCallbackData final : public Patterns::Observer::CallbackData {
 public:
+    enum class eDirection { eUp = 0, eDown = 1, eLeft = 2, eRight = 3 };
+
     explicit SwipeCallbackData(eDirection direction) : _direction(direction) {}
 
     eDirection Direction() const { return _direction; }
