@@ -9,6 +9,10 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Templates.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/ui/Button.h"
 #include "foundation/services/ServiceManager.h"
 #include "platform/bridge/BridgeObject.h"
@@ -89,6 +93,37 @@ TEST_F(HapticComponentsTest, ConfiguredContactsFireTheConfiguredFeedback) {
     haptic.Contact(HapticOnCollision::ContactKind::CollisionEnter);
     haptic.Contact(HapticOnCollision::ContactKind::TriggerExit);
     EXPECT_EQ(Vibrations(), (std::vector<Args>{Feedback(Type::eImpactHeavy, 2, 0.5f)}));
+}
+
+TEST_F(HapticComponentsTest, EveryThreeDimensionalContactFiresWhenItsFlagIsSet) {
+    engine::PhysicsWorld world{engine};
+    engine::Object& ground = engine.CreateObject("Ground");
+    ground.GetTransform().SetPosition({0, -0.5f, 0});
+    ground.AddComponent<engine::BoxCollider>().SetSize({40, 1, 40});
+    engine::Object& zone = engine.CreateObject("Zone");
+    zone.GetTransform().SetPosition({0, 6, 0});
+    auto& zoneCollider = zone.AddComponent<engine::SphereCollider>();
+    zoneCollider.SetRadius(1.0f);
+    zoneCollider.SetIsTrigger(true);
+    engine::Object& ball = engine.CreateObject("Ball");
+    ball.GetTransform().SetPosition({0, 0.5f, 0});
+    ball.AddComponent<engine::SphereCollider>().SetRadius(0.5f);
+    auto& body = ball.AddComponent<engine::Rigidbody>();
+    auto& haptic = ball.AddComponent<HapticOnCollision>();
+    haptic._fireOnCollisionExit = haptic._fireOnTriggerEnter = haptic._fireOnTriggerExit = true;
+    const auto step = [&](int count) {
+        for (int i = 0; i < count; ++i) engine.RunFrame(engine::Time::kFixedDeltaTime);
+    };
+
+    platform::ClearRecordedBridgeCalls();
+    step(10);
+    EXPECT_EQ(Vibrations().size(), 1u) << "landing: collision enter";
+    body.SetUseGravity(false);
+    body.SetVelocity({0, 10, 0});  // up through the zone and away
+    step(5);
+    EXPECT_EQ(Vibrations().size(), 2u) << "leaving the ground: collision exit";
+    step(60);
+    EXPECT_EQ(Vibrations().size(), 4u) << "through the zone: trigger enter and exit";
 }
 
 TEST_F(HapticComponentsTest, ComponentsRegisterTheServiceTheyFindMissing) {

@@ -1,7 +1,6 @@
 #pragma once
-// Vibrates on its object's physics contacts, per contact kind as configured. The engine
-// reports 3D collision enter and trigger enter; exits and 2D contacts have no engine hook
-// yet, so their flags are kept (templates set them) and reach Contact() only when called.
+// Vibrates on its object's physics contacts, per contact kind as configured. The engine has
+// 3D physics only: the 2D flags are kept for templates and reach Contact() only when called.
 #include "audio/haptics/HapticFeedbackService.h"
 #include "engine/core/Component.h"
 
@@ -44,7 +43,9 @@ public:
 
 protected:
     void OnCollisionEnter(const engine::Collision&) override { Contact(ContactKind::CollisionEnter); }
+    void OnCollisionExit(const engine::Collision&) override { Contact(ContactKind::CollisionExit); }
     void OnTriggerEnter(engine::Collider&) override { Contact(ContactKind::TriggerEnter); }
+    void OnTriggerExit(engine::Collider*) override { Contact(ContactKind::TriggerExit); }
 
 private:
     Vantorel::HapticFeedbackService* _feedbackService = nullptr;

@@ -5,7 +5,8 @@
 //   OnEnable      each time the component (or its object) becomes active and enabled
 //   OnFirstTick   once, before the component's first OnFrame or OnFixedStep
 //   OnFrame, OnLateFrame, OnFixedStep
-//   OnCollisionEnter, OnTriggerEnter, OnTriggerStay (physics)
+//   OnCollisionEnter/Stay/Exit, OnTriggerEnter/Stay/Exit (physics, after each fixed step;
+//                 an exit names no collider when the other one has left the world)
 //   OnFocusChanged, OnPauseChanged (application)
 //   OnImmediateGui (development overlay pass)
 //   OnDisable     each time it becomes inactive or disabled
@@ -55,8 +56,11 @@ protected:
     virtual void OnLateFrame() {}
     virtual void OnFixedStep() {}
     virtual void OnCollisionEnter(const Collision&) {}
+    virtual void OnCollisionStay(const Collision&) {}
+    virtual void OnCollisionExit(const Collision&) {}
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerStay(Collider&) {}
+    virtual void OnTriggerExit(Collider* /*otherOrNull*/) {}
     virtual void OnFocusChanged(bool /*hasFocus*/) {}
     virtual void OnPauseChanged(bool /*paused*/) {}
     virtual void OnImmediateGui(ImmediateGui&) {}

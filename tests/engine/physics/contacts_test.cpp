@@ -1,4 +1,4 @@
-// Collision enter, trigger enter and stay, as components receive them.
+// Collision and trigger enter, stay and exit, as components receive them.
 #include "physics_fixture.h"
 
 #include "engine/core/Log.h"
@@ -108,6 +108,72 @@ TEST(Trigger, StaticTriggerIgnoresStaticColliders) {
     auto& probe = scene.Sphere("Resting", {0, 0.5f, 0}, 0.6f, true).AddComponent<ContactProbe>();
     scene.Frames(5);
     EXPECT_EQ(probe.enterCount + probe.stayCount, 0) << "without a body on either side nothing is tested";
+}
+
+using Kinds = std::vector<std::string>;
+
+TEST(ContactOrder, ALandedBallStaysOnTheGroundUntilItIsThrownUp) {
+    PhysicsScene scene;
+    engine::Object& ground = scene.Ground();
+    auto& groundProbe = ground.AddComponent<ContactProbe>();
+    engine::Rigidbody& ball = scene.Ball("Ball", {0, 3, 0});
+    auto& ballProbe = ball.GetObject().AddComponent<ContactProbe>();
+    scene.Frames(200);
+    EXPECT_EQ(ballProbe.Sequence(), (Kinds{"CollisionEnter", "CollisionStay"}));
+    const std::size_t restingStays = ballProbe.CallsOf("CollisionStay").size();
+    EXPECT_GT(restingStays, 100u) << "a stay on every step while resting";
+
+    ball.SetVelocity({0, 20, 0});
+    scene.Frames(30);
+    for (const ContactProbe* probe : {&ballProbe, &groundProbe})
+        EXPECT_EQ(probe->Sequence(), (Kinds{"CollisionEnter", "CollisionStay", "CollisionExit"}));
+    const auto exits = ballProbe.CallsOf("CollisionExit");
+    ASSERT_EQ(exits.size(), 1u);
+    EXPECT_EQ(exits[0].other, ground.GetComponent<engine::BoxCollider>());
+    EXPECT_EQ(exits[0].step, ballProbe.CallsOf("CollisionStay").back().step + 1) << "the step after the last stay";
+}
+
+TEST(ContactOrder, ATriggerPassEntersStaysAndExitsOnce) {
+    PhysicsScene scene;
+    const TriggerPass pass = MakeTriggerPass(scene);
+    scene.Frames(120);
+    for (const ContactProbe* probe : {pass.triggerProbe, pass.bodyProbe}) {
+        EXPECT_EQ(probe->Sequence(), (Kinds{"TriggerEnter", "TriggerStay", "TriggerExit"}));
+        ASSERT_EQ(probe->CallsOf("TriggerExit").size(), 1u);
+        EXPECT_EQ(probe->CallsOf("TriggerExit")[0].step, probe->stays.back().step + 1);
+    }
+    EXPECT_EQ(pass.triggerProbe->CallsOf("TriggerExit")[0].other, pass.body->GetObject().GetComponent<engine::Collider>());
+    EXPECT_TRUE(pass.silentProbe->calls.empty());
+}
+
+TEST(ContactOrder, DestroyedWhileTouchingGivesThePartnerOneExitNamingNobody) {
+    for (const bool trigger : {true, false}) {
+        SCOPED_TRACE(trigger ? "trigger" : "collision");
+        PhysicsScene scene;
+        engine::Object& zone = trigger ? scene.Sphere("Zone", {0, 0, 0}, 1.0f, true) : scene.Ground();
+        auto& zoneProbe = zone.AddComponent<ContactProbe>();
+        engine::Rigidbody& ball = scene.Ball("Ball", trigger ? Vec3{0, 0, 0} : Vec3{0, 0.5f, 0});
+        ball.SetUseGravity(!trigger);
+        scene.Frames(5);
+        ASSERT_FALSE(zoneProbe.calls.empty());
+        scene.engine.Destroy(ball.GetObject());
+        scene.Frames(5);
+        const std::string enter = trigger ? "TriggerEnter" : "CollisionEnter";
+        const std::string stay = trigger ? "TriggerStay" : "CollisionStay";
+        const std::string exit = trigger ? "TriggerExit" : "CollisionExit";
+        EXPECT_EQ(zoneProbe.Sequence(), (Kinds{enter, stay, exit}));
+        ASSERT_EQ(zoneProbe.CallsOf(exit).size(), 1u);
+        EXPECT_EQ(zoneProbe.CallsOf(exit)[0].other, nullptr) << "the ball is gone";
+    }
+}
+
+TEST(ContactOrder, DeactivatedInItsEnterCallThePartnerStillHearsTheEnd) {
+    PhysicsScene scene;
+    const TriggerPass pass = MakeTriggerPass(scene);
+    pass.triggerProbe->deactivateOnTriggerEnter = true;
+    scene.Frames(120);
+    EXPECT_EQ(pass.triggerProbe->Sequence(), (Kinds{"TriggerEnter"})) << "inactive: hears nothing more";
+    EXPECT_EQ(pass.bodyProbe->Sequence(), (Kinds{"TriggerEnter", "TriggerExit"}));
 }
 
 TEST(Collider, EnabledWithoutWorldLogsAndStaysInert) {

@@ -26,30 +26,60 @@ public:
         std::uint64_t step;
         engine::Collider* other;
     };
+    // Every contact call in order: "CollisionEnter", "TriggerExit", ...
+    struct Call {
+        std::string kind;
+        std::uint64_t step;
+        engine::Collider* other;
+    };
     std::vector<engine::Collision> collisions;
     std::vector<TriggerCall> enters;
     std::vector<TriggerCall> stays;
+    std::vector<Call> calls;
     // Counts only: the allocation test must not allocate in its own hooks.
     bool countOnly = false;
     int collisionCount = 0, enterCount = 0, stayCount = 0;
     bool deactivateOnTriggerEnter = false;
 
+    // The calls of one kind, or the kinds in order with repeats of a kind folded into one.
+    std::vector<Call> CallsOf(const std::string& kind) const {
+        std::vector<Call> found;
+        for (const Call& call : calls)
+            if (call.kind == kind) found.push_back(call);
+        return found;
+    }
+    std::vector<std::string> Sequence() const {
+        std::vector<std::string> kinds;
+        for (const Call& call : calls)
+            if (kinds.empty() || kinds.back() != call.kind) kinds.push_back(call.kind);
+        return kinds;
+    }
+
 protected:
     void OnCollisionEnter(const engine::Collision& collision) override {
         ++collisionCount;
         if (!countOnly) collisions.push_back(collision);
+        Record("CollisionEnter", collision.collider);
     }
+    void OnCollisionStay(const engine::Collision& collision) override { Record("CollisionStay", collision.collider); }
+    void OnCollisionExit(const engine::Collision& collision) override { Record("CollisionExit", collision.collider); }
     void OnTriggerEnter(engine::Collider& other) override {
         ++enterCount;
         if (!countOnly) enters.push_back({Step(), &other});
+        Record("TriggerEnter", &other);
         if (deactivateOnTriggerEnter) GetObject().SetActive(false);
     }
     void OnTriggerStay(engine::Collider& other) override {
         ++stayCount;
         if (!countOnly) stays.push_back({Step(), &other});
+        Record("TriggerStay", &other);
     }
+    void OnTriggerExit(engine::Collider* other) override { Record("TriggerExit", other); }
 
 private:
+    void Record(const char* kind, engine::Collider* other) {
+        if (!countOnly) calls.push_back({kind, Step(), other});
+    }
     std::uint64_t Step() const { return engine::PhysicsWorld::Of(GetEngine())->StepCount(); }
 };
 

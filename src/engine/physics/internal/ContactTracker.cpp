@@ -36,20 +36,24 @@ ContactTracker::ContactTracker() {
 void ContactTracker::Collect(btCollisionDispatcher& dispatcher) {
     FindPairs(dispatcher);
     _events.clear();
+    // Both lists are sorted by key: one merge finds what began, went on and ended.
     std::size_t old = 0;
     for (const Pair& pair : _current) {
-        while (old < _previous.size() && _previous[old].key < pair.key) ++old;
+        while (old < _previous.size() && _previous[old].key < pair.key) QueueExit(_previous[old++]);
         const bool wasTouching = old < _previous.size() && _previous[old].key == pair.key;
-        if (!wasTouching) {
-            if (pair.trigger)
-                _events.push_back(Event{Kind::TriggerEnter, pair.a, pair.b, {}, {}});
-            else
-                QueueCollision(dispatcher, pair);
-        } else if (pair.trigger) {
-            _events.push_back(Event{Kind::TriggerStay, pair.a, pair.b, {}, {}});
-        }
+        if (wasTouching) ++old;
+        if (pair.trigger)
+            _events.push_back(Event{wasTouching ? Kind::TriggerStay : Kind::TriggerEnter, pair.a, pair.b, {}, {}});
+        else
+            QueueCollision(dispatcher, pair, wasTouching ? Kind::CollisionStay : Kind::CollisionEnter);
     }
+    while (old < _previous.size()) QueueExit(_previous[old++]);
     std::swap(_previous, _current);
+}
+
+void ContactTracker::QueueExit(const Pair& pair) {
+    if (!pair.a && !pair.b) return;
+    _events.push_back(Event{pair.trigger ? Kind::TriggerExit : Kind::CollisionExit, pair.a, pair.b, {}, {}});
 }
 
 void ContactTracker::FindPairs(btCollisionDispatcher& dispatcher) {
@@ -82,11 +86,11 @@ void ContactTracker::FindPairs(btCollisionDispatcher& dispatcher) {
     _current.erase(last, _current.end());
 }
 
-void ContactTracker::QueueCollision(btCollisionDispatcher& dispatcher, const Pair& pair) {
+void ContactTracker::QueueCollision(btCollisionDispatcher& dispatcher, const Pair& pair, Kind kind) {
     const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(pair.manifold);
     const Proxy& p0 = *ProxyOf(manifold->getBody0());
     const Proxy& p1 = *ProxyOf(manifold->getBody1());
-    Event event{Kind::CollisionEnter, pair.a, pair.b, {}, {}};
+    Event event{kind, pair.a, pair.b, {}, {}};
     Collision& forA = event.forA;
     Collision& forB = event.forB;
     float impulse = 0;
@@ -115,14 +119,23 @@ void ContactTracker::QueueCollision(btCollisionDispatcher& dispatcher, const Pai
 
 void ContactTracker::Deliver() {
     for (std::size_t i = 0; i < _events.size(); ++i) {
+        const Kind kind = _events[i].kind;
+        if (kind == Kind::CollisionExit || kind == Kind::TriggerExit) {
+            DeliverExit(i);
+            continue;
+        }
         // Re-read after every call: a hook may have taken either collider out of the world.
         const auto a = [&] { return _events[i].a; };
         const auto b = [&] { return _events[i].b; };
         if (!a() || !b()) continue;
-        switch (_events[i].kind) {
+        switch (kind) {
             case Kind::CollisionEnter:
                 SendCollisionEnter(a()->GetObject(), _events[i].forA);
                 if (a() && b()) SendCollisionEnter(b()->GetObject(), _events[i].forB);
+                break;
+            case Kind::CollisionStay:
+                SendCollisionStay(a()->GetObject(), _events[i].forA);
+                if (a() && b()) SendCollisionStay(b()->GetObject(), _events[i].forB);
                 break;
             case Kind::TriggerEnter:
                 SendTriggerEnter(a()->GetObject(), *b());
@@ -132,19 +145,50 @@ void ContactTracker::Deliver() {
                 SendTriggerStay(a()->GetObject(), *b());
                 if (a() && b()) SendTriggerStay(b()->GetObject(), *a());
                 break;
+            case Kind::CollisionExit:
+            case Kind::TriggerExit:
+                break;
         }
     }
     _events.clear();
 }
 
+void ContactTracker::DeliverExit(std::size_t index) {
+    // Each side that is still in the world hears of it; the other may already be gone.
+    const auto sendTo = [&](Collider* receiver, Collider* other) {
+        if (!receiver) return;
+        if (_events[index].kind == Kind::TriggerExit) {
+            SendTriggerExit(receiver->GetObject(), other);
+            return;
+        }
+        Collision collision;
+        collision.collider = other;
+        collision.object = other ? &other->GetObject() : nullptr;
+        collision.rigidbody = other ? other->AttachedRigidbody() : nullptr;
+        SendCollisionExit(receiver->GetObject(), collision);
+    };
+    sendTo(_events[index].a, _events[index].b);
+    sendTo(_events[index].b, _events[index].a);
+}
+
 void ContactTracker::Forget(const Collider& collider) {
     for (Event& event : _events) {
-        if (event.a == &collider || event.b == &collider) {
+        const bool involved = event.a == &collider || event.b == &collider;
+        if (!involved) continue;
+        if (event.kind == Kind::CollisionExit || event.kind == Kind::TriggerExit) {
+            // The partner still hears the end, naming nobody.
+            if (event.a == &collider) event.a = nullptr;
+            if (event.b == &collider) event.b = nullptr;
+        } else {
             event.a = nullptr;
             event.b = nullptr;
         }
     }
-    // The pair lists keep only keys of it; a later collider never reuses its id.
+    // Its touching pairs end at the next step; the survivor's exit then names nobody.
+    for (Pair& pair : _previous) {
+        if (pair.a == &collider) pair.a = nullptr;
+        if (pair.b == &collider) pair.b = nullptr;
+    }
 }
 
 void ContactTracker::Clear() {

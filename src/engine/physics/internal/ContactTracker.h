@@ -1,7 +1,9 @@
 #pragma once
-// Turns Bullet's contact manifolds into enter / stay calls. Pairs of colliders touching
-// after a step are keyed by their ids and sorted, then compared with the previous step's
-// list. Buffers are kept between steps, so a steady state allocates nothing.
+// Turns Bullet's contact manifolds into enter / stay / exit calls. Pairs of colliders
+// touching after a step are keyed by their ids and sorted, then compared with the previous
+// step's list. A collider that leaves the world (disabled or destroyed) while touching gives
+// its partner an exit at the next step, naming no collider. Buffers are kept between steps,
+// so a steady state allocates nothing.
 #include "engine/physics/Collision.h"
 
 #include <cstdint>
@@ -31,17 +33,19 @@ private:
         int manifold = 0;
         bool trigger = false;
     };
-    enum class Kind : std::uint8_t { CollisionEnter, TriggerEnter, TriggerStay };
+    enum class Kind : std::uint8_t { CollisionEnter, CollisionStay, CollisionExit, TriggerEnter, TriggerStay, TriggerExit };
     struct Event {
         Kind kind = Kind::TriggerStay;
         Collider* a = nullptr;
         Collider* b = nullptr;
-        Collision forA;  // collisions only
+        Collision forA;  // collision enter and stay only
         Collision forB;
     };
 
     void FindPairs(btCollisionDispatcher& dispatcher);
-    void QueueCollision(btCollisionDispatcher& dispatcher, const Pair& pair);
+    void QueueCollision(btCollisionDispatcher& dispatcher, const Pair& pair, Kind kind);
+    void QueueExit(const Pair& pair);
+    void DeliverExit(std::size_t index);
 
     std::vector<Pair> _previous;
     std::vector<Pair> _current;

@@ -9,7 +9,10 @@ struct Collision;
 namespace engine::physics_detail {
 
 void SendCollisionEnter(Object& object, const Collision& collision);
+void SendCollisionStay(Object& object, const Collision& collision);
+void SendCollisionExit(Object& object, const Collision& collision);
 void SendTriggerEnter(Object& object, Collider& other);
 void SendTriggerStay(Object& object, Collider& other);
+void SendTriggerExit(Object& object, Collider* other);
 
 }  // namespace engine::physics_detail
