@@ -30,7 +30,8 @@ void LoseScreen::OnAddedToStage() {
     ScreenBase::OnAddedToStage();
     _animator = GetComponent<engine::Animator>();
     _dismissAction = DismissAction::eUndefined;
-    if (engine::Text* label = _scoreLabel.Get()) {
+    // An empty label is left empty: the screen's layout shows no score then.
+    if (engine::Text* label = _scoreLabel.Get(); label && !label->GetText().empty()) {
         PlayerImpl* player = PlayerImpl::CurrentPlayer();
         const ProgressDataStore* progress = player ? player->Get<ProgressDataStore>() : nullptr;
         label->SetText(fmt::format("Score: {}", progress ? progress->LastScore() : 0));

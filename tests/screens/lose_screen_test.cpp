@@ -23,6 +23,12 @@ TEST_F(LoseScreenTest, TheLabelShowsTheLastScoreInPlainDecimal) {
     EXPECT_EQ(TextOf(ShowLose(true, false)._scoreLabel), "Score: 12345");
 }
 
+TEST_F(LoseScreenTest, AnEmptyLabelStaysEmpty) {
+    Progress().SetLastScore(12345);
+    LoseScreen& screen = Push<LoseScreen>("LoseScreen", [](LoseScreen& s) { s._scoreLabel.Get()->SetText(""); });
+    EXPECT_EQ(TextOf(screen._scoreLabel), "");
+}
+
 TEST_F(LoseScreenTest, RetryRaisesOnRetryOnceAndEndsOnAFreshGameScreen) {
     LoseScreen& screen = ShowLose(true, false);
     screen.OnNextScreen();

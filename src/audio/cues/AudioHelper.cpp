@@ -40,11 +40,9 @@ void AudioHelper::PlayCarStart() { PlayGated("CarStart"); }
 
 void AudioHelper::PlayFirework(std::int32_t number) {
     if (number < 0) return;  // no clip has a sign in its name
-    // "Firework0" + number for 0..9, and two-digit names beyond, as the clips are named.
-    char name[24] = "Firework";
-    char* const digits = name + 8;
-    if (number < 10) *digits = '0';
-    char* const end = std::to_chars(digits + (number < 10 ? 1 : 0), name + sizeof(name), number).ptr;
+    // "Firework0" followed by the number: "Firework03", "Firework012".
+    char name[24] = "Firework0";
+    char* const end = std::to_chars(name + 9, name + sizeof(name), number).ptr;
     PlayGated(std::string_view(name, static_cast<std::size_t>(end - name)));
 }
 
