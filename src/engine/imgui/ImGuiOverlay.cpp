@@ -7,6 +7,7 @@
 #include <backends/imgui_impl_opengl3.h>
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
+#include <imgui_stdlib.h>
 
 #include <algorithm>
 #include <array>
@@ -127,6 +128,48 @@ bool ImGuiOverlay::Button(std::string_view label) {
 void ImGuiOverlay::Text(std::string_view text) {
     if (!_inFrame) return;
     ImGui::TextUnformatted(text.data(), text.data() + text.size());
+}
+
+void ImGuiOverlay::ScrollingLines(const LineSource& lines, float heightInLines) {
+    if (!_inFrame) return;
+    const float height = heightInLines * ImGui::GetTextLineHeightWithSpacing();
+    ImGui::BeginChild("##lines", ImVec2(ImGui::GetFontSize() * 36.0f, height), true);
+    const bool atBottom = ImGui::GetScrollY() >= ImGui::GetScrollMaxY();
+    ImGuiListClipper clipper;
+    clipper.Begin(static_cast<int>(lines.LineCount()));
+    while (clipper.Step()) {
+        for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+            const std::string_view line = lines.LineAt(static_cast<std::size_t>(i));
+            ImGui::TextUnformatted(line.data(), line.data() + line.size());
+        }
+    }
+    // New lines keep the view at the bottom unless the reader scrolled up.
+    if (atBottom) ImGui::SetScrollHereY(1.0f);
+    ImGui::EndChild();
+}
+
+bool ImGuiOverlay::InputLine(std::string_view id, std::string& text, LineEditor& editor) {
+    if (!_inFrame) return false;
+    const auto keys = [](ImGuiInputTextCallbackData* data) -> int {
+        auto& lineEditor = *static_cast<LineEditor*>(data->UserData);
+        std::string replacement;
+        if (data->EventFlag == ImGuiInputTextFlags_CallbackHistory)
+            replacement = lineEditor.HistoryStep(data->EventKey == ImGuiKey_UpArrow ? -1 : 1);
+        else if (data->EventFlag == ImGuiInputTextFlags_CallbackCompletion)
+            replacement = lineEditor.Complete(std::string_view(data->Buf, static_cast<std::size_t>(data->BufTextLen)));
+        else
+            return 0;
+        data->DeleteChars(0, data->BufTextLen);
+        data->InsertChars(0, replacement.c_str());
+        return 0;
+    };
+    constexpr ImGuiInputTextFlags flags =
+        ImGuiInputTextFlags_EnterReturnsTrue | ImGuiInputTextFlags_CallbackHistory | ImGuiInputTextFlags_CallbackCompletion;
+    ImGui::SetNextItemWidth(ImGui::GetFontSize() * 36.0f);
+    const bool submitted = ImGui::InputText(Terminated(id).c_str(), &text, flags, keys, &editor);
+    // The field keeps the keyboard: after a submit, and when the console opens.
+    if (submitted || ImGui::IsWindowAppearing()) ImGui::SetKeyboardFocusHere(-1);
+    return submitted;
 }
 
 }  // namespace engine

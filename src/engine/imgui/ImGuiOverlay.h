@@ -40,6 +40,8 @@ public:
     void EndWindow() override;
     bool Button(std::string_view label) override;
     void Text(std::string_view text) override;
+    void ScrollingLines(const LineSource& lines, float heightInLines) override;
+    bool InputLine(std::string_view id, std::string& text, LineEditor& editor) override;
 
 private:
     struct ScriptedPointer {

@@ -20,6 +20,7 @@ bool KeyOf(SDL_Keycode code, Key& key) {
         case SDLK_RETURN: key = Key::Return; return true;
         case SDLK_ESCAPE: key = Key::Escape; return true;
         case SDLK_AC_BACK: key = Key::Back; return true;
+        case SDLK_BACKQUOTE: key = Key::Backquote; return true;
         default: return false;
     }
 }

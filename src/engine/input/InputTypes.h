@@ -16,6 +16,7 @@ struct Touch {
 };
 
 // The keys the game reads. Back is the Android back button; Escape counts as back too.
-enum class Key : std::uint8_t { Left, Right, Up, Down, A, D, W, S, Space, Return, Escape, Back, Count };
+// Backquote toggles the developer console.
+enum class Key : std::uint8_t { Left, Right, Up, Down, A, D, W, S, Space, Return, Escape, Back, Backquote, Count };
 
 }  // namespace engine
