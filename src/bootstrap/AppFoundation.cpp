@@ -7,6 +7,7 @@
 #include "data/PreferencesDataStore.h"
 #include "data/ProgressDataStore.h"
 #include "data/abtest/ABTestDefines.h"
+#include "data/abtest/ABTestConsoleCommands.h"
 #include "data/abtest/ABTestService.h"
 #include "data/local/LocalDataService.h"
 #include "engagement/notifications/NotificationConfig.h"
@@ -79,6 +80,7 @@ void AppFoundation::AddBaseServices() {
     registry->AddService(std::make_unique<LocalDataService>(true));
     registry->AddService(std::make_unique<GameEventService>());
     registry->AddService(std::make_unique<PlatformService>());
+    RegisterABTestConsoleCommands();
     AudioService* audio = registry->AddService(std::make_unique<AudioService>("Audio"));
 
     PreferencesDataStore* preferences = PlayerImpl::CurrentPlayer()->Get<PreferencesDataStore>();

@@ -22,6 +22,7 @@
 #include "ui/canvas/CanvasComponents.h"
 #include "ui/popups/PopupComponents.h"
 #include "ui/settings/SettingsComponents.h"
+#include "engine/console/DebugConsole.h"
 #include "ui/gestures/GestureComponents.h"
 #include "ui/screenstack/ScreenRoot.h"
 #include "screens/GameScreenComponents.h"
@@ -54,6 +55,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     Vantorel::RegisterSettingsComponents(registry);
     Vantorel::RegisterCanvasComponents(registry);
     Vantorel::RegisterGestureComponents(registry);
+    engine::DebugConsole::Register(registry);
     RegisterWidgetComponents(registry);
     RegisterDeviceComponents(registry);
     ButtonHapticFeedback::Register(registry);

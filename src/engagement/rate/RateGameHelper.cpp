@@ -4,6 +4,7 @@
 #include "data/PlayerImpl.h"
 #include "engagement/platform/PlatformService.h"
 #include "engagement/rate/RateGamePopup.h"
+#include "engine/console/DebugConsole.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "foundation/services/ServiceManager.h"
@@ -70,6 +71,8 @@ void RateGameHelper::OnFirstTick() {
     _numTimesShownRateUs = StoredInt("numRates");
     // The play-session tracker provides the session number once analytics sessions exist.
     _currentSession = 0;
+    engine::DebugConsole::RegisterCommand("rateusinfo", "Gets current rate us info",
+                                          [this](std::span<const std::string>) { GetRateUsInfo(); });
 }
 
 void RateGameHelper::TrackLevelComplete(std::int32_t levelNum) {
@@ -132,6 +135,8 @@ void RateGameHelper::OnFrame() {
 }
 
 void RateGameHelper::OnDestroy() {
+    // The console outlives the game scene; its command must not reach a destroyed helper.
+    engine::DebugConsole::UnregisterCommand("rateusinfo");
     if (RateGamePopup* popup = _shownPopup.Get())
         popup->OnButtonPressed().Remove(ButtonDelegate::Bind<&RateGameHelper::OnRateGamePopupButtonPressed>(this));
 }

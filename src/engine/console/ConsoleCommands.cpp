@@ -25,6 +25,13 @@ bool ConsoleCommands::Register(std::string name, std::string help, Handler handl
     return true;
 }
 
+bool ConsoleCommands::Unregister(std::string_view name) {
+    if (name == "help") return false;
+    const auto before = _commands.size();
+    std::erase_if(_commands, [&](const Command& command) { return command.name == name; });
+    return _commands.size() != before;
+}
+
 ConsoleCommands::RunResult ConsoleCommands::Run(std::string_view line) {
     const std::vector<std::string> words = SplitWords(line);
     if (words.empty()) return RunResult::Empty;

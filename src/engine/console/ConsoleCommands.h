@@ -25,6 +25,8 @@ public:
 
     // False (and one log line) for a name taken already or one that is not a single word.
     bool Register(std::string name, std::string help, Handler handler);
+    // Whether there was such a command ("help" stays).
+    bool Unregister(std::string_view name);
     bool Has(std::string_view name) const { return Find(name) != nullptr; }
     RunResult Run(std::string_view line);
     // Command names starting with `prefix`, sorted.

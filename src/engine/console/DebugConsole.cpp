@@ -27,6 +27,10 @@ bool DebugConsole::RegisterCommand(std::string name, std::string help, ConsoleCo
     return instance->_commands.Register(std::move(name), std::move(help), std::move(handler));
 }
 
+void DebugConsole::UnregisterCommand(std::string_view name) {
+    if (instance) instance->_commands.Unregister(name);
+}
+
 void DebugConsole::OnCreate() {
     if (instance || !IsDevelopmentBuild()) return;
     instance = this;

@@ -24,6 +24,8 @@ public:
     static DebugConsole* GetInstance();
     // Adds a command to the live console; false when there is none.
     static bool RegisterCommand(std::string name, std::string help, ConsoleCommands::Handler handler);
+    // A component whose handler points at itself takes its command away when it goes.
+    static void UnregisterCommand(std::string_view name);
 
     // Runs a line as if typed (it joins the history); false for an unknown command.
     bool Execute(std::string_view line);
