@@ -4,6 +4,9 @@
 #include "data/PlayerImpl.h"
 #include "engagement/platform/PlatformService.h"
 #include "engagement/rate/RateGameHelper.h"
+#include "engine/console/DebugConsole.h"
+#include "engine/core/Log.h"
+#include "engine/system/BuildInfo.h"
 #include "foundation/services/ServiceManager.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +60,24 @@ TEST_F(RateGameHelperTest, NoPromptBeyondTheLengthOfTheLevelList) {
     RateGameHelper& helper = CreateHelper({5, 15}, {0, 3});
     helper.TrackLevelComplete(100);
     EXPECT_FALSE(helper.CanShowRateUs());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RateGameHelperTest, OffersRateUsInfoOnTheConsoleWhileItLives) {
+    const bool wasDevelopment = engine::IsDevelopmentBuild();
+    engine::SetDevelopmentBuild(true);
+    auto& console = env.engine->CreateObject("DebugConsole").AddComponent<engine::DebugConsole>();
+    engine::MemoryLogSink log;
+    RateGameHelper& helper = CreateHelper({5, 15}, {0, 3});
+    EXPECT_TRUE(console.Execute("rateusinfo"));
+    EXPECT_TRUE(log.Contains("Rate Us - \tMin Level requirement: "));
+    env.engine->Destroy(helper.GetObject());
+    env.RunFrames(1);
+    EXPECT_FALSE(console.Commands().Has("rateusinfo")) << "the console outlives the helper";
+    engine::SetDevelopmentBuild(wasDevelopment);
 }
 
 }  // namespace

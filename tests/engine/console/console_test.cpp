@@ -81,10 +81,11 @@ protected:
         console = &engine.CreateObject("DebugConsole").AddComponent<engine::DebugConsole>();
         engine.RunFrame(kFrame);
     }
-    ~DebugConsoleTest() override { engine::SetDevelopmentBuild(false); }
+    ~DebugConsoleTest() override { engine::SetDevelopmentBuild(wasDevelopment); }
     void Frame() { engine.RunFrame(kFrame); }
 
     static constexpr float kFrame = 1.0f / 60.0f;
+    const bool wasDevelopment = engine::IsDevelopmentBuild();
     engine::VirtualClock clock;
     engine::Engine engine{engine::EngineConfig{.assetRoot = {}, .clock = &clock}};
     engine::Input input;
