@@ -1,5 +1,7 @@
 #include "engine/audio/AlContext.h"
 
+#include "engine/audio/QuietDriverErrors.h"
+
 #include <AL/alext.h>
 
 namespace engine::audio_detail {
@@ -29,6 +31,7 @@ AlContext::~AlContext() {
 }
 
 std::shared_ptr<AlContext> AlContext::OpenDefault() {
+    QuietDriverErrors();
     ALCdevice* device = alcOpenDevice(nullptr);
     if (!device) return nullptr;
     const ALCint attributes[] = {ALC_MONO_SOURCES, kMonoSources, ALC_STEREO_SOURCES, kStereoSources, 0};

@@ -28,7 +28,7 @@ AudioDevice::AudioDevice(const AudioDeviceConfig& config) {
         _context = AlContext::OpenLoopback(config.sampleRate, type);
         if (_context) {
             _mixer = std::make_shared<audio_detail::LoopbackMixer>(_context, config.chunkFrames);
-            if (!config.headless) LogInfo("no sound device; mixing silently through the loopback device");
+            if (!config.headless) LogInfo("[Audio | Device] No sound device; the game plays silently");
         } else {
             LogError("[AudioDevice] No sound device and no loopback device; the game stays silent");
         }
