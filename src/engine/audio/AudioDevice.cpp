@@ -36,6 +36,12 @@ AudioDevice::AudioDevice(const AudioDeviceConfig& config) {
     LiveDevices().push_back(this);
 }
 
+bool AudioDevice::SetTap(AudioTap* tap) {
+    if (!_mixer) return false;
+    _mixer->SetTap(tap);
+    return true;
+}
+
 AudioDevice::~AudioDevice() {
     auto& devices = LiveDevices();
     devices.erase(std::remove(devices.begin(), devices.end(), this), devices.end());

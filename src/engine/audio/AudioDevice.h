@@ -8,6 +8,7 @@
 
 namespace engine {
 
+class AudioTap;
 class Engine;
 namespace audio_detail {
 class AlContext;
@@ -54,6 +55,10 @@ public:
     // samples (the fraction of a sample left over carries to the next frame). The hook stays
     // harmless after this device is gone.
     void AttachTo(Engine& engine);
+
+    // Loopback: `tap` hears every chunk mixed from now on (nullptr stops it); false on a real
+    // device, whose mix the game cannot read.
+    bool SetTap(AudioTap* tap);
 
     // Master gain of everything heard, clamped to [0, 1].
     void SetListenerGain(float gain);

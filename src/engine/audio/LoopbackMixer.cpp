@@ -23,6 +23,7 @@ void LoopbackMixer::RenderChunk(int frames) {
         for (std::size_t i = 0; i < samples; ++i) _floats[i] = static_cast<float>(_shorts[i]) / 32768.0f;
     }
     _lastSamples = samples;
+    if (_tap) _tap->OnMixed(LastRendered(), _context->SampleRate());
 }
 
 void LoopbackMixer::Render(int frames) {

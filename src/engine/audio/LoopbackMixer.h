@@ -2,6 +2,7 @@
 // Internal: renders a loopback context into buffers reserved once, so mixing a frame never
 // allocates; also carries the fraction of a sample between engine frames.
 #include "engine/audio/AlContext.h"
+#include "engine/audio/AudioTap.h"
 
 #include <cstdint>
 #include <memory>
@@ -20,6 +21,8 @@ public:
     std::span<const float> LastRendered() const { return {_floats.data(), _lastSamples}; }
     bool RenderInto(std::span<float> interleaved);
     bool RenderInto(std::span<std::int16_t> interleaved);
+    // Hears every chunk Render and Advance mix (not RenderInto's, which the caller owns).
+    void SetTap(AudioTap* tap) { _tap = tap; }
 
 private:
     void RenderChunk(int frames);
@@ -30,6 +33,7 @@ private:
     std::vector<std::int16_t> _shorts;  // Int16 devices render here first
     std::size_t _lastSamples = 0;
     double _pendingFrames = 0;
+    AudioTap* _tap = nullptr;
 };
 
 }  // namespace engine::audio_detail
