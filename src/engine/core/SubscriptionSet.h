@@ -6,7 +6,8 @@
 //   _subscriptions.Clear();  // or let destruction do it
 //
 // Clear removes them in the order they were added and keeps the storage, so a component
-// that subscribes again on its next enable allocates nothing.
+// that subscribes again on its next enable allocates nothing; the subscriptions themselves
+// never allocate (see Subscription.h).
 #include "engine/core/Subscription.h"
 
 #include <cstddef>
@@ -30,7 +31,10 @@ public:
 
     // An inert subscription (nothing was added) is not kept.
     SubscriptionSet& operator+=(Subscription subscription) {
-        if (subscription) _subscriptions.push_back(std::move(subscription));
+        if (!subscription) return *this;
+        // One allocation covers a typical component's subscriptions.
+        if (_subscriptions.capacity() == 0) _subscriptions.reserve(kFirstCapacity);
+        _subscriptions.push_back(std::move(subscription));
         return *this;
     }
 
@@ -44,6 +48,8 @@ public:
     std::size_t Count() const noexcept { return _subscriptions.size(); }
 
 private:
+    static constexpr std::size_t kFirstCapacity = 8;
+
     std::vector<Subscription> _subscriptions;
 };
 
