@@ -26,6 +26,7 @@ namespace {
 
 using Vantorel::ScreenManager;
 using screen_actions::PlayFromStart;
+
 void SetDecimal(engine::Text* label, std::int32_t value) {
     if (!label) return;
     char digits[16];

@@ -1,7 +1,7 @@
 #pragma once
 // All of one component's subscriptions in one member:
 //
-//   _subscriptions += hub.OnGameWon.Subscribe<&Car::MotorOff>(this);
+//   _subscriptions += hub.OnGameWon.Subscribe<&DriveSystem::MotorOff>(this);
 //   ...
 //   _subscriptions.Clear();  // or let destruction do it
 //
