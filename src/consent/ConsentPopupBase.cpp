@@ -6,8 +6,6 @@
 
 namespace {
 
-using Delegate = Vantorel::Patterns::Observer::Callback<>::Delegate;
-
 Vantorel::CanvasUpdateSource* SourceOf(engine::Component* component) {
     return dynamic_cast<Vantorel::CanvasUpdateSource*>(component);
 }
@@ -30,16 +28,10 @@ void ConsentPopupBase::ListenToCanvasHelper() {
                            GetObject().Name());
         return;
     }
-    source->OnCanvasUpdated().Add(Delegate::Bind<&ConsentPopupBase::OnCanvasUpdated>(this));
-    _listening = true;
+    _canvasUpdated = source->OnCanvasUpdated().Subscribe<&ConsentPopupBase::OnCanvasUpdated>(this);
 }
 
-void ConsentPopupBase::StopListeningToCanvasHelper() {
-    if (!_listening) return;
-    _listening = false;
-    if (Vantorel::CanvasUpdateSource* source = SourceOf(_generalSafeAreaResizer.Get()))
-        source->OnCanvasUpdated().Remove(Delegate::Bind<&ConsentPopupBase::OnCanvasUpdated>(this));
-}
+void ConsentPopupBase::StopListeningToCanvasHelper() { _canvasUpdated.Reset(); }
 
 bool ConsentPopupBase::IsDisappearing() const {
     const Vantorel::Popup* popup = _popup.Get();

@@ -2,6 +2,7 @@
 // What the three consent popups share: their Popup on the same object, the safe-area pair
 // they fit, and (info and settings popups) the canvas helper whose updates refit them.
 #include "engine/core/Component.h"
+#include "engine/core/Subscription.h"
 #include "engine/core/Templates.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -57,5 +58,5 @@ protected:
     engine::Handle<Vantorel::Popup> _popup;
 
 private:
-    bool _listening = false;
+    engine::Subscription _canvasUpdated;
 };

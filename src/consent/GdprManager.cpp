@@ -77,15 +77,12 @@ engine::Handle<Popup> GdprManager::Spawn(const std::string& templatePath) {
 void GdprManager::OnFirstTick() {
     // Here rather than on creation: the scene tree is no longer being activated.
     SpawnMissingPopups();
-    _gameEventService = Vantorel::GetService<GameEventService>();
-    if (_gameEventService) _gameEventService->OnShowGdprSettings.Add(Delegate::Bind<&GdprManager::OnShowGdprSettings>(this));
+    if (GameEventService* const events = Vantorel::GetService<GameEventService>())
+        _showGdprSettings = events->OnShowGdprSettings.Subscribe<&GdprManager::OnShowGdprSettings>(this);
     if (consent::Permissions().ShouldAskForConsent(consent::PermissionDatastore::kTermsOfService)) RunFirstStartFlow();
 }
 
-void GdprManager::OnDestroy() {
-    if (_gameEventService && Vantorel::ServiceManager::Instance())
-        _gameEventService->OnShowGdprSettings.Remove(Delegate::Bind<&GdprManager::OnShowGdprSettings>(this));
-}
+void GdprManager::OnDestroy() { _showGdprSettings.Reset(); }
 
 void GdprManager::OnShowGdprSettings(CallbackData*) {
     if (!PopupController::GetInstance().GetCurrentPopup()) RunSettingsFlow();

@@ -7,12 +7,12 @@
 // costs that popup only (one log line naming it); without the terms popup the terms gate
 // stays closed, and says so, until the terms are accepted some other way (--accept-terms).
 #include "engine/core/Component.h"
+#include "engine/core/Subscription.h"
 #include "engine/core/Templates.h"
-#include "foundation/observer/Callback.h"
+#include "foundation/observer/CallbackData.h"
 
 #include <string>
 
-class GameEventService;
 namespace Vantorel {
 class Popup;
 }
@@ -20,7 +20,6 @@ class Popup;
 class GdprManager final : public engine::Component {
 public:
     using CallbackData = Vantorel::Patterns::Observer::CallbackData;
-    using Delegate = Vantorel::Patterns::Observer::Callback<>::Delegate;
 
     static void Register(engine::ComponentRegistry& registry);
 
@@ -53,5 +52,5 @@ private:
     void WireInfoAndSettings();
     engine::Handle<Vantorel::Popup> Spawn(const std::string& templatePath);
 
-    GameEventService* _gameEventService = nullptr;
+    engine::Subscription _showGdprSettings;
 };

@@ -26,9 +26,6 @@ namespace {
 
 using Vantorel::ScreenManager;
 using screen_actions::PlayFromStart;
-template <class T>
-using Delegate = typename GameEventService::Event<T>::Delegate;
-using EmptyDelegate = Delegate<Vantorel::Patterns::Observer::CallbackData>;
 
 void SetDecimal(engine::Text* label, std::int32_t value) {
     if (!label) return;
@@ -120,52 +117,32 @@ void GameScreen::OnAddedToStage() {
 void GameScreen::OnRemovedFromStage() {
     ScreenBase::OnRemovedFromStage();
     _animator.Reset();
-    if (GameEventService* hub = screen_actions::LiveEventHub(_events)) Unsubscribe(*hub);
-    _events = nullptr;
+    _subscriptions.Clear();
     StopAllRoutines();
 }
 
 void GameScreen::OnDestroy() {
     // Destroyed without leaving the stack (a scene change): the hub must not call a freed screen.
-    if (GameEventService* hub = screen_actions::LiveEventHub(_events)) Unsubscribe(*hub);
-    _events = nullptr;
+    _subscriptions.Clear();
 }
 
 void GameScreen::Subscribe() {
     GameEventService* hub = screen_actions::EventHub();
     if (!hub) return;
-    if (_events) Unsubscribe(*_events);
-    _events = hub;
+    _subscriptions.Clear();
     // The score and progress feeds depend on the score label, as the template pairs them.
-    _scoreSubscribed = static_cast<bool>(_scoreLabel);
-    if (_scoreSubscribed) {
-        hub->OnScoreUpdated.Add(Delegate<IntCallbackData>::Bind<&GameScreen::UpdateScoreLabel>(this));
-        hub->OnProgressUpdated.Add(Delegate<FloatCallbackData>::Bind<&GameScreen::UpdateProgressBar>(this));
+    if (_scoreLabel) {
+        _subscriptions += hub->OnScoreUpdated.Subscribe<&GameScreen::UpdateScoreLabel>(this);
+        _subscriptions += hub->OnProgressUpdated.Subscribe<&GameScreen::UpdateProgressBar>(this);
     }
-    hub->OnPerfectMultiplierUpdated.Add(Delegate<IntCallbackData>::Bind<&GameScreen::OnPerfectMultiplierUpdated>(this));
-    hub->OnGameWon.Add(EmptyDelegate::Bind<&GameScreen::OnGameWon>(this));
-    hub->OnGameLost.Add(EmptyDelegate::Bind<&GameScreen::OnGameLost>(this));
-    hub->OnPerfectReset.Add(EmptyDelegate::Bind<&GameScreen::OnPerfectReset>(this));
-    hub->OnPerfectStage1Triggered.Add(EmptyDelegate::Bind<&GameScreen::OnPerfectStage1Triggered>(this));
-    hub->OnPerfectStage2Triggered.Add(EmptyDelegate::Bind<&GameScreen::OnPerfectStage2Triggered>(this));
-    hub->OnPerfectStage3Triggered.Add(EmptyDelegate::Bind<&GameScreen::OnPerfectStage3Triggered>(this));
-    hub->OnInGameReplay.Add(EmptyDelegate::Bind<&GameScreen::OnInGameReplay>(this));
-}
-
-void GameScreen::Unsubscribe(GameEventService& hub) {
-    if (_scoreSubscribed) {
-        hub.OnScoreUpdated.Remove(Delegate<IntCallbackData>::Bind<&GameScreen::UpdateScoreLabel>(this));
-        hub.OnProgressUpdated.Remove(Delegate<FloatCallbackData>::Bind<&GameScreen::UpdateProgressBar>(this));
-        _scoreSubscribed = false;
-    }
-    hub.OnPerfectMultiplierUpdated.Remove(Delegate<IntCallbackData>::Bind<&GameScreen::OnPerfectMultiplierUpdated>(this));
-    hub.OnGameWon.Remove(EmptyDelegate::Bind<&GameScreen::OnGameWon>(this));
-    hub.OnGameLost.Remove(EmptyDelegate::Bind<&GameScreen::OnGameLost>(this));
-    hub.OnPerfectReset.Remove(EmptyDelegate::Bind<&GameScreen::OnPerfectReset>(this));
-    hub.OnPerfectStage1Triggered.Remove(EmptyDelegate::Bind<&GameScreen::OnPerfectStage1Triggered>(this));
-    hub.OnPerfectStage2Triggered.Remove(EmptyDelegate::Bind<&GameScreen::OnPerfectStage2Triggered>(this));
-    hub.OnPerfectStage3Triggered.Remove(EmptyDelegate::Bind<&GameScreen::OnPerfectStage3Triggered>(this));
-    hub.OnInGameReplay.Remove(EmptyDelegate::Bind<&GameScreen::OnInGameReplay>(this));
+    _subscriptions += hub->OnPerfectMultiplierUpdated.Subscribe<&GameScreen::OnPerfectMultiplierUpdated>(this);
+    _subscriptions += hub->OnGameWon.Subscribe<&GameScreen::OnGameWon>(this);
+    _subscriptions += hub->OnGameLost.Subscribe<&GameScreen::OnGameLost>(this);
+    _subscriptions += hub->OnPerfectReset.Subscribe<&GameScreen::OnPerfectReset>(this);
+    _subscriptions += hub->OnPerfectStage1Triggered.Subscribe<&GameScreen::OnPerfectStage1Triggered>(this);
+    _subscriptions += hub->OnPerfectStage2Triggered.Subscribe<&GameScreen::OnPerfectStage2Triggered>(this);
+    _subscriptions += hub->OnPerfectStage3Triggered.Subscribe<&GameScreen::OnPerfectStage3Triggered>(this);
+    _subscriptions += hub->OnInGameReplay.Subscribe<&GameScreen::OnInGameReplay>(this);
 }
 
 // --- every frame: high score, steering hint, inactivity

@@ -6,6 +6,7 @@
 // moves the stack on to the win, lose or menu screen.
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
+#include "engine/core/SubscriptionSet.h"
 #include "foundation/observer/Callback.h"
 #include "ui/screenstack/ScreenBase.h"
 
@@ -116,7 +117,6 @@ private:
     engine::Animator* StageAnimator(PerfectState state) const;
     void ShowStage(PerfectState stage, engine::Object* root, engine::Animator* previous);
     void Subscribe();
-    void Unsubscribe(GameEventService& hub);
 
     GameOutcome _gameOutcome = GameOutcome::eUndefined;
     engine::Handle<engine::Animator> _animator;
@@ -130,6 +130,5 @@ private:
     float _currentDisappearTimeOut = -1;
     ProgressDataStore* _pds = nullptr;
 
-    GameEventService* _events = nullptr;  // the hub subscribed to
-    bool _scoreSubscribed = false;
+    engine::SubscriptionSet _subscriptions;  // to the hub's events while on the stage
 };

@@ -22,13 +22,6 @@ inline void PlayFromStart(const engine::Handle<engine::Animator>& animator, std:
 
 inline GameEventService* EventHub() { return Vantorel::GetService<GameEventService>(); }
 
-// The hub a screen subscribed to, if it is still the registered one (a teardown may have
-// removed the registry first).
-inline GameEventService* LiveEventHub(GameEventService* subscribed) {
-    Vantorel::ServiceManager* registry = Vantorel::ServiceManager::Instance();
-    return subscribed && registry && registry->GetService<GameEventService>() == subscribed ? subscribed : nullptr;
-}
-
 // Raises an event that carries nothing.
 inline void Raise(Event GameEventService::*event) {
     if (GameEventService* hub = EventHub()) (hub->*event).Call(Vantorel::Patterns::Observer::CallbackData::Empty);

@@ -22,7 +22,6 @@ namespace {
 
 using Vantorel::ScreenManager;
 using Outcome = ProgressDataStore::LevelOutcome;
-using EmptyDelegate = GameEventService::Event<>::Delegate;
 
 ProgressDataStore* Progress() {
     PlayerImpl* player = PlayerImpl::CurrentPlayer();
@@ -37,8 +36,6 @@ void SetActive(const std::vector<engine::Handle<engine::Object>>& objects, bool 
 interstitial::Delegate AdCompletion(WinScreen* screen) {
     return interstitial::Delegate::Bind<&WinScreen::OnInterstitailAdComplete>(screen);
 }
-
-EmptyDelegate RatePromptClosed(WinScreen* screen) { return EmptyDelegate::Bind<&WinScreen::OnRateGamePopupShown>(screen); }
 
 }  // namespace
 
@@ -75,10 +72,8 @@ void WinScreen::OnAddedToStage() {
     _animator = GetComponent<engine::Animator>();
     _currentTouchResult = TouchResult::eSkipAnimation;
     AudioHelper::PlayWinScreenFanfare();
-    if (GameEventService* hub = screen_actions::EventHub()) {
-        _events = hub;
-        hub->OnRateGamePopupShown.Add(RatePromptClosed(this));
-    }
+    if (GameEventService* hub = screen_actions::EventHub())
+        _rateGamePopupShown = hub->OnRateGamePopupShown.Subscribe<&WinScreen::OnRateGamePopupShown>(this);
     screen_actions::Raise(&GameEventService::OnRequestBannerAd);
 
     const ProgressDataStore* progress = Progress();
@@ -93,16 +88,14 @@ void WinScreen::OnAddedToStage() {
 void WinScreen::OnRemovedFromStage() {
     ScreenBase::OnRemovedFromStage();
     _animator.Reset();
-    if (GameEventService* hub = screen_actions::LiveEventHub(_events)) hub->OnRateGamePopupShown.Remove(RatePromptClosed(this));
-    _events = nullptr;
+    _rateGamePopupShown.Reset();
     screen_actions::Raise(&GameEventService::OnTotalPlaysIncreased);
     // A replay starts the level at once; the new game screen is pushed right after this.
     if (_dismissAction == DismissAction::eReplay) screen_actions::Raise(&GameEventService::OnStartGame);
 }
 
 void WinScreen::OnDestroy() {
-    if (GameEventService* hub = screen_actions::LiveEventHub(_events)) hub->OnRateGamePopupShown.Remove(RatePromptClosed(this));
-    _events = nullptr;
+    _rateGamePopupShown.Reset();
     if (_waitingForAd) interstitial::Forget(AdCompletion(this));
     _waitingForAd = false;
 }

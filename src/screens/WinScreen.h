@@ -4,6 +4,7 @@
 // next moves on (or back to the menu), the replay button replays the level. Moving on is an
 // interstitial moment, and the end of the presentation may ask for the rate prompt.
 #include "engine/core/Handle.h"
+#include "engine/core/Subscription.h"
 #include "foundation/observer/AdCallbackData.h"
 #include "foundation/observer/Callback.h"
 #include "ui/screenstack/ScreenBase.h"
@@ -87,6 +88,6 @@ private:
     TouchResult _currentTouchResult = TouchResult::eSkipAnimation;
     bool _rateGameShown = false;
 
-    GameEventService* _events = nullptr;  // the hub subscribed to
+    engine::Subscription _rateGamePopupShown;
     bool _waitingForAd = false;
 };

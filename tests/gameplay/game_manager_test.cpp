@@ -165,6 +165,21 @@ TEST_F(GameManagerTest, DestroyedBeforeConsentRemovesNothingAndLeavesEventsQuiet
     EXPECT_EQ(Progress().LevelAttempts(), 0);
 }
 
+TEST_F(GameManagerTest, DestroyedManagerNoLongerHearsTheHub) {
+    GdprManager::AcceptTermsOfService();
+    GameManager& manager = CreateManager();
+    Events().OnStartGame.Call(nullptr);
+    ASSERT_EQ(Progress().LevelAttempts(), 1);
+    env.engine->Destroy(manager.GetObject());
+    env.RunFrames(1);
+    // A handler left behind would run on a freed manager here.
+    Events().OnStartGame.Call(nullptr);
+    Events().OnGameWon.Call(nullptr);
+    EXPECT_EQ(Progress().LevelAttempts(), 1);
+    EXPECT_EQ(Progress().LevelCounter(), 1);
+    EXPECT_EQ(Events().OnReset.Count() + Events().OnStartGame.Count() + Events().OnShowRateGamePopup.Count(), 0);
+}
+
 }  // namespace
 
 namespace {

@@ -19,7 +19,6 @@
 
 using Vantorel::AdService;
 using Vantorel::ServiceManager;
-using EventDelegate = Vantorel::Patterns::Observer::Callback<>::Delegate;
 
 void AdManager::Register(engine::ComponentRegistry& registry) {
     registry.Register<AdManager>("AdManager")
@@ -136,19 +135,15 @@ bool AdManager::AddEventListeners() {
     GameEventService* events = registry ? registry->GetService<GameEventService>() : nullptr;
     if (!events) return false;
     _eventsAdded = true;
-    events->OnRequestBannerAd.Add(EventDelegate::Bind<&AdManager::TryShowBannerAd>(this));
-    events->OnTotalPlaysIncreased.Add(EventDelegate::Bind<&AdManager::OnTotalPlaysIncreased>(this));
+    _eventSubscriptions += events->OnRequestBannerAd.Subscribe<&AdManager::TryShowBannerAd>(this);
+    _eventSubscriptions += events->OnTotalPlaysIncreased.Subscribe<&AdManager::OnTotalPlaysIncreased>(this);
     return true;
 }
 
 void AdManager::RemoveEventListeners() {
     if (!_eventsAdded) return;
     _eventsAdded = false;
-    ServiceManager* registry = ServiceManager::Instance();
-    GameEventService* events = registry ? registry->GetService<GameEventService>() : nullptr;
-    if (!events) return;
-    events->OnRequestBannerAd.Remove(EventDelegate::Bind<&AdManager::TryShowBannerAd>(this));
-    events->OnTotalPlaysIncreased.Remove(EventDelegate::Bind<&AdManager::OnTotalPlaysIncreased>(this));
+    _eventSubscriptions.Clear();
 }
 
 // --- banner

@@ -5,6 +5,7 @@
 // number of level attempts on and keeps an interstitial preloaded.
 // One live instance, reached through GetInstance(); none before a scene has made one.
 #include "engine/core/Component.h"
+#include "engine/core/SubscriptionSet.h"
 #include "foundation/observer/AdCallbackData.h"
 #include "foundation/observer/CallbackData.h"
 
@@ -78,6 +79,7 @@ private:
     engine::Routine PreloadAds();
 
     bool _eventsAdded = false;
+    engine::SubscriptionSet _eventSubscriptions;  // to the event hub, while _eventsAdded
     bool _showingBannerAd = false;
     bool _adServiceInitialised = false;
     engine::RoutineId _adPreloadRoutine = 0;

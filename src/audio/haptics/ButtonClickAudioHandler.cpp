@@ -18,14 +18,10 @@ void ButtonClickAudioHandler::OnFirstTick() {
         engine::LogWarning("[ButtonClickAudioHandler | Start] '{}' has no button", GetObject().Name());
         return;
     }
-    _button = button;
-    _listener = button->OnClick().AddListener([this] { OnClick(); });
+    _click = button->OnClick().Subscribe<&ButtonClickAudioHandler::OnClick>(this);
 }
 
-void ButtonClickAudioHandler::OnDestroy() {
-    if (engine::Button* const button = _button.Get()) button->OnClick().RemoveListener(_listener);
-    _listener = 0;
-}
+void ButtonClickAudioHandler::OnDestroy() { _click.Reset(); }
 
 void ButtonClickAudioHandler::OnClick() {
     // Looked up on each click, without creating a registry: the service may come later.

@@ -2,9 +2,8 @@
 // Plays a click sound through the audio service when its button is clicked. The audio
 // service's sound switch mutes it; the player's preferences are not consulted here.
 #include "engine/core/Component.h"
-#include "engine/core/Handle.h"
+#include "engine/core/Subscription.h"
 
-#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -26,6 +25,5 @@ protected:
     void OnDestroy() override;
 
 private:
-    engine::Handle<engine::Button> _button;
-    std::uint32_t _listener = 0;
+    engine::Subscription _click;
 };

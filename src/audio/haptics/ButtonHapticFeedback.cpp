@@ -18,14 +18,10 @@ void ButtonHapticFeedback::OnCreate() {
         engine::LogWarning("[ButtonHapticFeedback | OnCreate] '{}' has no button", GetObject().Name());
         return;
     }
-    _button = button;
-    _listener = button->OnClick().AddListener([this] { FireHapticEvent(); });
+    _click = button->OnClick().Subscribe<&ButtonHapticFeedback::FireHapticEvent>(this);
 }
 
-void ButtonHapticFeedback::OnDestroy() {
-    if (engine::Button* const button = _button.Get()) button->OnClick().RemoveListener(_listener);
-    _listener = 0;
-}
+void ButtonHapticFeedback::OnDestroy() { _click.Reset(); }
 
 void ButtonHapticFeedback::FireHapticEvent() {
     if (!_feedbackService) _feedbackService = Vantorel::HapticFeedbackService::FindOrRegister();

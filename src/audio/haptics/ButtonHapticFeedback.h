@@ -3,7 +3,7 @@
 // leaves them when destroyed.
 #include "audio/haptics/HapticFeedbackService.h"
 #include "engine/core/Component.h"
-#include "engine/core/Handle.h"
+#include "engine/core/Subscription.h"
 
 #include <cstdint>
 
@@ -28,6 +28,5 @@ protected:
 
 private:
     Vantorel::HapticFeedbackService* _feedbackService = nullptr;
-    engine::Handle<engine::Button> _button;
-    std::uint32_t _listener = 0;
+    engine::Subscription _click;
 };

@@ -42,8 +42,6 @@ std::int32_t Threshold(const std::vector<std::int32_t>& values, std::int32_t n) 
 
 std::string N0(std::int32_t v) { return util::FormatN0(v); }
 
-using ButtonDelegate = RateGamePopup::ButtonCallback::Delegate;
-
 // "asset:templates/X" and "templates/X" name the same file.
 std::string_view TemplatePath(std::string_view path) {
     constexpr std::string_view kAssetPrefix = "asset:";
@@ -108,7 +106,7 @@ void RateGameHelper::ShowRateUs() {
     object->SetActive(false);
     _shownPopup = popup;
     Vantorel::PopupController::QueuePopup(*popup);
-    popup->OnButtonPressed().Add(ButtonDelegate::Bind<&RateGameHelper::OnRateGamePopupButtonPressed>(this));
+    _popupButtonPressed = popup->OnButtonPressed().Subscribe<&RateGameHelper::OnRateGamePopupButtonPressed>(this);
 
     ++_numTimesShownRateUs;
     Store("numRates", _numTimesShownRateUs);
@@ -129,7 +127,7 @@ void RateGameHelper::OnFrame() {
     RateGamePopup* popup = _shownPopup.Get();
     if (!popup || popup->GetState() != Vantorel::Popup::RunState::InActive) return;
     // Dismissed, or never shown because another popup was on screen: either way it is done.
-    popup->OnButtonPressed().Remove(ButtonDelegate::Bind<&RateGameHelper::OnRateGamePopupButtonPressed>(this));
+    _popupButtonPressed.Reset();
     GetEngine().Destroy(popup->GetObject());
     _shownPopup.Reset();
 }
@@ -137,8 +135,7 @@ void RateGameHelper::OnFrame() {
 void RateGameHelper::OnDestroy() {
     // The console outlives the game scene; its command must not reach a destroyed helper.
     engine::DebugConsole::UnregisterCommand("rateusinfo");
-    if (RateGamePopup* popup = _shownPopup.Get())
-        popup->OnButtonPressed().Remove(ButtonDelegate::Bind<&RateGameHelper::OnRateGamePopupButtonPressed>(this));
+    _popupButtonPressed.Reset();
 }
 
 void RateGameHelper::GetRateUsInfo() {

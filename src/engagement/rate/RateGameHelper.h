@@ -2,6 +2,7 @@
 // Decides when the rate-the-game prompt is due: level reached, play sessions, levels won in
 // this launch and a cool-down in launches, with thresholds tightening per prompt shown.
 #include "engine/core/Component.h"
+#include "engine/core/Subscription.h"
 #include "engine/core/Templates.h"
 #include "foundation/observer/BoolCallbackData.h"
 
@@ -48,4 +49,5 @@ private:
     std::int32_t _currentSession = 0;
     std::int32_t _numTimesShownRateUs = 0;
     engine::Handle<RateGamePopup> _shownPopup;
+    engine::Subscription _popupButtonPressed;
 };

@@ -2,6 +2,10 @@
 // An observer list that stays correct while its handlers add or remove handlers (themselves
 // included), clear it, or raise it again. Removals during a call leave placeholders that are
 // compacted away when the outermost call ends, so indices stay valid for every running call.
+//
+// Subscribe adds a delegate as Add does and hands back a subscription that removes it again
+// (by the same Remove) when it is destroyed or reset; see engine/core/Subscription.h.
+#include "engine/core/Subscription.h"
 #include "foundation/observer/CallbackData.h"
 #include "foundation/observer/CallbackDelegate.h"
 
@@ -27,7 +31,13 @@ public:
     Callback(const Callback&) = delete;
     Callback& operator=(const Callback&) = delete;
 
-    void Add(Delegate callbackDelegate);
+    void Add(Delegate callbackDelegate) { Append(std::move(callbackDelegate)); }
+    // As Add, and the subscription removes the delegate again; inert for an empty delegate.
+    [[nodiscard]] engine::Subscription Subscribe(Delegate callbackDelegate);
+    template <auto Method, class Class>
+    [[nodiscard]] engine::Subscription Subscribe(Class* object) {
+        return Subscribe(Delegate::template Bind<Method>(object));
+    }
     void Remove(const Delegate& callbackDelegate);
     void RemoveAll();
     void Clear(bool clearAfterCall);
@@ -55,12 +65,18 @@ private:
     };
 
     static void ForceRemovalDummy(T* /*callbackData*/) {}
-    static typename Delegate::Invoker PlaceholderInvoker() { return &Delegate::template FunctionThunk<&ForceRemovalDummy>; }
-    static bool IsRemovalPlaceholder(const Delegate& entry) { return entry._invoke == PlaceholderInvoker(); }
+    static bool IsRemovalPlaceholder(const Delegate& entry) { return entry.template Calls<&ForceRemovalDummy>(); }
     static bool IsRemovalPlaceholderEntry(const std::unique_ptr<Delegate>& entry) { return IsRemovalPlaceholder(*entry); }
     // The entry stops calling anything but keeps its callable alive: it may be the one running.
-    static void MakeRemovalPlaceholder(Delegate& entry) { entry._invoke = PlaceholderInvoker(); }
+    static void MakeRemovalPlaceholder(Delegate& entry) { entry.template Redirect<&ForceRemovalDummy>(); }
 
+    // A subscription's way back in: its own link is already gone.
+    static void RemoveSubscribed(void* callback, const engine::DelegateKey& key) noexcept {
+        static_cast<Callback*>(callback)->RemoveKey(key);
+    }
+
+    bool Append(Delegate&& callbackDelegate);
+    bool RemoveKey(const typename Delegate::Identity& key) noexcept;
     void EndCall() noexcept;
     void CompactPendingRemovals() noexcept;
     void EmptyList() noexcept;
@@ -72,35 +88,57 @@ private:
     std::unordered_map<typename Delegate::Identity, int32_t, typename Delegate::IdentityHash> _delegateToIndex;
     int32_t _minIndexToRemove = kNoMinIndex;
     int32_t _maxIndexToRemove = kNoMaxIndex;
+    // Last, so it is destroyed first: outstanding subscriptions go inert before any entry
+    // (and whatever its callable holds) is destroyed.
+    engine::SubscriptionList _subscriptions{this, &RemoveSubscribed};
 };
 
 template <class T>
-void Callback<T>::Add(Delegate callbackDelegate) {
+bool Callback<T>::Append(Delegate&& callbackDelegate) {
     const auto key = callbackDelegate.Key();
-    if (!callbackDelegate || _delegateToIndex.contains(key)) return;
+    if (!callbackDelegate || _delegateToIndex.contains(key)) return false;
     _delegates.push_back(std::make_unique<Delegate>(std::move(callbackDelegate)));
     _delegateToIndex.emplace(key, Count() - 1);
+    return true;
+}
+
+template <class T>
+engine::Subscription Callback<T>::Subscribe(Delegate callbackDelegate) {
+    if (!callbackDelegate) return {};
+    const auto key = callbackDelegate.Key();
+    // Already registered: the new subscription takes it over, so `sub = Subscribe(d)` made
+    // twice keeps d registered once rather than removing it with the old subscription.
+    if (!Append(std::move(callbackDelegate))) _subscriptions.Forget(key);
+    return _subscriptions.Track(key);
 }
 
 template <class T>
 void Callback<T>::Remove(const Delegate& callbackDelegate) {
-    const auto found = _delegateToIndex.find(callbackDelegate.Key());
-    if (found == _delegateToIndex.end()) return;
+    const auto key = callbackDelegate.Key();
+    if (RemoveKey(key) && !_subscriptions.IsEmpty()) _subscriptions.Forget(key);
+}
+
+template <class T>
+bool Callback<T>::RemoveKey(const typename Delegate::Identity& key) noexcept {
+    const auto found = _delegateToIndex.find(key);
+    if (found == _delegateToIndex.end()) return false;
     const int32_t index = found->second;
     _delegateToIndex.erase(found);
     if (IsCallInProgress()) {
         MakeRemovalPlaceholder(*_delegates[static_cast<std::size_t>(index)]);
         _minIndexToRemove = std::min(_minIndexToRemove, index);
         _maxIndexToRemove = std::max(_maxIndexToRemove, index);
-        return;
+        return true;
     }
-    for (auto& [key, mapped] : _delegateToIndex)
+    for (auto& [other, mapped] : _delegateToIndex)
         if (mapped > index) --mapped;
     _delegates.erase(_delegates.begin() + index);
+    return true;
 }
 
 template <class T>
 void Callback<T>::RemoveAll() {
+    _subscriptions.ForgetAll();
     if (!IsCallInProgress()) {
         EmptyList();
         return;

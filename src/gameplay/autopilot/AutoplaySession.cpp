@@ -14,8 +14,6 @@
 #include <algorithm>
 #include <ctime>
 
-using Delegate = Vantorel::Patterns::Observer::Callback<>::Delegate;
-
 namespace {
 const char* GradeName(ProgressDataStore::LevelOutcome outcome) {
     switch (outcome) {
@@ -35,18 +33,13 @@ ProgressDataStore* Progress() {
 
 AutoplaySession::AutoplaySession(engine::Engine& engine, LevelManager& levels, engine::Input& input, GameEventService& events)
     : _engine(engine), _levels(levels), _input(input), _events(events) {
-    _events.OnGameWon.Add(Delegate::Bind<&AutoplaySession::OnGameWon>(this));
-    _events.OnPerfectStage1Triggered.Add(Delegate::Bind<&AutoplaySession::OnPerfectStage1>(this));
-    _events.OnPerfectStage2Triggered.Add(Delegate::Bind<&AutoplaySession::OnPerfectStage2>(this));
-    _events.OnPerfectStage3Triggered.Add(Delegate::Bind<&AutoplaySession::OnPerfectStage3>(this));
+    _subscriptions += _events.OnGameWon.Subscribe<&AutoplaySession::OnGameWon>(this);
+    _subscriptions += _events.OnPerfectStage1Triggered.Subscribe<&AutoplaySession::OnPerfectStage1>(this);
+    _subscriptions += _events.OnPerfectStage2Triggered.Subscribe<&AutoplaySession::OnPerfectStage2>(this);
+    _subscriptions += _events.OnPerfectStage3Triggered.Subscribe<&AutoplaySession::OnPerfectStage3>(this);
 }
 
-AutoplaySession::~AutoplaySession() {
-    _events.OnGameWon.Remove(Delegate::Bind<&AutoplaySession::OnGameWon>(this));
-    _events.OnPerfectStage1Triggered.Remove(Delegate::Bind<&AutoplaySession::OnPerfectStage1>(this));
-    _events.OnPerfectStage2Triggered.Remove(Delegate::Bind<&AutoplaySession::OnPerfectStage2>(this));
-    _events.OnPerfectStage3Triggered.Remove(Delegate::Bind<&AutoplaySession::OnPerfectStage3>(this));
-}
+AutoplaySession::~AutoplaySession() = default;
 
 void AutoplaySession::OnGameWon(Vantorel::Patterns::Observer::CallbackData*) { _gameWon = true; }
 void AutoplaySession::OnPerfectStage1(Vantorel::Patterns::Observer::CallbackData*) { _bestStage = std::max(_bestStage, 1); }

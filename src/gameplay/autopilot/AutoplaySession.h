@@ -3,6 +3,7 @@
 // OnStartGame as the menu does, and runs frames until the level is won or the time limit
 // passes. The win is OnGameWon, or, where no scoring raises it, every ball burst. The stage
 // events tell the best perfect stage reached.
+#include "engine/core/SubscriptionSet.h"
 #include "foundation/observer/CallbackData.h"
 #include "gameplay/autopilot/Autopilot.h"
 #include "gameplay/autopilot/LevelResult.h"
@@ -46,4 +47,5 @@ private:
     Autopilot _autopilot;
     bool _gameWon = false;
     std::int32_t _bestStage = 0;
+    engine::SubscriptionSet _subscriptions;
 };

@@ -13,8 +13,6 @@
 
 #include <cmath>
 
-using Delegate = Vantorel::Patterns::Observer::Callback<>::Delegate;
-
 namespace {
 // The forward force and the end turn's push are authored per 1000 (2000) units.
 constexpr float kForceScale = 1000.0f;
@@ -42,17 +40,14 @@ void DriveSystem::Register(engine::ComponentRegistry& registry) {
         .Field("_perfectStage3Particles", &DriveSystem::_perfectStage3Particles);
 }
 
-// The seven (event, handler) pairs, in subscription order.
-template <class Visitor>
-void DriveSystem::ForEachSubscription(Visitor&& visit) {
-    GameEventService& e = *_eventService;
-    visit(e.OnStartGame, Delegate::Bind<&DriveSystem::ReadyMotorOn>(this));
-    visit(e.OnGameWon, Delegate::Bind<&DriveSystem::MotorOff>(this));
-    visit(e.OnGameLost, Delegate::Bind<&DriveSystem::MotorOff>(this));
-    visit(e.OnPerfectReset, Delegate::Bind<&DriveSystem::ResetPerfect>(this));
-    visit(e.OnPerfectStage1Triggered, Delegate::Bind<&DriveSystem::TriggerPerfectStage1>(this));
-    visit(e.OnPerfectStage2Triggered, Delegate::Bind<&DriveSystem::TriggerPerfectStage2>(this));
-    visit(e.OnPerfectStage3Triggered, Delegate::Bind<&DriveSystem::TriggerPerfectStage3>(this));
+void DriveSystem::Subscribe(GameEventService& e) {
+    _subscriptions += e.OnStartGame.Subscribe<&DriveSystem::ReadyMotorOn>(this);
+    _subscriptions += e.OnGameWon.Subscribe<&DriveSystem::MotorOff>(this);
+    _subscriptions += e.OnGameLost.Subscribe<&DriveSystem::MotorOff>(this);
+    _subscriptions += e.OnPerfectReset.Subscribe<&DriveSystem::ResetPerfect>(this);
+    _subscriptions += e.OnPerfectStage1Triggered.Subscribe<&DriveSystem::TriggerPerfectStage1>(this);
+    _subscriptions += e.OnPerfectStage2Triggered.Subscribe<&DriveSystem::TriggerPerfectStage2>(this);
+    _subscriptions += e.OnPerfectStage3Triggered.Subscribe<&DriveSystem::TriggerPerfectStage3>(this);
 }
 
 void DriveSystem::SetManagers(SplatManager* splatManager) { _splatManager = splatManager; }
@@ -73,7 +68,7 @@ void DriveSystem::OnFirstTick() {
     _animator = GetComponent<engine::Animator>();
     _eventService = Vantorel::GetService<GameEventService>();
     if (_eventService)
-        ForEachSubscription([](auto& event, auto delegate) { event.Add(delegate); });
+        Subscribe(*_eventService);
     else
         engine::LogError("[DriveSystem | Start] No GameEventService registered; the car will not start");
     for (const ControlProfile& profile : _controlProfiles)
@@ -88,8 +83,8 @@ void DriveSystem::OnFirstTick() {
 }
 
 void DriveSystem::OnDestroy() {
+    _subscriptions.Clear();
     if (!_eventService) return;
-    ForEachSubscription([](auto& event, auto delegate) { event.Remove(delegate); });
     _eventService = nullptr;
     AudioHelper::StopCarIdleLoop();
     AudioHelper::StopCarDriftLoop();

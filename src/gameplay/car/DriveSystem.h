@@ -5,6 +5,7 @@
 // when the level ends the motor stops and the car swings about to face sideways.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/SubscriptionSet.h"
 #include "engine/physics/Rigidbody.h"
 #include "foundation/observer/CallbackData.h"
 #include "gameplay/car/ControlProfile.h"
@@ -83,8 +84,7 @@ protected:
     void OnTriggerStay(engine::Collider& other) override;
 
 private:
-    template <class Visitor>
-    void ForEachSubscription(Visitor&& visit);
+    void Subscribe(GameEventService& e);
 
     engine::Routine DelayedCarStart();
     engine::Routine EndGameTurn();
@@ -102,6 +102,7 @@ private:
     static inline bool kIsDriving = false;
 
     GameEventService* _eventService = nullptr;
+    engine::SubscriptionSet _subscriptions;
     engine::Rigidbody* _rb = nullptr;
     engine::Animator* _animator = nullptr;
     Vantorel::HapticFeedbackService* _hapticFeedbackService = nullptr;

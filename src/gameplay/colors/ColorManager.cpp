@@ -12,8 +12,6 @@
 #include "gameplay/colors/RendererColorTarget.h"
 #include "gameplay/level/SharedRandom.h"
 
-using Delegate = Vantorel::Patterns::Observer::Callback<>::Delegate;
-
 ColorManager::ColorManager() : _generalRandom(std::random_device{}()) {}
 ColorManager::~ColorManager() = default;
 
@@ -32,18 +30,15 @@ void ColorManager::OnCreate() {
 }
 
 void ColorManager::OnFirstTick() {
-    _eventService = Vantorel::GetService<GameEventService>();
-    if (!_eventService) {
+    GameEventService* const events = Vantorel::GetService<GameEventService>();
+    if (!events) {
         engine::LogError("[ColorManager | Start] No GameEventService registered; colours will not follow the levels");
         return;
     }
-    _eventService->OnLevelCreated.Add(Delegate::Bind<&ColorManager::OnLevelCreated>(this));
+    _levelCreated = events->OnLevelCreated.Subscribe<&ColorManager::OnLevelCreated>(this);
 }
 
-void ColorManager::OnDestroy() {
-    if (_eventService) _eventService->OnLevelCreated.Remove(Delegate::Bind<&ColorManager::OnLevelCreated>(this));
-    _eventService = nullptr;
-}
+void ColorManager::OnDestroy() { _levelCreated.Reset(); }
 
 void ColorManager::OnLevelCreated(CallbackData*) {
     const ProgressDataStore* progress = PlayerImpl::CurrentPlayer()->Get<ProgressDataStore>();

@@ -3,6 +3,7 @@
 // A retry keeps the colours; the first build after start-up always draws a profile.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Subscription.h"
 #include "foundation/observer/Callback.h"
 #include "gameplay/colors/ColorProfile.h"
 
@@ -17,7 +18,6 @@ class Object;
 }  // namespace engine
 class ColorProfileEntry;
 class ColorTarget;
-class GameEventService;
 
 class ColorManager final : public engine::Component {
 public:
@@ -55,7 +55,7 @@ private:
     void ApplyProfile(const ColorProfile& profile);
 
     static inline engine::Color sProgressBarColor{0, 0, 0, 0};
-    GameEventService* _eventService = nullptr;
+    engine::Subscription _levelCreated;
     ColorTarget* _colorTarget = nullptr;
     std::unique_ptr<ColorTarget> _rendererTarget;  // used while no target is set
     std::mt19937 _generalRandom;

@@ -19,25 +19,6 @@ void GameManager::Register(engine::ComponentRegistry& registry) {
     registry.Register<GameManager>("GameManager").Field("_rateGameHelper", &GameManager::_rateGameHelper);
 }
 
-// The thirteen (event, handler) pairs, in subscription order.
-template <class Visitor>
-void GameManager::ForEachSubscription(Visitor&& visit) {
-    GameEventService& e = *_eventService;
-    visit(e.OnReset, Delegate::Bind<&GameManager::OnReset>(this));
-    visit(e.OnStartGameDebug, Delegate::Bind<&GameManager::OnStartGameDebug>(this));
-    visit(e.OnStartGame, Delegate::Bind<&GameManager::OnStartGame>(this));
-    visit(e.OnGameWonDebug, Delegate::Bind<&GameManager::OnGameWonDebug>(this));
-    visit(e.OnGameWon, Delegate::Bind<&GameManager::OnGameWon>(this));
-    visit(e.OnGameLostDebug, Delegate::Bind<&GameManager::OnGameLostDebug>(this));
-    visit(e.OnGameLost, Delegate::Bind<&GameManager::OnGameLost>(this));
-    visit(e.OnRetry, Delegate::Bind<&GameManager::OnRetry>(this));
-    visit(e.OnContinueToNextLevel, Delegate::Bind<&GameManager::OnContinueToNextLevel>(this));
-    visit(e.OnBackToMenu, Delegate::Bind<&GameManager::OnBackToMenu>(this));
-    visit(e.OnInGameReplay, Delegate::Bind<&GameManager::OnInGameReplay>(this));
-    visit(e.OnReplay, Delegate::Bind<&GameManager::OnReplay>(this));
-    visit(e.OnShowRateGamePopup, Delegate::Bind<&GameManager::OnShowRateGamePopup>(this));
-}
-
 void GameManager::OnCreate() {
     if (!AppFoundation::BaseInitComplete()) AppFoundation::BaseInit();
     const bool consent = GdprManager::BaseConsentGiven();
@@ -61,17 +42,26 @@ engine::Routine GameManager::WaitForBaseConsent() {
 
 void GameManager::InitManager() {
     _eventService = Vantorel::GetService<GameEventService>();
-    ForEachSubscription([](auto& event, auto delegate) { event.Add(delegate); });
+    GameEventService& e = *_eventService;
+    _subscriptions += e.OnReset.Subscribe<&GameManager::OnReset>(this);
+    _subscriptions += e.OnStartGameDebug.Subscribe<&GameManager::OnStartGameDebug>(this);
+    _subscriptions += e.OnStartGame.Subscribe<&GameManager::OnStartGame>(this);
+    _subscriptions += e.OnGameWonDebug.Subscribe<&GameManager::OnGameWonDebug>(this);
+    _subscriptions += e.OnGameWon.Subscribe<&GameManager::OnGameWon>(this);
+    _subscriptions += e.OnGameLostDebug.Subscribe<&GameManager::OnGameLostDebug>(this);
+    _subscriptions += e.OnGameLost.Subscribe<&GameManager::OnGameLost>(this);
+    _subscriptions += e.OnRetry.Subscribe<&GameManager::OnRetry>(this);
+    _subscriptions += e.OnContinueToNextLevel.Subscribe<&GameManager::OnContinueToNextLevel>(this);
+    _subscriptions += e.OnBackToMenu.Subscribe<&GameManager::OnBackToMenu>(this);
+    _subscriptions += e.OnInGameReplay.Subscribe<&GameManager::OnInGameReplay>(this);
+    _subscriptions += e.OnReplay.Subscribe<&GameManager::OnReplay>(this);
+    _subscriptions += e.OnShowRateGamePopup.Subscribe<&GameManager::OnShowRateGamePopup>(this);
     ScreenManager::Instance().ReplaceAll("MenuScreen");
     _progressStore = PlayerImpl::CurrentPlayer()->Get<ProgressDataStore>();
     Vantorel::PopupController::GetInstance().SetVeilColor({0, 0, 0, 0.75f});
 }
 
-void GameManager::OnDestroy() {
-    // At shutdown the registry (and the hub with it) may already be gone.
-    if (!_eventService || !Vantorel::ServiceManager::Instance()) return;
-    ForEachSubscription([](auto& event, auto delegate) { event.Remove(delegate); });
-}
+void GameManager::OnDestroy() { _subscriptions.Clear(); }
 
 void GameManager::OnReset(CallbackData*) { ScreenManager::Instance().ReplaceAll("MenuScreen"); }
 

@@ -2,8 +2,9 @@
 // Starts the game scene and keeps the level flow: makes sure start-up has run, holds the
 // game back until base consent, then follows the game events to update the progress record.
 #include "engine/core/Component.h"
+#include "engine/core/SubscriptionSet.h"
 #include "engine/core/Templates.h"
-#include "foundation/observer/Callback.h"
+#include "foundation/observer/CallbackData.h"
 
 class GameEventService;
 class ProgressDataStore;
@@ -12,7 +13,6 @@ class RateGameHelper;
 class GameManager final : public engine::Component {
 public:
     using CallbackData = Vantorel::Patterns::Observer::CallbackData;
-    using Delegate = Vantorel::Patterns::Observer::Callback<>::Delegate;
 
     static void Register(engine::ComponentRegistry& registry);
 
@@ -46,9 +46,8 @@ private:
     engine::Routine WaitForBaseConsent();
     engine::Routine ReportRateGameHelperDone();
     void InitManager();
-    template <class Visitor>
-    void ForEachSubscription(Visitor&& visit);
 
     GameEventService* _eventService = nullptr;
     ProgressDataStore* _progressStore = nullptr;
+    engine::SubscriptionSet _subscriptions;
 };

@@ -14,8 +14,6 @@
 #include "gameplay/level/PaintBall.h"
 #include "gameplay/level/SharedRandom.h"
 
-using Delegate = Vantorel::Patterns::Observer::Callback<>::Delegate;
-
 void LevelManager::Register(engine::ComponentRegistry& registry) {
     auto registration = registry.Register<LevelManager>("LevelManager");
     registration
@@ -38,18 +36,15 @@ void LevelManager::Register(engine::ComponentRegistry& registry) {
     RegisterScoringFields(registration);
 }
 
-// The eight (event, handler) pairs, in subscription order.
-template <class Visitor>
-void LevelManager::ForEachSubscription(Visitor&& visit) {
-    GameEventService& e = *_eventService;
-    visit(e.OnStartGame, Delegate::Bind<&LevelManager::StartObserving>(this));
-    visit(e.OnGameWon, Delegate::Bind<&LevelManager::CreateEndGameVFX>(this));
-    visit(e.OnReset, Delegate::Bind<&LevelManager::OnReplayLevel>(this));
-    visit(e.OnRetry, Delegate::Bind<&LevelManager::OnReplayLevel>(this));
-    visit(e.OnInGameReplay, Delegate::Bind<&LevelManager::OnReplayLevel>(this));
-    visit(e.OnReplay, Delegate::Bind<&LevelManager::OnReplayLevel>(this));
-    visit(e.OnContinueToNextLevel, Delegate::Bind<&LevelManager::OnBuildLevel>(this));
-    visit(e.OnBackToMenu, Delegate::Bind<&LevelManager::OnBuildLevel>(this));
+void LevelManager::Subscribe(GameEventService& e) {
+    _subscriptions += e.OnStartGame.Subscribe<&LevelManager::StartObserving>(this);
+    _subscriptions += e.OnGameWon.Subscribe<&LevelManager::CreateEndGameVFX>(this);
+    _subscriptions += e.OnReset.Subscribe<&LevelManager::OnReplayLevel>(this);
+    _subscriptions += e.OnRetry.Subscribe<&LevelManager::OnReplayLevel>(this);
+    _subscriptions += e.OnInGameReplay.Subscribe<&LevelManager::OnReplayLevel>(this);
+    _subscriptions += e.OnReplay.Subscribe<&LevelManager::OnReplayLevel>(this);
+    _subscriptions += e.OnContinueToNextLevel.Subscribe<&LevelManager::OnBuildLevel>(this);
+    _subscriptions += e.OnBackToMenu.Subscribe<&LevelManager::OnBuildLevel>(this);
 }
 
 DriveSystem* LevelManager::Car() const { return _car.Get(); }
@@ -65,15 +60,14 @@ void LevelManager::OnFirstTick() {
     _progressStore = PlayerImpl::CurrentPlayer()->Get<ProgressDataStore>();
     _eventService = Vantorel::GetService<GameEventService>();
     if (_eventService)
-        ForEachSubscription([](auto& event, auto delegate) { event.Add(delegate); });
+        Subscribe(*_eventService);
     else
         engine::LogError("[LevelManager | Start] No GameEventService registered; levels will not follow the game flow");
     StartRoutine(BuildLevelDelayed(_progressStore ? _progressStore->LevelCounter() : 1));
 }
 
 void LevelManager::OnDestroy() {
-    if (!_eventService) return;
-    ForEachSubscription([](auto& event, auto delegate) { event.Remove(delegate); });
+    _subscriptions.Clear();
     _eventService = nullptr;
 }
 

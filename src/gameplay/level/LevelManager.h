@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/core/SubscriptionSet.h"
 #include "engine/core/Templates.h"
 #include "foundation/observer/Callback.h"
 #include "gameplay/level/ConnectionIndex.h"
@@ -106,8 +107,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    template <class Visitor>
-    void ForEachSubscription(Visitor&& visit);
+    void Subscribe(GameEventService& e);
 
     void BuildTrack();
     const std::vector<engine::TemplateRef>& TrackList() const;
@@ -130,6 +130,7 @@ private:
     std::int32_t BallsToBurst() const;
 
     GameEventService* _eventService = nullptr;
+    engine::SubscriptionSet _subscriptions;
     ProgressDataStore* _progressStore = nullptr;
     engine::Handle<CameraControl> _cameraControl;
     std::vector<engine::Handle<engine::Object>> _activeLevelElements;

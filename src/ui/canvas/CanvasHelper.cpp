@@ -12,11 +12,6 @@
 #include <cmath>
 
 namespace Vantorel {
-namespace {
-
-using BannerDelegate = AdService::BannerHeightCallback::Delegate;
-
-}  // namespace
 
 void CanvasHelper::Register(engine::ComponentRegistry& registry) {
     registry.Register<CanvasHelper>("CanvasHelper")
@@ -74,7 +69,7 @@ engine::Routine CanvasHelper::WaitForAdService() {
 }
 
 void CanvasHelper::AttachToAdService(AdService& service) {
-    service.OnReportBannerHeight().Add(BannerDelegate::Bind<&CanvasHelper::OnBannerHeightUpdated>(this));
+    _bannerHeightReports = service.OnReportBannerHeight().Subscribe<&CanvasHelper::OnBannerHeightUpdated>(this);
     // Compared unscaled, as the service reports it: a scaled height of a showing banner
     // always differs, so the canvas is laid out again with it.
     const std::int32_t current = service.GetBannerHeight();
@@ -93,11 +88,7 @@ void CanvasHelper::OnBannerHeightUpdated(IntCallbackData* data) {
     UpdateCanvas();
 }
 
-void CanvasHelper::OnDestroy() {
-    if (!_reactToBanner) return;
-    if (AdService* ads = ExistingAdService())
-        ads->OnReportBannerHeight().Remove(BannerDelegate::Bind<&CanvasHelper::OnBannerHeightUpdated>(this));
-}
+void CanvasHelper::OnDestroy() { _bannerHeightReports.Reset(); }
 
 void CanvasHelper::UpdateCanvas() {
     engine::RectTransform* area = safeAreaTransform.Get();

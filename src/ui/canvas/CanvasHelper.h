@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Subscription.h"
 #include "foundation/observer/Callback.h"
 #include "foundation/observer/IntCallbackData.h"
 #include "ui/popups/CanvasUpdateSource.h"
@@ -59,6 +60,7 @@ private:
 
     std::int32_t _bannerHeight = 0;
     Patterns::Observer::Callback<> _onCanvasUpdated;
+    engine::Subscription _bannerHeightReports;
 };
 
 }  // namespace Vantorel
