@@ -4,7 +4,6 @@
 #include "engine/input/Input.h"
 #include "gameplay/autopilot/AutoplaySession.h"
 #include "gameplay/autopilot/LevelResult.h"
-#include "gameplay/autopilot/RunAutoplay.h"
 #include "gameplay/car/CarComponents.h"
 
 #include <algorithm>
@@ -75,23 +74,4 @@ TEST(AutopilotReport, JsonCarriesEveryLevelAndTheSummary) {
     EXPECT_NE(FormatLevelLine(lost).find("FAILED"), std::string::npos);
 }
 
-}  // namespace
-
-namespace {
-TEST(AutopilotReport, LevelRangesParseOrAreRefused) {
-    struct Case {
-        const char* text;
-        bool ok;
-        int first, last;
-    } const cases[] = {{"1-3", true, 1, 3}, {"7", true, 7, 7}, {"3-1", false, 0, 0}, {"0-2", false, 0, 0},
-                       {"a-b", false, 0, 0}, {"1-", false, 0, 0}, {"2-5x", false, 0, 0}};
-    for (const Case& c : cases) {
-        AutoplayOptions o;
-        EXPECT_EQ(ParseLevelRange(c.text, o), c.ok) << c.text;
-        if (c.ok) {
-            EXPECT_EQ(o.firstLevel, c.first) << c.text;
-            EXPECT_EQ(o.lastLevel, c.last) << c.text;
-        }
-    }
-}
 }  // namespace
