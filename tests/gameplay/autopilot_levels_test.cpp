@@ -4,7 +4,6 @@
 #include "engine/input/Input.h"
 #include "gameplay/autopilot/AutoplaySession.h"
 #include "gameplay/autopilot/LevelResult.h"
-#include "gameplay/car/CarComponents.h"
 
 #include <algorithm>
 
@@ -14,16 +13,11 @@ namespace {
 class AutopilotLevels : public LevelFixture {
 protected:
     AutoplaySession StartSession() {
-        RegisterCarComponents(env.engine->Components());
-        input.AttachTo(*env.engine);
-        input.SetScreenSize(540, 960);
         Progress().SetLevelCounter(1);
         LevelManager& m = CreateScene([](LevelManager& manager) { manager._carTemplate = Ref("Car/Car.json"); });
         env.RunFrames(1);
-        return AutoplaySession(*env.engine, m, input, Events());
+        return AutoplaySession(*env.engine, m, env.Input(), Events());
     }
-
-    engine::Input input;
 };
 
 // The balls are close enough, for the car's speed, that a clean line keeps the perfect streak.
