@@ -58,9 +58,8 @@ public:
         engine = nullptr;
     }
 
+    // The application's scripted input, as the player's touches reach the game.
     engine::Input& Input() const { return _app->Input(); }
-    engine::PhysicsWorld& Physics() const { return _app->Physics(); }
-    engine::AudioDevice& Audio() const { return _app->Audio(); }
 
     void RunFrames(int count) {
         for (int i = 0; i < count; ++i) engine->RunFrame(kFrame);
