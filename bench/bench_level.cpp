@@ -1,13 +1,10 @@
-// Building and tearing down a generated level (connector layout, the shipped templates).
+// Building and tearing down a generated level (connector layout, the shipped templates) in
+// the application built headless.
+#include "app/lib/AppContext.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
-#include "engine/physics/PhysicsComponents.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/render/RenderComponents.h"
-#include "gameplay/level/LevelCollaborators.h"
 #include "gameplay/colors/GameEnvironmentManager.h"
-#include "gameplay/level/LevelComponents.h"
 #include "gameplay/level/LevelManager.h"
 
 #include <benchmark/benchmark.h>
@@ -31,14 +28,10 @@ public:
         std::ofstream(_root / "templates" / "BenchCar.json")
             << R"({"name": "Car", "components": [{"type": "Rigidbody"}, {"type": "DriveSystem"}]})";
         std::ofstream(_root / "templates" / "BenchSplats.json") << R"({"name": "Splats", "components": [{"type": "SplatManager"}]})";
-        engine::EngineConfig config;
+        app::AppConfig config;
         config.assetRoot = _root.string();
-        engine = std::make_unique<engine::Engine>(config);
-        physics = std::make_unique<engine::PhysicsWorld>(*engine);
-        engine::RegisterPhysicsComponents(engine->Components());
-        engine::RegisterRenderComponents(engine->Components());
-        RegisterLevelComponents(engine->Components());
-        RegisterLevelCollaborators(engine->Components());
+        _game = std::make_unique<app::AppContext>(config);
+        engine = &_game->Engine();
         engine::Object& scene = engine->CreateObject("Game");
         scene.SetActive(false);
         auto& environments = engine->CreateObject("Environments", &scene).AddComponent<GameEnvironmentManager>();
@@ -60,8 +53,8 @@ public:
     }
     ~LevelBench() {
         manager = nullptr;
-        physics.reset();
-        engine.reset();
+        engine = nullptr;
+        _game.reset();
         std::filesystem::remove_all(_root);
     }
     // Marks the level and lets the frame's end destroy it.
@@ -70,12 +63,12 @@ public:
         engine->RunFrame(0.0f);
     }
 
-    std::unique_ptr<engine::Engine> engine;
-    std::unique_ptr<engine::PhysicsWorld> physics;
+    engine::Engine* engine = nullptr;  // the application's
     LevelManager* manager = nullptr;
 
 private:
     std::filesystem::path _root;
+    std::unique_ptr<app::AppContext> _game;
 };
 
 void BM_BuildGeneratedLevel(benchmark::State& state) {

@@ -3,6 +3,8 @@
 // drawn into a render texture and blitted to the window. Reports frame-time p50 / p90.
 // BM_RenderLevel540x960 does the same for the game's own level in progress: the shipped
 // templates and materials, the autopilot driving and bursting balls, the paint camera.
+#include "app/lib/AppContext.h"
+#include "app/lib/FramePipeline.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/render/Camera.h"
@@ -18,20 +20,14 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "audio/haptics/HapticFeedbackService.h"
-#include "engine/anim/Animator.h"
 #include "engine/core/Templates.h"
 #include "engine/input/Input.h"
-#include "engine/physics/PhysicsComponents.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/render/RenderComponents.h"
 #include "engine/system/MemoryPreferenceStore.h"
 #include "engine/system/PreferenceStore.h"
 #include "foundation/events/GameEventService.h"
 #include "foundation/services/ServiceManager.h"
 #include "gameplay/autopilot/Autopilot.h"
 #include "gameplay/car/DriveSystem.h"
-#include "gameplay/level/LevelCollaborators.h"
-#include "gameplay/level/LevelComponents.h"
 #include "gameplay/level/LevelManager.h"
 #include "gameplay/level/PaintBall.h"
 
@@ -150,8 +146,9 @@ void BM_RenderFrame540x960(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderFrame540x960)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
-// The game's level: what RunAutoplay builds, plus the main camera, drawn by the renderer.
-// The clock runs around RunFrame and glFinish; `_render*` counters time the renderer alone.
+// The game's level: what RunAutoplay builds, plus the main camera, in the application drawn
+// off-screen. The clock runs around RunFrame and glFinish; `_render*` counters time the
+// renderer alone (it stands in for the frame pipeline, whose UI pass has nothing to draw here).
 class TimedRenderer final : public engine::FrameRenderer {
 public:
     TimedRenderer(engine::Renderer& renderer, engine::GraphicsContext& context) : _renderer(renderer), _context(context) {}
@@ -170,12 +167,10 @@ private:
 
 struct LevelBenchScene {
     engine::MemoryPreferenceStore preferences;
-    std::unique_ptr<engine::Window> window;
-    std::unique_ptr<engine::GraphicsContext> context;
-    std::unique_ptr<engine::Engine> engine;
-    std::unique_ptr<engine::PhysicsWorld> physics;
-    engine::Input input;
-    std::unique_ptr<engine::Renderer> renderer;
+    std::unique_ptr<app::AppContext> game;
+    engine::Engine* engine = nullptr;
+    engine::Input* input = nullptr;
+    engine::Renderer* renderer = nullptr;  // the frame pipeline's
     std::unique_ptr<TimedRenderer> timed;
     LevelManager* levels = nullptr;
     GameEventService* events = nullptr;
@@ -183,28 +178,16 @@ struct LevelBenchScene {
 
     bool Build() {
         engine::InstallPreferenceStore(&preferences);
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-        window = engine::Window::Create({.width = 540, .height = 960, .title = "bench", .headless = true});
-        if (!window) return false;
-        context = engine::GraphicsContext::Create(*window);
-        if (!context) return false;
-        engine = std::make_unique<engine::Engine>();
+        game = std::make_unique<app::AppContext>(app::AppConfig{.offScreen = true});
+        if (!game->Pipeline()) return false;
+        engine = &game->Engine();
+        input = &game->Input();
         Vantorel::ServiceManager* registry = Vantorel::ServiceManager::GetInstance(true);
         Vantorel::HapticFeedbackService::FindOrRegister();
         events = registry->GetService<GameEventService>();
         if (!events) events = registry->AddService(std::make_unique<GameEventService>());
-        physics = std::make_unique<engine::PhysicsWorld>(*engine);
-        input.AttachTo(*engine);
-        input.SetScreenSize(540, 960);
-        engine::ComponentRegistry& components = engine->Components();
-        engine::RegisterPhysicsComponents(components);
-        engine::RegisterRenderComponents(components);
-        RegisterLevelComponents(components);
-        RegisterLevelCollaborators(components);
-        engine::Animator::Register(components);
-        renderer = engine::Renderer::Create(*engine, *context);
-        if (!renderer) return false;
-        timed = std::make_unique<TimedRenderer>(*renderer, *context);
+        renderer = &game->Pipeline()->Renderer();
+        timed = std::make_unique<TimedRenderer>(*renderer, *game->GraphicsContext());
         engine->SetFrameRenderer(timed.get());
 
         engine::Object& scene = engine->CreateObject("Game");
@@ -219,7 +202,7 @@ struct LevelBenchScene {
     }
 
     void StartLevel(int level) {
-        pilot.Release(input);
+        pilot.Release(*input);
         levels->DestroyLevel();
         engine->RunFrame(1.0f / 60.0f);
         levels->BuildLevel(level);
@@ -237,11 +220,7 @@ struct LevelBenchScene {
 
     ~LevelBenchScene() {
         if (engine) engine->SetFrameRenderer(nullptr);
-        renderer.reset();
-        physics.reset();
-        engine.reset();
-        context.reset();
-        window.reset();
+        game.reset();
         engine::InstallPreferenceStore(nullptr);
     }
 };
@@ -267,7 +246,7 @@ void BM_RenderLevel540x960(benchmark::State& state) {
             state.ResumeTiming();
         }
         const auto start = std::chrono::steady_clock::now();
-        scene.pilot.Update(*scene.levels->Car(), scene.input);
+        scene.pilot.Update(*scene.levels->Car(), *scene.input);
         scene.engine->RunFrame(1.0f / 60.0f);
         frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         renders.push_back(scene.timed->lastMs);

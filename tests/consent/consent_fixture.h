@@ -1,11 +1,10 @@
 #pragma once
 // The game scene's consent wiring, headless: the flow manager, the consent manager with the
-// real popup templates under a popup canvas, an event system fed by a scripted pointer, and
-// page opening recorded instead of done.
+// real popup templates under a popup canvas, an event system fed by the application's
+// scripted pointer, and page opening recorded instead of done.
 #include "../gameplay/GameTestEnvironment.h"
 #include "../ui/popup_scene_assets.h"
 
-#include "consent/ConsentComponents.h"
 #include "consent/GdprManager.h"
 #include "consent/PermissionInfoPopup.h"
 #include "consent/PermissionSettingsPopup.h"
@@ -17,12 +16,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
-#include "engine/ui/UiComponents.h"
 #include "foundation/events/GameEventService.h"
 #include "foundation/services/ServiceManager.h"
 #include "gameplay/flow/GameManager.h"
 #include "platform/url/OpenUrl.h"
-#include "ui/popups/PopupComponents.h"
 #include "ui/popups/PopupController.h"
 #include "util/BuildSettings.h"
 
@@ -60,8 +57,6 @@ protected:
 
     ConsentFixture() {
         PreparePopupScene(*env.engine);
-        RegisterConsentComponents(env.engine->Components());
-        input.AttachTo(*env.engine);
         previousOpener = platform::SetUrlOpener([this](const std::string& url) {
             openedUrls.push_back(url);
             return true;
@@ -133,7 +128,7 @@ protected:
     std::string StoredPermissions() const { return env.store.GetString("__PERMISSION_DS__"); }
 
     GameTestEnvironment env;
-    engine::Input input;
+    engine::Input& input = env.Input();
     GdprManager* manager = nullptr;
     std::vector<std::string> openedUrls;
     platform::UrlOpener previousOpener;

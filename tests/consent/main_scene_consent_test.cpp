@@ -1,7 +1,6 @@
 // The game scene file as shipped: its consent wiring gates the start-up on the terms popup.
 #include "consent_fixture.h"
 
-#include "app/lib/ComponentCatalog.h"
 #include "engagement/rate/RateGameHelper.h"
 
 namespace {
@@ -15,7 +14,6 @@ protected:
         std::filesystem::copy_file(shipped / "scenes" / "Main.json", root / "scenes" / "Main.json");
         // The scene instantiates the level, the car and the cameras from the shipped templates.
         std::filesystem::copy(shipped / "templates", root / "templates", std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-        app::RegisterGameComponents(env.engine->Components());
         ASSERT_TRUE(env.engine->LoadScene("Main")) << "every object of the scene loads";
         env.RunFrames(1);
         gdpr = env.engine->FindComponent<GdprManager>();

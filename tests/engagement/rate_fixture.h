@@ -7,19 +7,15 @@
 #include "consent/GdprManager.h"
 #include "data/JsonDatastore.h"
 #include "data/PlayerImpl.h"
-#include "engagement/rate/RateComponents.h"
 #include "engagement/rate/RateGameDefines.h"
 #include "engagement/rate/RateGameHelper.h"
 #include "engagement/rate/RateGamePopup.h"
-#include "engine/anim/Animator.h"
 #include "engine/ui/Canvas.h"
-#include "engine/ui/UiComponents.h"
 #include "foundation/events/GameEventService.h"
 #include "foundation/services/ServiceManager.h"
 #include "gameplay/flow/GameManager.h"
 #include "platform/bridge/BridgeObject.h"
 #include "platform/url/OpenUrl.h"
-#include "ui/popups/PopupComponents.h"
 #include "ui/popups/PopupController.h"
 #include "util/BuildSettings.h"
 
@@ -37,7 +33,6 @@ protected:
 
     RateFixture() {
         PreparePopupScene(*env.engine);
-        RegisterRateComponents(env.engine->Components());
         platform::ClearRecordedBridgeCalls();
         previousOpener = platform::SetUrlOpener([this](const std::string& url) {
             openedUrls.push_back(url);

@@ -1,6 +1,8 @@
 #pragma once
-// A fresh application for one test: in-memory preferences, an engine whose asset root holds
-// stand-in screen templates, and every process-wide start-up state back at its beginning.
+// A fresh application for one test, built as the game builds it (headless, every component
+// type registered), over in-memory preferences and an asset root holding stand-in screen
+// templates, with every process-wide start-up state back at its beginning.
+#include "app/lib/AppContext.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
@@ -34,20 +36,30 @@ public:
         Vantorel::AppFoundation::ResetForTests();
         Vantorel::Player::DestroyCurrentPlayer();
         Vantorel::ScreenManager::Instance().Clear();
-        engine::EngineConfig config;
+        app::AppConfig config;
         config.assetRoot = _assetRoot.string();
-        engine = std::make_unique<engine::Engine>(config);
+        _app = std::make_unique<app::AppContext>(config);
+        engine = &_app->Engine();
         engine->Components().Register<StandInScreen>("StandInScreen").Field("_id", &StandInScreen::_id);
     }
     ~GameTestEnvironment() {
         Vantorel::ScreenManager::Instance().Clear();
-        engine.reset();
+        ShutDown();
         Vantorel::Player::DestroyCurrentPlayer();
         Vantorel::AppFoundation::ResetForTests();
         engine::InstallPreferenceStore(nullptr);
         std::error_code ignored;
         std::filesystem::remove_all(_assetRoot, ignored);
     }
+
+    // Takes the application down before the test ends.
+    void ShutDown() {
+        _app.reset();
+        engine = nullptr;
+    }
+
+    // The application's scripted input, as the player's touches reach the game.
+    engine::Input& Input() const { return _app->Input(); }
 
     void RunFrames(int count) {
         for (int i = 0; i < count; ++i) engine->RunFrame(kFrame);
@@ -59,7 +71,7 @@ public:
 
     engine::MemoryPreferenceStore store;
     engine::MemoryLogSink log;
-    std::unique_ptr<engine::Engine> engine;
+    engine::Engine* engine = nullptr;  // the application's
 
 private:
     static std::filesystem::path MakeAssetRoot() {
@@ -75,4 +87,5 @@ private:
         return root;
     }
     std::filesystem::path _assetRoot;
+    std::unique_ptr<app::AppContext> _app;
 };

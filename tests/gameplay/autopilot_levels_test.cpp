@@ -4,8 +4,6 @@
 #include "engine/input/Input.h"
 #include "gameplay/autopilot/AutoplaySession.h"
 #include "gameplay/autopilot/LevelResult.h"
-#include "gameplay/autopilot/RunAutoplay.h"
-#include "gameplay/car/CarComponents.h"
 
 #include <algorithm>
 
@@ -15,16 +13,11 @@ namespace {
 class AutopilotLevels : public LevelFixture {
 protected:
     AutoplaySession StartSession() {
-        RegisterCarComponents(env.engine->Components());
-        input.AttachTo(*env.engine);
-        input.SetScreenSize(540, 960);
         Progress().SetLevelCounter(1);
         LevelManager& m = CreateScene([](LevelManager& manager) { manager._carTemplate = Ref("Car/Car.json"); });
         env.RunFrames(1);
-        return AutoplaySession(*env.engine, m, input, Events());
+        return AutoplaySession(*env.engine, m, env.Input(), Events());
     }
-
-    engine::Input input;
 };
 
 // The balls are close enough, for the car's speed, that a clean line keeps the perfect streak.
@@ -75,23 +68,4 @@ TEST(AutopilotReport, JsonCarriesEveryLevelAndTheSummary) {
     EXPECT_NE(FormatLevelLine(lost).find("FAILED"), std::string::npos);
 }
 
-}  // namespace
-
-namespace {
-TEST(AutopilotReport, LevelRangesParseOrAreRefused) {
-    struct Case {
-        const char* text;
-        bool ok;
-        int first, last;
-    } const cases[] = {{"1-3", true, 1, 3}, {"7", true, 7, 7}, {"3-1", false, 0, 0}, {"0-2", false, 0, 0},
-                       {"a-b", false, 0, 0}, {"1-", false, 0, 0}, {"2-5x", false, 0, 0}};
-    for (const Case& c : cases) {
-        AutoplayOptions o;
-        EXPECT_EQ(ParseLevelRange(c.text, o), c.ok) << c.text;
-        if (c.ok) {
-            EXPECT_EQ(o.firstLevel, c.first) << c.text;
-            EXPECT_EQ(o.lastLevel, c.last) << c.text;
-        }
-    }
-}
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include "engine/input/Input.h"
 #include "gameplay/autopilot/Autopilot.h"
-#include "gameplay/car/CarComponents.h"
 #include "consent/GdprManager.h"
 #include "gameplay/flow/GameManager.h"
 #include "support/CountingAllocator.h"
@@ -28,10 +27,7 @@ protected:
 
 TEST_F(RunningLevelTest, LevelOnePlaysThroughTheFlowWithoutAllocatingWhileDriving) {
     GdprManager::AcceptTermsOfService();
-    RegisterCarComponents(env.engine->Components());
-    engine::Input input;
-    input.AttachTo(*env.engine);
-    input.SetScreenSize(540, 960);
+    engine::Input& input = env.Input();
     Progress().SetLevelCounter(1);
     env.engine->CreateObject("GameManager").AddComponent<GameManager>();
     LevelManager& levels = CreateScene([](LevelManager& manager) { manager._carTemplate = Ref("Car/Car.json"); });

@@ -26,6 +26,7 @@ protected:
         engine::Object& car = env.engine->CreateObject("Car");
         car.GetTransform().SetPosition(position);
         engine::Rigidbody& rb = car.AddComponent<engine::Rigidbody>();
+        rb.SetUseGravity(false);  // no road under it: it keeps the speed it is given
         drive = &car.AddComponent<DriveSystem>();
         return rb;
     }

@@ -1,20 +1,16 @@
 #pragma once
-// One car from the real car template on a flat floor, with the event hub, haptics, a
-// physics world and a scriptable input: enough to drive it frame by frame.
+// One car from the real car template on a flat floor, with the event hub, haptics, and the
+// application's physics world and scriptable input: enough to drive it frame by frame.
 #include "GameTestEnvironment.h"
 
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/render/RenderComponents.h"
 #include "engine/physics/SphereCollider.h"
 #include "bootstrap/AppFoundation.h"
 #include "foundation/events/GameEventService.h"
 #include "foundation/services/ServiceManager.h"
-#include "gameplay/car/CarComponents.h"
 #include "gameplay/car/DriveSystem.h"
-#include "gameplay/level/LevelComponents.h"
 #include "gameplay/level/PaintBall.h"
 #include "platform/bridge/BridgeObject.h"
 
@@ -27,16 +23,11 @@ public:
     static constexpr engine::Vec2 kScreen{540, 960};
 
     CarWorld() {
-        engine::RegisterPhysicsComponents(env.engine->Components());
-        engine::RegisterRenderComponents(env.engine->Components());
-        RegisterLevelComponents(env.engine->Components());
-        RegisterCarComponents(env.engine->Components());
         const std::filesystem::path root = env.engine->AssetRoot();
         std::filesystem::create_directories(root / "templates");
         std::filesystem::copy(std::filesystem::path(TUMBLEROO_ASSET_DIR) / "templates" / "Car", root / "templates" / "Car",
                               std::filesystem::copy_options::recursive);
         Vantorel::AppFoundation::BaseInit();
-        input.AttachTo(*env.engine);
         input.SetScreenSize(static_cast<int>(kScreen.x), static_cast<int>(kScreen.y));
         engine::Object& floor = env.engine->CreateObject("Floor");
         floor.GetTransform().SetPosition({0, -0.05f, 0});
@@ -75,7 +66,6 @@ public:
     }
 
     GameTestEnvironment env;
-    engine::PhysicsWorld physics{*env.engine};
-    engine::Input input;
+    engine::Input& input = env.Input();
     DriveSystem* car = nullptr;
 };

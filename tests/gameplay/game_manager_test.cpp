@@ -193,7 +193,7 @@ TEST(GameManagerShutdownTest, EngineTeardownIsSafeInEitherCreationOrder) {
         if (registryFirst) Vantorel::AppFoundation::BaseInit();
         env.engine->CreateObject("GameManager").AddComponent<GameManager>();
         env.RunFrames(2);
-        env.engine.reset();
+        env.ShutDown();
         EXPECT_EQ(Vantorel::ServiceManager::Instance(), nullptr) << "registry first: " << registryFirst;
     }
 }

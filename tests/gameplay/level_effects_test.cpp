@@ -6,7 +6,6 @@
 #include "engine/input/Input.h"
 #include "engine/render/ParticleSystem.h"
 #include "gameplay/autopilot/Autopilot.h"
-#include "gameplay/car/CarComponents.h"
 
 #include <algorithm>
 #include <string>
@@ -16,9 +15,6 @@ namespace {
 class LevelEffectsTest : public LevelFixture {
 protected:
     void SetUp() override {
-        RegisterCarComponents(env.engine->Components());
-        input.AttachTo(*env.engine);
-        input.SetScreenSize(540, 960);
         Progress().SetLevelCounter(1);
         CreateScene([](LevelManager& m) {
             m._carTemplate = Ref("Car/Car.json");
@@ -44,7 +40,7 @@ protected:
         }
     }
 
-    engine::Input input;
+    engine::Input& input = env.Input();
     Autopilot pilot;
 };
 

@@ -12,7 +12,6 @@
 #include "engine/render/MaterialLibrary.h"
 #include "engine/render/Renderer.h"
 #include "gameplay/autopilot/Autopilot.h"
-#include "gameplay/car/CarComponents.h"
 
 #include <nlohmann/json.hpp>
 
@@ -64,10 +63,7 @@ render_test::HeadlessGl* LevelRenderTest::_gl = nullptr;
 
 TEST_F(LevelRenderTest, ALevelInProgressDrawsWithoutAllocating) {
     GdprManager::AcceptTermsOfService();
-    RegisterCarComponents(env.engine->Components());
-    engine::Input input;
-    input.AttachTo(*env.engine);
-    input.SetScreenSize(540, 960);
+    engine::Input& input = env.Input();
     Progress().SetLevelCounter(12);  // the largest authored track
     // The shipped sun, from the level manager's template.
     const nlohmann::json* manager = env.engine->Templates().Load("templates/Level/LevelManager.json");

@@ -1,25 +1,21 @@
 #pragma once
 // A game scene for the level builder: the real templates copied under the test's asset
-// root, stand-in car / splat manager / camera rig templates, a physics world, the event hub,
-// and a LevelManager configured as the game scene configures it.
+// root, stand-in car / splat manager / camera rig templates, the event hub, and a
+// LevelManager configured as the game scene configures it (the application gives the
+// physics world, the input and every component type).
 #include "GameTestEnvironment.h"
 
 #include "data/PlayerImpl.h"
 #include "data/ProgressDataStore.h"
 #include "data/abtest/ABTestDefines.h"
-#include "engine/physics/PhysicsComponents.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/render/RenderComponents.h"
 #include "bootstrap/AppFoundation.h"
 #include "foundation/events/GameEventService.h"
 #include "foundation/services/ServiceManager.h"
 #include "gameplay/camera/CameraControl.h"
-#include "gameplay/level/LevelCollaborators.h"
 #include "gameplay/car/DriveSystem.h"
 #include "gameplay/paint/SplatManager.h"
 #include "gameplay/colors/ColorManager.h"
 #include "gameplay/colors/GameEnvironmentManager.h"
-#include "gameplay/level/LevelComponents.h"
 #include "gameplay/level/LevelManager.h"
 #include "gameplay/level/PaintBall.h"
 
@@ -33,10 +29,6 @@
 class LevelFixture : public ::testing::Test {
 protected:
     LevelFixture() {
-        engine::RegisterPhysicsComponents(env.engine->Components());
-        engine::RegisterRenderComponents(env.engine->Components());
-        RegisterLevelComponents(env.engine->Components());
-        RegisterLevelCollaborators(env.engine->Components());
         const std::filesystem::path root = env.engine->AssetRoot();
         std::filesystem::copy(std::filesystem::path(TUMBLEROO_ASSET_DIR) / "templates", root / "templates",
                               std::filesystem::copy_options::recursive);
@@ -136,7 +128,6 @@ protected:
     engine::Transform& CarTransform() const { return manager->Car()->GetTransform(); }
 
     GameTestEnvironment env;
-    engine::PhysicsWorld physics{*env.engine};
     CameraControl* camera = nullptr;
     GameEnvironmentManager* environments = nullptr;
     ColorManager* colors = nullptr;

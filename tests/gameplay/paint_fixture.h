@@ -4,7 +4,6 @@
 #include "GameTestEnvironment.h"
 
 #include "engine/core/Object.h"
-#include "engine/render/RenderComponents.h"
 #include "gameplay/paint/SplatManager.h"
 #include "gameplay/level/PaintBall.h"
 #include "gameplay/paint/OverlaySplat.h"
@@ -24,9 +23,6 @@ protected:
     static constexpr std::uint32_t kSeed = 1234;
 
     PaintFixture() {
-        SplatManager::Register(env.engine->Components());
-        engine::RegisterRenderComponents(env.engine->Components());
-        PaintBall::Register(env.engine->Components());
         WriteTemplate("Test/Splat.json", R"({"name": "Splat", "components": [{"type": "Splat"}]})");
         WriteTemplate("Test/OverlaySplat.json",
                       R"({"name": "OverlaySplat", "components": [{"type": "OverlaySplat",

@@ -6,8 +6,6 @@
 
 #include "engagement/platform/GamePlatformService.h"
 #include "engagement/platform/LeaderboardService.h"
-#include "engine/anim/Animator.h"
-#include "engine/ui/UiComponents.h"
 #include "gameplay/scorepopups/ScoreEffectManager.h"
 #include "gameplay/scoring/ScoreCue.h"
 
@@ -18,8 +16,6 @@
 class ScoringFixture : public LevelFixture {
 protected:
     ScoringFixture() {
-        engine::RegisterUiComponents(env.engine->Components());
-        engine::Animator::Register(env.engine->Components());
         recordedCues = &cues;
         // The recorders must not allocate inside the allocation checks.
         for (auto* v : {&scores, &multipliers}) v->reserve(256);

@@ -2,9 +2,9 @@
 // The game's four screens on the real stack, headless, over small templates written for the
 // test: every animator state is a 0.1 s clip without events (tests call the methods the
 // events would call), so nothing moves on by itself. Around them: the start-up's services,
-// a car whose motor the test starts and stops, a scripted pointer on a 540 x 960 screen,
-// recorded game events, countable sound cues (one long silent clip per cue, many voices) and
-// ads through a fake network and a pacing component the test controls.
+// a car whose motor the test starts and stops, the application's scripted pointer on its
+// 540 x 960 screen, recorded game events, countable sound cues (one long silent clip per
+// cue, many voices) and ads through a fake network and a pacing component the test controls.
 #include "../gameplay/GameTestEnvironment.h"
 
 #include "ads/pacing/AdManager.h"
@@ -17,19 +17,16 @@
 #include "engagement/rate/RateGameDefines.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/input/Input.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiComponents.h"
 #include "bootstrap/AppFoundation.h"
 #include "foundation/events/GameEventService.h"
 #include "foundation/services/ServiceManager.h"
 #include "gameplay/car/DriveSystem.h"
 #include "platform/bridge/BridgeObject.h"
 #include "ui/screenstack/ScreenManager.h"
-#include "screens/GameScreenComponents.h"
 #include "ui/widgets/ButtonPressedState.h"
 #include "ui/widgets/CountIntUp.h"
 #include "ui/widgets/CountUpNumber.h"
@@ -94,19 +91,9 @@ protected:
         WriteAnimations();
         WriteAudio();
         for (const char* id : {"MenuScreen", "GameScreen", "WinScreen", "LoseScreen"}) WriteScreenTemplate(id, kQuietController);
-        auto& registry = env.engine->Components();
-        engine::RegisterUiComponents(registry);
-        engine::Animator::Register(registry);
-        RegisterGameScreenComponents(registry);
-        CountIntUp::Register(registry);
-        CountUpNumber::Register(registry);
-        ButtonPressedState::Register(registry);
-
         Vantorel::AppFoundation::BaseInit();
         RateGameDefines::kCanShowRateGamePopup = false;
         platform::ClearRecordedBridgeCalls();
-        input.AttachTo(*env.engine);
-        input.SetScreenSize(static_cast<int>(kScreen.x), static_cast<int>(kScreen.y));
         uiRoot = &env.engine->CreateObject("UI");
         Vantorel::ScreenManager::Instance().SetRoot(uiRoot);
         // The real car: its first tick also clears the process-wide driving flag.
@@ -228,9 +215,8 @@ protected:
         std::ofstream(Asset("Screens/" + id + ".json")) << head << body;
     }
 
-    engine::AudioDevice device{engine::AudioDeviceConfig{.headless = true}};  // outlives the voices
     GameTestEnvironment env;
-    engine::Input input;
+    engine::Input& input = env.Input();
     engine::Object* uiRoot = nullptr;
     DriveSystem* car = nullptr;
     std::vector<std::string> raised;  // game events in the order they were raised

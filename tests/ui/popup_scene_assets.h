@@ -1,11 +1,7 @@
 #pragma once
 // What a test needs before it instantiates the shipped popups: the popup templates and the
-// build settings under the test's asset root, and the UI, animator and popup components.
-#include "engine/anim/Animator.h"
+// build settings under the test's asset root (the application registers the components).
 #include "engine/core/Engine.h"
-#include "engine/core/Templates.h"
-#include "engine/ui/UiComponents.h"
-#include "ui/popups/PopupComponents.h"
 #include "util/BuildSettings.h"
 
 #include <filesystem>
@@ -18,9 +14,4 @@ inline void PreparePopupScene(engine::Engine& engine) {
                           std::filesystem::copy_options::recursive);
     std::filesystem::copy(assets / "config", root / "config", std::filesystem::copy_options::recursive);
     util::ReloadBuildSettings();
-
-    auto& registry = engine.Components();
-    engine::RegisterUiComponents(registry);
-    engine::Animator::Register(registry);
-    Vantorel::RegisterPopupComponents(registry);
 }

@@ -35,6 +35,7 @@ public:
     void Present() const;
     bool SaveScreenshot(const std::string& path) const;
 
+    engine::Renderer& Renderer() const { return *_renderer; }
     engine::ImGuiOverlay* Overlay() const { return _overlay.get(); }
     engine::GraphicsContext& Context() const { return *_context; }
 

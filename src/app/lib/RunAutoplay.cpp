@@ -1,22 +1,13 @@
-#include "gameplay/autopilot/RunAutoplay.h"
+#include "app/lib/RunAutoplay.h"
 
+#include "app/lib/AppContext.h"
 #include "audio/haptics/HapticFeedbackService.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
-#include "engine/input/Input.h"
-#include "engine/physics/PhysicsComponents.h"
-#include "engine/physics/PhysicsWorld.h"
-#include "engine/ui/UiComponents.h"
-#include "engine/render/RenderComponents.h"
 #include "foundation/events/GameEventService.h"
 #include "foundation/services/ServiceManager.h"
 #include "gameplay/autopilot/AutoplaySession.h"
-#include "gameplay/car/CarComponents.h"
-#include "engine/anim/Animator.h"
-#include "gameplay/camera/CameraControl.h"
-#include "gameplay/paint/SplatManager.h"
-#include "gameplay/level/LevelComponents.h"
 #include "gameplay/level/LevelManager.h"
 
 #include <fmt/format.h>
@@ -25,9 +16,8 @@
 #include <fstream>
 #include <vector>
 
+namespace app {
 namespace {
-constexpr int kScreenWidth = 540;
-constexpr int kScreenHeight = 960;
 constexpr const char* kLevelManagerTemplate = "templates/Level/LevelManager.json";
 constexpr const char* kCarTemplate = "templates/Car/Car.json";
 
@@ -54,24 +44,13 @@ int RunAutoplay(const AutoplayOptions& options) {
                          options.timeLimitSeconds);
         return 1;
     }
-    engine::EngineConfig config;
-    config.assetRoot = options.assetRoot.empty() ? std::string(TUMBLEROO_ASSET_DIR) : options.assetRoot;
-    engine::Engine engine(config);
+    // Headless on the default phone-sized screen; none of the start-up scenes: only the level is played.
+    AppConfig config;
+    config.assetRoot = options.assetRoot;
+    AppContext app(config);
+    engine::Engine& engine = app.Engine();
     GameEventService* events = EnsureServices();  // the registry lives on the running engine
     if (!events) return 1;
-    engine::PhysicsWorld physics(engine);
-    engine::Input input;
-    input.AttachTo(engine);
-    input.SetScreenSize(kScreenWidth, kScreenHeight);
-    engine::ComponentRegistry& components = engine.Components();
-    engine::RegisterPhysicsComponents(components);
-    engine::RegisterRenderComponents(components);  // the level's visuals, never drawn here
-    engine::RegisterUiComponents(components);      // the score pop-ups are world-space canvases
-    RegisterLevelComponents(components);
-    engine::Animator::Register(components);
-    SplatManager::Register(components);
-    CameraControl::Register(components);
-    RegisterCarComponents(components);
 
     engine::Object& scene = engine.CreateObject("Game");
     scene.SetActive(false);
@@ -88,7 +67,7 @@ int RunAutoplay(const AutoplayOptions& options) {
     std::vector<LevelResult> results;
     results.reserve(static_cast<std::size_t>(options.lastLevel - options.firstLevel + 1));
     {
-        AutoplaySession session(engine, *levels, input, *events);
+        AutoplaySession session(engine, *levels, app.Input(), *events);
         for (std::int32_t level = options.firstLevel; level <= options.lastLevel; ++level) {
             results.push_back(session.Play(level, options.timeLimitSeconds));
             fmt::print("{}\n", FormatLevelLine(results.back()));
@@ -118,3 +97,5 @@ bool ParseLevelRange(std::string_view text, AutoplayOptions& options) {
     options.lastLevel = last;
     return true;
 }
+
+}  // namespace app

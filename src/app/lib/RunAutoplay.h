@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+namespace app {
+
 struct AutoplayOptions {
     std::int32_t firstLevel = 1;
     std::int32_t lastLevel = 1;
@@ -18,3 +20,5 @@ int RunAutoplay(const AutoplayOptions& options);
 
 // "3" or "1-12" into the options' first and last level; false (and a log line) otherwise.
 bool ParseLevelRange(std::string_view text, AutoplayOptions& options);
+
+}  // namespace app
