@@ -146,7 +146,6 @@ LevelPlanInputs LevelManager::PlanInputs() {
     if (const ColorManager* colors = _colorManager.Get())
         in.colors = LevelPlanInputs::Colors{static_cast<std::int32_t>(colors->_colorProfiles.size()),
                                             colors->_useSeededRandomProfiles, colors->KeepsCurrentColors()};
-    in.general = &_generalRandom;
     return in;
 }
 

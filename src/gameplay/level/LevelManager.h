@@ -11,7 +11,6 @@
 #include "engine/core/Templates.h"
 #include "foundation/observer/Callback.h"
 #include "gameplay/level/ConnectionIndex.h"
-#include "gameplay/level/GeneralRandomIndices.h"
 #include "gameplay/level/LevelPlan.h"
 #include "gameplay/level/TrackLayout.h"
 #include "gameplay/paint/SplatHitSink.h"
@@ -159,7 +158,6 @@ private:
     std::vector<ConnectorEdges> _connectorEdges;
     // The ball layouts of the track templates, read once per template for the plans.
     std::unique_ptr<TrackBallReader> _trackBalls;
-    GeneralRandomIndices _generalRandom;
     engine::Handle<ColorManager> _colorManager;
     LevelPlan _plan;
 

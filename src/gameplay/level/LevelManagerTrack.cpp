@@ -55,8 +55,10 @@ void LevelManager::BuildTrack() {
         engine::LogWarning("[LevelManager | BuildTrack] Authored track of level {} could not be built; generating a loop",
                            _levelNumber);
     }
-    if (track.kind == TrackPlan::Kind::Authored) AddTrackPiece(track.authoredTrack, "authored track");
-    if (track.kind != TrackPlan::Kind::Authored) BuildGeneratedLoop();
+    if (track.kind == TrackPlan::Kind::Authored)
+        AddTrackPiece(track.authoredTrack, "authored track");
+    else
+        BuildGeneratedLoop();
     CollectPaintBalls();
 }
 

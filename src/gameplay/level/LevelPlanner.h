@@ -41,7 +41,7 @@ struct LevelPlanInputs {
     };
     // None without a colour manager.
     std::optional<Colors> colors;
-    // The engine's general generator; a device-seeded one of the planner's when not given.
+    // The general generator; when not given, one the planner keeps, seeded from the device.
     IndexSource* general = nullptr;
 };
 
