@@ -18,7 +18,7 @@ struct TrackPlan {
     std::vector<PlacedPiece> pieces;    // Generated: the loop, in the order it joins the level (the border follows)
 
     // What went wrong on the way, for the builder's log lines.
-    bool authoredUnbuildable = false;  // the level has an authored track that cannot be instantiated
+    bool authoredUnbuildable = false;    // the level has an authored track that cannot be instantiated
     bool connectorsCannotClose = false;  // the connector layout was asked for; the plain one is used
     bool candidateFallback = false;      // a candidate list was empty; the first closing set is used
 };
