@@ -1,11 +1,14 @@
 // Building and tearing down a generated level (connector layout, the shipped templates) in
-// the application built headless.
+// the application built headless, and planning one.
 #include "app/lib/AppContext.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "gameplay/colors/GameEnvironmentManager.h"
 #include "gameplay/level/LevelManager.h"
+#include "gameplay/level/LevelPlanner.h"
+#include "gameplay/level/TrackBallReader.h"
+#include "gameplay/level/TrackPieceEdges.h"
 
 #include <benchmark/benchmark.h>
 
@@ -82,6 +85,48 @@ void BM_BuildGeneratedLevel(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BuildGeneratedLevel)->Unit(benchmark::kMillisecond);
+
+// The plan alone (the draws, the ball positions and the start), its templates already read.
+void BM_PlanGeneratedLevel(benchmark::State& state) {
+    LevelBench bench;
+    LevelManager& m = *bench.manager;
+    std::vector<ModuleEdges> modules;
+    std::vector<ConnectorEdges> connectors;
+    for (std::size_t i = 0; i < m._trackModules.size(); ++i) {
+        if (auto e = ReadModuleEdges(bench.engine->Templates(), m._trackModules[i], static_cast<std::int32_t>(i))) modules.push_back(*e);
+        if (auto e = ReadConnectorEdges(bench.engine->Templates(), m._trackConnectors[i], static_cast<std::int32_t>(i)))
+            connectors.push_back(*e);
+    }
+    TrackBallReader balls(*bench.engine);
+    LevelPlanInputs in;
+    in.trackModules = m._trackModules;
+    in.trackConnectors = m._trackConnectors;
+    in.moduleEdges = modules;
+    in.connectorEdges = connectors;
+    in.border = m._border;
+    in.trackBalls = &balls;
+    in.levelRoot = FrameChain::Of(m._levelRoot->GetTransform());
+    in.environments = m._environmentManager->Rule();
+    in.colors = LevelPlanInputs::Colors{7, true, false};
+    for (int level = 13; level < 13 + 50; ++level) benchmark::DoNotOptimize(PlanLevel(level, in));  // reads every template once
+    int level = 13;
+    for (auto _ : state) benchmark::DoNotOptimize(PlanLevel(level++, in));
+}
+BENCHMARK(BM_PlanGeneratedLevel)->Unit(benchmark::kMicrosecond);
+
+// Reading the ball layouts of the shipped modules, connectors and border: once per template
+// and process, on the first build that needs them.
+void BM_ReadTrackBalls(benchmark::State& state) {
+    LevelBench bench;
+    LevelManager& m = *bench.manager;
+    for (auto _ : state) {
+        TrackBallReader balls(*bench.engine);
+        for (const auto& ref : m._trackModules) benchmark::DoNotOptimize(balls.Find(ref));
+        for (const auto& ref : m._trackConnectors) benchmark::DoNotOptimize(balls.Find(ref));
+        benchmark::DoNotOptimize(balls.Find(m._border));
+    }
+}
+BENCHMARK(BM_ReadTrackBalls)->Unit(benchmark::kMillisecond);
 
 void BM_DestroyLevel(benchmark::State& state) {
     LevelBench bench;

@@ -1,6 +1,7 @@
 // End to end: the autopilot wins the first authored levels headless, through the real car.
 #include "level_test_fixture.h"
 
+#include "data/abtest/ABTestDataStore.h"
 #include "engine/input/Input.h"
 #include "gameplay/autopilot/AutoplaySession.h"
 #include "gameplay/autopilot/LevelResult.h"
@@ -45,6 +46,35 @@ TEST_F(AutopilotLevels, WinsLevelsWithTightCornersWithinTheTimeLimit) {
         const LevelResult r = session.Play(level, kTimeLimit);
         EXPECT_TRUE(r.won) << FormatLevelLine(r);
         EXPECT_LT(r.gameSeconds, kTimeLimit) << FormatLevelLine(r);
+    }
+}
+
+// The report names the track the level's plan built: an A/B group's authored list where the
+// default list has none, and a generated loop where the authored track cannot be built.
+TEST_F(AutopilotLevels, TheReportedTrackIsTheOneThePlanBuilt) {
+    AutoplaySession session = StartSession();
+    manager->_fullTracks = {Ref("Tracks/Full/Missing.json")};
+    manager->_experimentTracks = {{"B", {Ref("Tracks/Full/Track01.json"), Ref("Tracks/Full/Track02.json")}}};
+    auto* groups = PlayerImpl::CurrentPlayer()->Get<Vantorel::ABTestDataStore>();
+    struct Case {
+        const char* name;
+        bool inGroupB;
+        int level;
+        const char* track;
+    };
+    const Case cases[] = {
+        {"the group's second track", true, 2, "authored:2"},
+        {"an authored track that cannot be built", false, 1, "generated:seed 0"},
+        {"beyond every list", true, 3, "generated:seed 2"},
+    };
+    Vantorel::ABTestDefines::TestID = "T";
+    Vantorel::ABTestDefines::TESTGROUPS = {"A", "B"};
+    for (const Case& c : cases) {
+        groups->Reset();
+        if (c.inGroupB) groups->SetGroupForTest("T", "B");
+        const LevelResult r = session.Play(c.level, 0.1f);
+        EXPECT_EQ(r.track, c.track) << c.name;
+        EXPECT_GT(r.balls, 0) << c.name;
     }
 }
 

@@ -1,8 +1,7 @@
 #include "level_test_fixture.h"
 
 #include "gameplay/colors/ColorTarget.h"
-#include "gameplay/level/SharedRandom.h"
-
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,23 +20,23 @@ public:
 
 using ColorManagerTest = LevelFixture;
 
-TEST_F(ColorManagerTest, RetriesKeepTheColoursAndOtherBuildsDraw) {
+TEST_F(ColorManagerTest, RetriesKeepTheColoursAndOtherBuildsTakeThePlannedProfile) {
     CreateScene();
-    colors->_useSeededRandomProfiles = true;
-    auto& random = Vantorel::SharedRandom::Instance();
-    // Seeds whose first draw over three profiles differ: 0 gives 2, 1 gives 0.
     struct Step {
         const char* name;
-        std::int32_t attempts, seed, expectedIndex;
+        std::int32_t attempts;
+        bool keeps;
+        std::int32_t planned, expectedIndex;
     };
     const Step steps[] = {
-        {"first build after start-up draws even with attempts", 3, 0, 2},
-        {"a retry keeps the colours", 1, 1, 2},
-        {"a fresh level draws", 0, 1, 0},
+        {"first build after start-up takes its profile even with attempts", 3, false, 2, 2},
+        {"a retry keeps the colours", 1, true, 0, 2},
+        {"a fresh level takes its profile", 0, false, 0, 0},
     };
     for (const Step& s : steps) {
         Progress().SetCurrentLevelAttempts(s.attempts);
-        random.SetSeed(s.seed);
+        EXPECT_EQ(colors->KeepsCurrentColors(), s.keeps) << s.name;
+        colors->SetLevelProfile(s.planned);
         colors->OnLevelCreated(nullptr);
         EXPECT_EQ(colors->LastProfileIndex(), s.expectedIndex) << s.name;
         EXPECT_EQ(ColorManager::kProgressBarColor(), colors->_colorProfiles[static_cast<std::size_t>(s.expectedIndex)].progressBarColor)
@@ -45,12 +44,32 @@ TEST_F(ColorManagerTest, RetriesKeepTheColoursAndOtherBuildsDraw) {
     }
 }
 
+TEST_F(ColorManagerTest, WithoutAPlannedProfileTheColoursStay) {
+    CreateScene();
+    colors->SetLevelProfile(1);
+    colors->OnLevelCreated(nullptr);
+    ASSERT_EQ(colors->LastProfileIndex(), 1);
+    Progress().SetCurrentLevelAttempts(0);
+    for (std::optional<std::int32_t> planned : {std::optional<std::int32_t>{}, std::optional<std::int32_t>{3}}) {
+        env.log.Clear();
+        colors->SetLevelProfile(planned);
+        colors->OnLevelCreated(nullptr);
+        EXPECT_EQ(colors->LastProfileIndex(), 1);
+        EXPECT_EQ(env.log.Count("No profile was planned for this level"), 1);
+    }
+    // A profile is taken once: a second event without a new plan keeps the colours.
+    colors->SetLevelProfile(0);
+    colors->OnLevelCreated(nullptr);
+    colors->OnLevelCreated(nullptr);
+    EXPECT_EQ(colors->LastProfileIndex(), 0);
+}
+
 TEST_F(ColorManagerTest, AProfileReachesTheMaterialsAndTheBurstEffect) {
     CreateScene();
     RecordingTarget target;
     colors->SetColorTarget(&target);
     colors->_splatHitParticleSystem = &env.engine->CreateObject("SplatHit");
-    Vantorel::SharedRandom::Instance().SetSeed(0);
+    colors->SetLevelProfile(2);
     colors->OnLevelCreated(nullptr);  // profile 2: blue
     EXPECT_EQ(target.lines, (std::vector<std::string>{"PaintBall _Color 4", "SplatMask _SplatColor 4", "SplatHit start 4"}));
 }

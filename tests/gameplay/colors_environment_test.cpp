@@ -1,7 +1,9 @@
 #include "level_test_fixture.h"
 
 #include "gameplay/colors/GameIncludeForEnvironment.h"
+#include "gameplay/level/GeneralRandomIndices.h"
 #include "gameplay/level/SharedRandom.h"
+#include "index_sources.h"
 
 namespace {
 
@@ -17,6 +19,13 @@ protected:
         m._bespokeEnvironments = std::move(bespoke);
         return m;
     }
+    // As a build does: the rule chooses (drawing from the level's sequence) and the manager
+    // takes the choice.
+    void Choose(GameEnvironmentManager& m, std::int32_t level) {
+        m.ChooseEnvironment(level, GameEnvironmentManager::Choose(m.Rule(), level, sequence, general));
+    }
+    RecordedSequence sequence;
+    GeneralRandomIndices general;
 };
 
 TEST_F(EnvironmentTest, StrategiesChooseAsConfigured) {
@@ -38,7 +47,7 @@ TEST_F(EnvironmentTest, StrategiesChooseAsConfigured) {
     for (const Case& c : cases) {
         GameEnvironmentManager& m = Manager(c.active, c.strategy, c.bespoke);
         for (const auto& [level, expected] : c.levels) {
-            m.ChooseEnvironment(level);
+            Choose(m, level);
             EXPECT_EQ(Env::ActiveEnvironment(), expected) << c.name << " level index " << level;
         }
     }
@@ -50,24 +59,34 @@ TEST_F(EnvironmentTest, SeededChoiceTakesOneDrawOfTheLevelsSequence) {
     auto& random = Vantorel::SharedRandom::Instance();
     for (std::int32_t seed : {0, 1, 2, 3, 4, 5, 6, 41}) {
         random.SetSeed(seed);
-        m.ChooseEnvironment(seed);
-        const double next = random.Sample();
+        sequence.counts.clear();
+        Choose(m, seed);
+        EXPECT_EQ(sequence.counts, std::vector<std::int32_t>{3}) << "exactly one draw over the candidates";
         random.SetSeed(seed);
         EXPECT_EQ(Env::ActiveEnvironment(), order[random.GetRandomInt(0, 3)]) << seed;
-        EXPECT_EQ(random.Sample(), next) << "exactly one draw";
     }
+    // No candidate still takes its draw, so the level's later draws do not move.
+    GameEnvironmentManager& none = Manager(0, Strategy::SeededRandom);
+    sequence.counts.clear();
+    Choose(none, 20);
+    EXPECT_EQ(sequence.counts, std::vector<std::int32_t>{0});
+    // Bespoke levels and the other strategies take none.
+    sequence.counts.clear();
+    for (Strategy s : {Strategy::Random, Strategy::Cycle, Strategy::ChunkCycles}) Choose(Manager(Env::Desert, s), 20);
+    Choose(Manager(Env::Desert, Strategy::SeededRandom, {Env::PalmTrees}), 0);
+    EXPECT_TRUE(sequence.counts.empty());
 }
 
 TEST_F(EnvironmentTest, RandomPicksACandidateAndNoCandidateKeepsTheChoice) {
     GameEnvironmentManager& m = Manager(Env::Desert | Env::SchoolDesk, Strategy::Random);
     for (int i = 0; i < 20; ++i) {
-        m.ChooseEnvironment(100 + i);
+        Choose(m, 100 + i);
         EXPECT_TRUE(Env::ActiveEnvironment() == Env::Desert || Env::ActiveEnvironment() == Env::SchoolDesk);
     }
     Env::SetActiveEnvironment(Env::Desert);
     for (Strategy s : {Strategy::Random, Strategy::SeededRandom, Strategy::Cycle, Strategy::ChunkCycles, static_cast<Strategy>(9)}) {
         GameEnvironmentManager& none = Manager(s == static_cast<Strategy>(9) ? Env::PalmTrees : 0, s);
-        none.ChooseEnvironment(7);
+        Choose(none, 7);
         EXPECT_EQ(Env::ActiveEnvironment(), Env::Desert) << static_cast<int>(s);
     }
 }

@@ -5,6 +5,7 @@
 #include "engine/core/Templates.h"
 #include "gameplay/level/TrackLayout.h"
 #include "gameplay/level/TrackPieceEdges.h"
+#include "index_sources.h"
 
 #include <gtest/gtest.h>
 
@@ -19,24 +20,6 @@ using engine::Vec2;
 using engine::Vec3;
 constexpr Vec2 kModule{6, 6};
 constexpr Vec2 kConnector{3, 6};
-
-// Plays a fixed script of indices; a scripted index out of range marks the run invalid.
-class ScriptedIndices final : public IndexSource {
-public:
-    explicit ScriptedIndices(std::vector<std::int32_t> script) : _script(std::move(script)) {}
-    std::int32_t Draw(std::int32_t count) override {
-        counts.push_back(count);
-        const std::size_t k = counts.size() - 1;
-        const std::int32_t value = k < _script.size() ? _script[k] : 0;
-        if (value >= count) valid = false;
-        return value < count ? value : 0;
-    }
-    std::vector<std::int32_t> counts;
-    bool valid = true;
-
-private:
-    std::vector<std::int32_t> _script;
-};
 
 class AuthoredSets : public ::testing::Test {
 protected:

@@ -2,7 +2,7 @@
 // documented order, and the hit reported for scoring only while the motor runs.
 #include "paint_fixture.h"
 
-#include "gameplay/level/LevelManager.h"
+#include "gameplay/paint/SplatHitSink.h"
 
 #include <cmath>
 
@@ -102,34 +102,38 @@ TEST_F(PaintSplatRulesTest, TheSameSeedSpraysTheSameBurst) {
 
 struct ScoreCase {
     const char* name;
-    bool withLevelManager;
+    bool withSink;
     bool isMotorOn;
     std::size_t reports;
 };
 
+class RecordingSink final : public SplatHitSink {
+public:
+    void IncreaseScore(engine::Vec3 position) override { positions.push_back(position); }
+    std::vector<engine::Vec3> positions;
+};
+
 class ScoreTable : public PaintSplatRulesTest, public ::testing::WithParamInterface<ScoreCase> {};
 
-TEST_P(ScoreTable, OnlyAMotorBurstWithALevelManagerScores) {
+TEST_P(ScoreTable, OnlyAMotorBurstWithASinkScores) {
     const ScoreCase& c = GetParam();
-    engine::Object& holder = env.engine->CreateObject("LevelManager");
-    holder.SetActive(false);  // never ticks: only its scoring entry is used
-    LevelManager& level = holder.AddComponent<LevelManager>();
+    RecordingSink sink;
     SplatManager& m = CreateManager();
-    if (c.withLevelManager) m.SetLevelManager(&level);
+    if (c.withSink) m.SetLevelManager(&sink);
     const engine::Vec3 origin{1, 0, 1};
     PaintBall& ball = AddBall(origin);
     m.SetPaintBalls(balls);
     m.SpawnSplats(ball.GetTransform(), c.isMotorOn);
-    EXPECT_EQ(level.PendingScores().size(), c.reports);
+    EXPECT_EQ(sink.positions.size(), c.reports);
     EXPECT_EQ(static_cast<std::size_t>(m.ScoreReportCount()), c.reports);
     if (c.reports == 1) {
-        EXPECT_EQ(level.PendingScores()[0], origin);
+        EXPECT_EQ(sink.positions[0], origin);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScoreTable,
                          ::testing::Values(ScoreCase{"MotorOn", true, true, 1}, ScoreCase{"MotorOff", true, false, 0},
-                                           ScoreCase{"NoLevelManager", false, true, 0},
+                                           ScoreCase{"NoSink", false, true, 0},
                                            ScoreCase{"Neither", false, false, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 

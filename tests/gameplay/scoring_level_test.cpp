@@ -145,6 +145,32 @@ TEST_F(ScoringLevelTest, AReplayScoresWithTheReplayedLevelsNumber) {
     EXPECT_EQ(scores, (std::vector<std::int32_t>{4}));
 }
 
+// The builder installs itself as every level's splat sink: a burst with the motor running is
+// a pop-up position for the next scoring step, one with the motor off is none.
+TEST_F(ScoringLevelTest, EachLevelsSplatManagerReportsScoringBurstsToTheBuilder) {
+    BuildRow(6, 1);
+    for (int build = 0; build < 2; ++build) {
+        const std::string what = build ? "after a replay" : "first build";
+        Start();
+        SplatManager* splats = manager->CurrentSplatManager();
+        ASSERT_NE(splats, nullptr) << what;
+        EXPECT_EQ(splats->GetLevelManager(), manager) << what;
+        PaintBall& driven = *manager->CurrentPaintBalls()[1];
+        PaintBall& coasted = *manager->CurrentPaintBalls()[2];
+        driven.Burst();
+        splats->SpawnSplats(driven.GetTransform(), true);
+        coasted.Burst();
+        splats->SpawnSplats(coasted.GetTransform(), false);
+        EXPECT_EQ(manager->PendingScores(), std::vector<engine::Vec3>{driven.GetTransform().Position()}) << what;
+        const std::size_t before = scores.size();
+        Step();
+        EXPECT_TRUE(manager->PendingScores().empty()) << what << ": taken by the scoring step";
+        EXPECT_EQ(scores.size(), before + 1) << what;
+        Events().OnReplay.Call(nullptr);
+        env.RunFrames(1);
+    }
+}
+
 TEST_F(ScoringLevelTest, TheWinIsRaisedOnceAndStoresTheRecord) {
     BuildRow(4, 1);
     Start();

@@ -7,6 +7,7 @@
 #include "foundation/events/GameEventService.h"
 #include "gameplay/car/DriveSystem.h"
 #include "gameplay/level/LevelManager.h"
+#include "gameplay/level/LevelPlan.h"
 #include "gameplay/level/PaintBall.h"
 
 #include <fmt/format.h>
@@ -23,6 +24,16 @@ const char* GradeName(ProgressDataStore::LevelOutcome outcome) {
         case ProgressDataStore::LevelOutcome::Okay: return "Okay";
     }
     return "";
+}
+
+// "authored:N", "generated:seed S", or "none" when nothing could close a loop.
+std::string TrackLabel(const LevelPlan& plan) {
+    switch (plan.track.kind) {
+        case TrackPlan::Kind::Authored: return fmt::format("authored:{}", plan.levelNumber);
+        case TrackPlan::Kind::Generated: return fmt::format("generated:seed {}", plan.seed);
+        case TrackPlan::Kind::None: break;
+    }
+    return "none";
 }
 
 ProgressDataStore* Progress() {
@@ -73,9 +84,7 @@ LevelResult AutoplaySession::Play(std::int32_t level, float timeLimitSeconds) {
     _levels.DestroyLevel();
     _engine.RunFrame(kFrameTime);  // the old level goes at this frame's end
     _levels.BuildLevel(level);
-    const auto tracks = _levels._fullTracks.size();
-    result.track = static_cast<std::size_t>(level - 1) < tracks ? fmt::format("authored:{}", level)
-                                                                 : fmt::format("generated:seed {}", level - 1);
+    result.track = TrackLabel(_levels.CurrentPlan());
     result.balls = static_cast<std::int32_t>(_levels.CurrentPaintBalls().size());
     DriveSystem* car = _levels.Car();
     if (!car) return result;

@@ -10,7 +10,7 @@ struct LevelResult {
     std::int32_t level = 0;
     bool won = false;
     bool wonByEvent = false;  // OnGameWon came; otherwise the win is every ball burst
-    std::string track;        // "authored:N" or "generated:seed S"
+    std::string track;        // "authored:N", "generated:seed S", or "none" (no loop closes)
     std::int32_t balls = 0;
     std::int32_t score = 0;
     std::string grade;

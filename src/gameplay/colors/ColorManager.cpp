@@ -10,9 +10,10 @@
 #include "gameplay/colors/ColorProfileEntry.h"
 #include "gameplay/colors/ColorTarget.h"
 #include "gameplay/colors/RendererColorTarget.h"
-#include "gameplay/level/SharedRandom.h"
 
-ColorManager::ColorManager() : _generalRandom(std::random_device{}()) {}
+#include <utility>
+
+ColorManager::ColorManager() = default;
 ColorManager::~ColorManager() = default;
 
 void ColorManager::Register(engine::ComponentRegistry& registry) {
@@ -40,20 +41,25 @@ void ColorManager::OnFirstTick() {
 
 void ColorManager::OnDestroy() { _levelCreated.Reset(); }
 
-void ColorManager::OnLevelCreated(CallbackData*) {
+bool ColorManager::KeepsCurrentColors() const {
     const ProgressDataStore* progress = PlayerImpl::CurrentPlayer()->Get<ProgressDataStore>();
-    if (progress && progress->CurrentLevelAttempts() >= 1 && sProgressBarColor.a > 0.1f) return;
+    return progress && progress->CurrentLevelAttempts() >= 1 && sProgressBarColor.a > 0.1f;
+}
+
+void ColorManager::OnLevelCreated(CallbackData*) {
+    if (KeepsCurrentColors()) return;
     if (_colorProfiles.empty()) {
         // Nothing to draw from: keep the colours (and take no draw, there being no range).
         engine::LogWarning("[ColorManager | OnLevelCreated] No colour profiles configured; keeping the current colours");
         return;
     }
-    const auto count = static_cast<std::int32_t>(_colorProfiles.size());
-    const std::int32_t index = _useSeededRandomProfiles
-                                   ? Vantorel::SharedRandom::Instance().GetRandomInt(0, count)
-                                   : std::uniform_int_distribution<std::int32_t>(0, count - 1)(_generalRandom);
-    _lastProfileIndex = index;
-    ApplyProfile(_colorProfiles[static_cast<std::size_t>(index)]);
+    const std::optional<std::int32_t> index = std::exchange(_levelProfile, std::nullopt);
+    if (!index || *index < 0 || static_cast<std::size_t>(*index) >= _colorProfiles.size()) {
+        engine::LogWarning("[ColorManager | OnLevelCreated] No profile was planned for this level; keeping the current colours");
+        return;
+    }
+    _lastProfileIndex = *index;
+    ApplyProfile(_colorProfiles[static_cast<std::size_t>(*index)]);
 }
 
 void ColorManager::ApplyProfile(const ColorProfile& profile) {

@@ -1,14 +1,16 @@
 #pragma once
 // Paints each level in one colour profile when the level has been built (OnLevelCreated).
-// A retry keeps the colours; the first build after start-up always draws a profile.
+// A retry keeps the colours; the first build after start-up always takes a profile. The
+// profile is drawn by the level plan and handed over by the builder before the event.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Subscription.h"
 #include "foundation/observer/Callback.h"
 #include "gameplay/colors/ColorProfile.h"
 
+#include <cstdint>
 #include <memory>
-#include <random>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +30,12 @@ public:
     static void Register(engine::ComponentRegistry& registry);
 
     void OnLevelCreated(CallbackData* data);
+    // Whether the next OnLevelCreated keeps the current colours (a retry once a profile is
+    // shown) rather than taking a profile.
+    bool KeepsCurrentColors() const;
+    // The profile the level plan drew for the level being built; taken by the next
+    // OnLevelCreated that changes the colours.
+    void SetLevelProfile(std::optional<std::int32_t> index) { _levelProfile = index; }
 
     // Progress-bar colour of the current profile; all zero until the first choice.
     static engine::Color kProgressBarColor() { return sProgressBarColor; }
@@ -58,6 +66,6 @@ private:
     engine::Subscription _levelCreated;
     ColorTarget* _colorTarget = nullptr;
     std::unique_ptr<ColorTarget> _rendererTarget;  // used while no target is set
-    std::mt19937 _generalRandom;
+    std::optional<std::int32_t> _levelProfile;
     int _lastProfileIndex = -1;
 };

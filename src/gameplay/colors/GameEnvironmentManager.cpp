@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
-#include "gameplay/level/SharedRandom.h"
+#include "gameplay/level/IndexSource.h"
 
 #include <array>
 
@@ -20,9 +20,13 @@ std::int32_t Mod(std::int32_t a, std::int32_t n) {
     const std::int32_t m = a % n;
     return m < 0 ? m + n : m;
 }
-}  // namespace
 
-GameEnvironmentManager::GameEnvironmentManager() : _generalRandom(std::random_device{}()) {}
+bool IsKnown(GameEnvironmentManager::SelectionStrategy strategy) {
+    using Strategy = GameEnvironmentManager::SelectionStrategy;
+    return strategy == Strategy::Random || strategy == Strategy::SeededRandom || strategy == Strategy::Cycle ||
+           strategy == Strategy::ChunkCycles;
+}
+}  // namespace
 
 void GameEnvironmentManager::Register(engine::ComponentRegistry& registry) {
     registry.Register<GameEnvironmentManager>("GameEnvironmentManager")
@@ -32,39 +36,45 @@ void GameEnvironmentManager::Register(engine::ComponentRegistry& registry) {
         .Field("_chunkCycleSize", &GameEnvironmentManager::_chunkCycleSize);
 }
 
-void GameEnvironmentManager::ChooseEnvironment(std::int32_t level) {
+GameEnvironmentManager::SelectionRule GameEnvironmentManager::Rule() const {
+    return {_activeEnvironments, _bespokeEnvironments, _selectionStrategy, _chunkCycleSize};
+}
+
+std::optional<GameEnvironmentManager::Environments> GameEnvironmentManager::Choose(const SelectionRule& rule, std::int32_t level,
+                                                                                  IndexSource& levelSequence, IndexSource& general) {
     std::array<Environments, 4> candidates{};
     std::int32_t n = 0;
     for (Environments e : kOrder)
-        if (_activeEnvironments & e) candidates[static_cast<std::size_t>(n++)] = e;
+        if (rule.activeEnvironments & e) candidates[static_cast<std::size_t>(n++)] = e;
 
-    if (level >= 0 && static_cast<std::size_t>(level) < _bespokeEnvironments.size()) {
-        kActiveEnvironment = _bespokeEnvironments[static_cast<std::size_t>(level)];
-        return;
-    }
-    // With no candidate nothing can be chosen: keep the environment (a seeded draw is still
-    // taken, so the rest of the level's sequence does not shift with the scene's flags).
+    if (level >= 0 && static_cast<std::size_t>(level) < rule.bespokeEnvironments.size())
+        return rule.bespokeEnvironments[static_cast<std::size_t>(level)];
     std::int32_t index = -1;
-    switch (_selectionStrategy) {
+    switch (rule.selectionStrategy) {
         case SelectionStrategy::Random:
-            if (n > 0) index = std::uniform_int_distribution<std::int32_t>(0, n - 1)(_generalRandom);
+            if (n > 0) index = general.Draw(n);
             break;
         case SelectionStrategy::SeededRandom:
-            index = Vantorel::SharedRandom::Instance().GetRandomInt(0, n);
+            index = levelSequence.Draw(n);
             break;
         case SelectionStrategy::Cycle:
             if (n > 0) index = Mod(level, n);
             break;
         case SelectionStrategy::ChunkCycles:
-            if (n > 0 && _chunkCycleSize > 0) index = Mod(FloorDiv(level, _chunkCycleSize), n);
+            if (n > 0 && rule.chunkCycleSize > 0) index = Mod(FloorDiv(level, rule.chunkCycleSize), n);
             break;
-        default:
-            return;
     }
-    if (n == 0 || index < 0) {
-        engine::LogWarning("[GameEnvironmentManager | ChooseEnvironment] No environment to choose for level index {}; keeping {}",
-                           level, static_cast<std::int32_t>(kActiveEnvironment));
+    if (index < 0 || index >= n) return std::nullopt;
+    return candidates[static_cast<std::size_t>(index)];
+}
+
+void GameEnvironmentManager::ChooseEnvironment(std::int32_t level, std::optional<Environments> choice) {
+    if (choice) {
+        kActiveEnvironment = *choice;
         return;
     }
-    kActiveEnvironment = candidates[static_cast<std::size_t>(index)];
+    // An unknown strategy chooses nothing, quietly; known ones only when there is no candidate.
+    if (IsKnown(_selectionStrategy))
+        engine::LogWarning("[GameEnvironmentManager | ChooseEnvironment] No environment to choose for level index {}; keeping {}",
+                           level, static_cast<std::int32_t>(kActiveEnvironment));
 }

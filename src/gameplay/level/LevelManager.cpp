@@ -8,11 +8,16 @@
 #include "foundation/services/ServiceManager.h"
 #include "gameplay/camera/CameraControl.h"
 #include "gameplay/car/DriveSystem.h"
-#include "gameplay/paint/SplatManager.h"
+#include "gameplay/colors/ColorManager.h"
 #include "gameplay/colors/GameEnvironmentManager.h"
 #include "gameplay/level/ExperimentTrackSet.h"
+#include "gameplay/level/LevelPlanner.h"
 #include "gameplay/level/PaintBall.h"
-#include "gameplay/level/SharedRandom.h"
+#include "gameplay/level/TrackBallReader.h"
+#include "gameplay/paint/SplatManager.h"
+
+LevelManager::LevelManager() = default;
+LevelManager::~LevelManager() = default;
 
 void LevelManager::Register(engine::ComponentRegistry& registry) {
     auto registration = registry.Register<LevelManager>("LevelManager");
@@ -105,12 +110,37 @@ void LevelManager::BuildLevel(std::int32_t levelNo) {
     // the new one: tear it down first.
     if (!_activeLevelElements.empty()) DestroyLevel();
     _levelNumber = _lastLevelPlayed = levelNo;
-    Vantorel::SharedRandom::Instance().SetSeed(levelNo - 1);
-    if (GameEnvironmentManager* environments = _environmentManager.Get()) environments->ChooseEnvironment(levelNo - 1);
+    _plan = PlanLevel(levelNo, PlanInputs());
+    if (GameEnvironmentManager* environments = _environmentManager.Get())
+        environments->ChooseEnvironment(levelNo - 1, _plan.environment);
+    if (ColorManager* colors = _colorManager.Get()) colors->SetLevelProfile(_plan.colorProfileIndex);
     BuildTrack();
     BuildLevelCore();
     SetupCarStartPosition();
     if (_eventService) _eventService->OnLevelCreated.Call(nullptr);
+}
+
+LevelPlanInputs LevelManager::PlanInputs() {
+    RefreshTrackSets();
+    if (!_trackBalls) _trackBalls = std::make_unique<TrackBallReader>(GetEngine());
+    if (!_colorManager) _colorManager = GetEngine().FindComponent<ColorManager>();
+    LevelPlanInputs in;
+    in.authoredTracks = TrackList();
+    in.trackModules = _trackModules;
+    in.trackConnectors = _trackConnectors;
+    in.moduleEdges = _moduleEdges;
+    in.connectorEdges = _connectorEdges;
+    in.trackModuleSize = _trackModuleSize;
+    in.trackConnectorSize = _trackConnectorSize;
+    in.border = _border;
+    in.trackBalls = _trackBalls.get();
+    in.levelRoot = FrameChain::Of(LevelRoot().GetTransform());
+    in.maxStartPositionDraws = _maxStartPositionDraws;
+    if (const GameEnvironmentManager* environments = _environmentManager.Get()) in.environments = environments->Rule();
+    if (const ColorManager* colors = _colorManager.Get())
+        in.colors = LevelPlanInputs::Colors{static_cast<std::int32_t>(colors->_colorProfiles.size()),
+                                            colors->_useSeededRandomProfiles, colors->KeepsCurrentColors()};
+    return in;
 }
 
 engine::Object& LevelManager::LevelRoot() {

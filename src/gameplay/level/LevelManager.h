@@ -1,9 +1,10 @@
 #pragma once
-// Builds the levels and scores them (the scoring side is LevelManagerScoring.cpp):
-// an authored track for the first levels, else a closed loop of four modules (and four
-// connectors when configured) drawn from the shared sequence seeded by the level number,
-// then the ground, the car, the splat manager and the paint camera rig, the car at its start.
-// It owns every object a level creates and destroys them on every rebuild.
+// Builds the levels and scores them (the scoring side is LevelManagerScoring.cpp). A build
+// first plans the level from its number (LevelPlanner: environment, track, car start and
+// colour profile, drawn from the shared sequence seeded by the level number), then
+// instantiates the plan: the track, the ground, the car, the splat manager and the paint
+// camera rig, the car at its start. It owns every object a level creates and destroys them
+// on every rebuild.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
@@ -11,15 +12,19 @@
 #include "engine/core/Templates.h"
 #include "foundation/observer/Callback.h"
 #include "gameplay/level/ConnectionIndex.h"
+#include "gameplay/level/LevelPlan.h"
 #include "gameplay/level/TrackLayout.h"
+#include "gameplay/paint/SplatHitSink.h"
 #include "gameplay/scoring/PerfectStreak.h"
 #include "gameplay/scoring/ScoreCue.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CameraControl;
+class ColorManager;
 class DriveSystem;
 class ExperimentTrackSet;
 class GameEnvironmentManager;
@@ -28,11 +33,13 @@ class PaintBall;
 class ProgressDataStore;
 class ScoreEffectManager;
 class SplatManager;
+class TrackBallReader;
+struct LevelPlanInputs;
 namespace Vantorel {
 class HapticFeedbackService;
 }
 
-class LevelManager final : public engine::Component {
+class LevelManager final : public engine::Component, public SplatHitSink {
 public:
     using CallbackData = Vantorel::Patterns::Observer::CallbackData;
     using ConnectionIndex = ::ConnectionIndex;
@@ -42,6 +49,8 @@ public:
         std::vector<engine::TemplateRef> FullTracks;
     };
 
+    LevelManager();
+    ~LevelManager() override;
     static void Register(engine::ComponentRegistry& registry);
 
     void BuildLevel(std::int32_t levelNo);
@@ -54,12 +63,14 @@ public:
     void StartObserving(CallbackData* data);
     void CreateEndGameVFX(CallbackData* data);
     // A burst while the motor runs: shown as a pop-up at the next scoring step.
-    void IncreaseScore(engine::Vec3 position);
+    void IncreaseScore(engine::Vec3 position) override;
     std::int32_t CurrentScore() const { return _currentScore; }
     const std::vector<engine::Vec3>& PendingScores() const { return _pendingScores; }
     const PerfectStreak& Streak() const { return _perfectStreak; }
 
     std::int32_t LevelNumber() const { return _levelNumber; }
+    // The plan of the level built last (empty before the first build).
+    const LevelPlan& CurrentPlan() const { return _plan; }
     std::int32_t LastLevelPlayed() const { return _lastLevelPlayed; }
     DriveSystem* Car() const;
     SplatManager* CurrentSplatManager() const;
@@ -109,15 +120,16 @@ protected:
 private:
     void Subscribe(GameEventService& e);
 
-    void BuildTrack();
+    LevelPlanInputs PlanInputs();
     const std::vector<engine::TemplateRef>& TrackList() const;
-    bool BuildGeneratedLoop();
     void RefreshTrackSets();
+    void BuildTrack();
+    void BuildGeneratedLoop();
     engine::Object* AddElement(const engine::TemplateRef& ref, const char* what);
-    void CollectPaintBalls(engine::Object& object);
+    engine::Object* AddTrackPiece(const engine::TemplateRef& ref, const char* what);
+    void CollectPaintBalls();
     void BuildLevelCore();
     void SetupCarStartPosition();
-    void PlaceCarByRandomPair(engine::Transform& car);
     void BurstStartBalls();
     engine::Object& LevelRoot();
 
@@ -145,7 +157,10 @@ private:
     std::vector<std::string> _connectorEdgePaths;
     std::vector<ModuleEdges> _moduleEdges;
     std::vector<ConnectorEdges> _connectorEdges;
-    std::vector<engine::Vec3> _ballPositions;  // scratch for the start placement
+    // The ball layouts of the track templates, read once per template for the plans.
+    std::unique_ptr<TrackBallReader> _trackBalls;
+    engine::Handle<ColorManager> _colorManager;
+    LevelPlan _plan;
 
     // Scoring: the level's score, the bursts waiting for their pop-ups, the observer's state.
     std::int32_t _currentScore = 0;

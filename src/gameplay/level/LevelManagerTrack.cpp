@@ -1,4 +1,5 @@
-// The track of a level: an authored track for the first levels, else a generated loop.
+// The track of a level as its plan has it: an authored track, or a generated loop and its
+// border; then the level's paint balls.
 #include "data/PlayerImpl.h"
 #include "data/abtest/ABTestDataStore.h"
 #include "data/abtest/ABTestDefines.h"
@@ -8,15 +9,11 @@
 #include "foundation/services/ServiceManager.h"
 #include "gameplay/level/LevelManager.h"
 #include "gameplay/level/PaintBall.h"
-#include "gameplay/level/SharedRandom.h"
+#include "gameplay/level/PaintBallCollection.h"
+#include "gameplay/level/TrackBallReader.h"
 #include "gameplay/level/TrackPieceEdges.h"
 
 namespace {
-
-class SharedRandomIndices final : public IndexSource {
-public:
-    std::int32_t Draw(std::int32_t count) override { return Vantorel::SharedRandom::Instance().GetRandomInt(0, count); }
-};
 
 bool SamePaths(const std::vector<std::string>& paths, const std::vector<engine::TemplateRef>& refs) {
     if (paths.size() != refs.size()) return false;
@@ -50,29 +47,36 @@ const std::vector<engine::TemplateRef>& LevelManager::TrackList() const {
 }
 
 void LevelManager::BuildTrack() {
-    const std::vector<engine::TemplateRef>& tracks = TrackList();
-    const std::int32_t index = _levelNumber - 1;
-    bool built = false;
-    if (index >= 0 && static_cast<std::size_t>(index) < tracks.size()) {
-        built = AddElement(tracks[static_cast<std::size_t>(index)], "authored track") != nullptr;
-        if (!built)
-            engine::LogWarning("[LevelManager | BuildTrack] Authored track of level {} could not be built; generating a loop",
-                               _levelNumber);
+    const TrackPlan& track = _plan.track;
+    if (track.authoredUnbuildable) {
+        const std::vector<engine::TemplateRef>& tracks = TrackList();
+        if (const auto index = static_cast<std::size_t>(_levelNumber - 1); index < tracks.size() && tracks[index].Empty())
+            engine::LogWarning("[LevelManager | BuildLevel] No authored track template set; the level goes without it");
+        engine::LogWarning("[LevelManager | BuildTrack] Authored track of level {} could not be built; generating a loop",
+                           _levelNumber);
     }
-    if (!built && BuildGeneratedLoop()) AddElement(_border, "border");
-
-    _currentPaintBalls.clear();
-    engine::Object& root = LevelRoot();
-    for (engine::Object* child : root.Children()) CollectPaintBalls(*child);
+    if (track.kind == TrackPlan::Kind::Authored)
+        AddTrackPiece(track.authoredTrack, "authored track");
+    else
+        BuildGeneratedLoop();
+    CollectPaintBalls();
 }
 
 // Active balls in hierarchy order; the previous level's objects (marked for destruction at
 // the end of this frame) are skipped.
-void LevelManager::CollectPaintBalls(engine::Object& object) {
-    if (object.IsMarkedForDestruction() || !object.ActiveSelf()) return;
-    for (const auto& component : object.Components())
-        if (auto* ball = dynamic_cast<PaintBall*>(component.get()); ball && ball->Enabled()) _currentPaintBalls.emplace_back(ball);
-    for (engine::Object* child : object.Children()) CollectPaintBalls(*child);
+void LevelManager::CollectPaintBalls() {
+    _currentPaintBalls.clear();
+    for (engine::Object* child : LevelRoot().Children())
+        VisitPaintBalls(*child, [&](PaintBall& ball) { _currentPaintBalls.emplace_back(&ball); });
+    if (_currentPaintBalls.size() != _plan.ballPositions.size())
+        engine::LogWarning("[LevelManager | BuildTrack] Level {}: {} paint balls built where {} were planned; the start follows the plan",
+                           _levelNumber, _currentPaintBalls.size(), _plan.ballPositions.size());
+}
+
+// A template the plan could not read was logged then; it is not tried again.
+engine::Object* LevelManager::AddTrackPiece(const engine::TemplateRef& ref, const char* what) {
+    if (!ref.Empty() && _trackBalls && _trackBalls->Failed(ref)) return nullptr;
+    return AddElement(ref, what);
 }
 
 void LevelManager::RefreshTrackSets() {
@@ -92,39 +96,29 @@ void LevelManager::RefreshTrackSets() {
     }
 }
 
-bool LevelManager::BuildGeneratedLoop() {
-    RefreshTrackSets();
-    SharedRandomIndices draw;
-    std::optional<LoopPlan> plan;
-    if (UsesConnectorLayout(_trackConnectors.size(), _trackConnectorSize)) {
-        plan = PlanConnectorLoop(_moduleEdges, _connectorEdges, _trackModuleSize, _trackConnectorSize, draw);
-        if (!plan) {
-            engine::LogWarning("[LevelManager | BuildTrack] Level {}: no connectors close a loop; using the plain layout",
-                               _levelNumber);
-            plan = PlanPlainLoop(_moduleEdges, _trackModuleSize, draw);
-        }
-    } else {
-        plan = PlanPlainLoop(_moduleEdges, _trackModuleSize, draw);
-    }
-    if (!plan) {
+void LevelManager::BuildGeneratedLoop() {
+    const TrackPlan& track = _plan.track;
+    if (track.connectorsCannotClose)
+        engine::LogWarning("[LevelManager | BuildTrack] Level {}: no connectors close a loop; using the plain layout", _levelNumber);
+    if (track.kind == TrackPlan::Kind::None) {
         engine::LogError("[LevelManager | BuildTrack] Level {}: the track modules cannot close a loop; the level has no track",
                          _levelNumber);
-        return false;
+        return;
     }
-    if (plan->fallback)
+    if (track.candidateFallback)
         engine::LogWarning("[LevelManager | BuildTrack] Level {}: a piece had no matching candidate; the first closing set is used",
                            _levelNumber);
 
-    engine::Object& root = LevelRoot();
-    for (const PlacedPiece& piece : plan->pieces) {
+    for (const PlacedPiece& piece : track.pieces) {
         const bool isModule = piece.kind == PlacedPiece::Kind::Module;
         const auto& ref = (isModule ? _trackModules : _trackConnectors)[static_cast<std::size_t>(piece.templateIndex)];
-        engine::Object* object = GetEngine().Templates().Instantiate(ref, &root);  // logs file and problem
+        if (_trackBalls && _trackBalls->Failed(ref)) continue;
+        engine::Object* object = GetEngine().Templates().Instantiate(ref, &LevelRoot());  // logs file and problem
         if (!object) continue;
         _activeLevelElements.emplace_back(object);
         engine::Transform& t = object->GetTransform();
         t.SetPosition({piece.x, t.Position().y, piece.z});
         t.SetEulerAngles({0, piece.turn, 0});
     }
-    return true;
+    AddTrackPiece(_border, "border");
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The process-wide seeded sequence: everything that must be the same for a level number
-// (environment, track, car start, colour profile) draws from it, in that order.
+// draws from it. The level plan (LevelPlanner) seeds it and takes the level's draws.
 // The generator is Knuth's subtractive generator with a fixed seeding, so a seed gives the
 // same samples on every platform.
 #include <array>

@@ -3,6 +3,7 @@
 // source in a fixed order so that a seed reproduces its track. Pure: no scene objects.
 #include "engine/core/Math.h"
 #include "gameplay/level/ConnectionIndex.h"
+#include "gameplay/level/IndexSource.h"
 
 #include <cstdint>
 #include <optional>
@@ -32,13 +33,6 @@ struct PlacedPiece {
 struct LoopPlan {
     std::vector<PlacedPiece> pieces;  // in the order they join the level's elements
     bool fallback = false;            // a candidate list was empty; a closing set was searched instead
-};
-
-// Uniform index in [0, count); the level uses the shared sequence.
-class IndexSource {
-public:
-    virtual ~IndexSource() = default;
-    virtual std::int32_t Draw(std::int32_t count) = 0;
 };
 
 // The connector layout needs connectors and a connector footprint larger than zero.

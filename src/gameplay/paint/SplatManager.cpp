@@ -6,7 +6,6 @@
 #include "engine/core/Templates.h"
 #include "engine/render/ParticleSystem.h"
 #include "gameplay/colors/ColorManager.h"
-#include "gameplay/level/LevelManager.h"
 #include "gameplay/paint/OverlaySplat.h"
 #include "gameplay/paint/Splat.h"
 #include "gameplay/paint/SplatPool.h"
@@ -39,7 +38,7 @@ void SplatManager::Register(engine::ComponentRegistry& registry) {
     OverlaySplat::Register(registry);
 }
 
-void SplatManager::SetLevelManager(LevelManager* levelManager) { _levelManager = levelManager; }
+void SplatManager::SetLevelManager(SplatHitSink* levelManager) { _levelManager = levelManager; }
 
 void SplatManager::SetPaintBalls(const std::vector<engine::Handle<PaintBall>>& paintBalls) {
     _paintBalls = paintBalls;

@@ -8,6 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Templates.h"
 #include "gameplay/level/PaintBall.h"
+#include "gameplay/paint/SplatHitSink.h"
 #include "gameplay/paint/SplatRandom.h"
 
 #include <cstdint>
@@ -20,7 +21,6 @@ class Object;
 class Transform;
 }  // namespace engine
 class ColorManager;
-class LevelManager;
 class OverlaySplat;
 class Splat;
 class SplatPool;
@@ -30,7 +30,8 @@ public:
     // Registers the manager and the components of its templates (SplatPool, Splat, OverlaySplat).
     static void Register(engine::ComponentRegistry& registry);
 
-    void SetLevelManager(LevelManager* levelManager);
+    // The level builder's scoring, which hears of every burst with the motor running.
+    void SetLevelManager(SplatHitSink* levelManager);
     // Stores the balls and starts one empty overlay list per ball.
     void SetPaintBalls(const std::vector<engine::Handle<PaintBall>>& paintBalls);
     void SpawnSplats(engine::Transform& origin, bool isMotorOn);
@@ -46,7 +47,7 @@ public:
     // Replays the same bursts (the generator is seeded from the device otherwise).
     void SetRandomSeed(std::uint32_t seed) { _random.Seed(seed); }
 
-    LevelManager* GetLevelManager() const { return _levelManager; }
+    SplatHitSink* GetLevelManager() const { return _levelManager; }
     const std::vector<engine::Handle<PaintBall>>& PaintBalls() const { return _paintBalls; }
     const std::vector<engine::Handle<SplatPool>>& ActiveSplatPools() const { return _activeSplatPools; }
     const std::vector<engine::Handle<SplatPool>>& ActiveOverlaySplatPools() const { return _activeOverlaySplatPools; }
@@ -86,7 +87,7 @@ private:
     void UpdateOverlays(engine::Vec3 origin, const PaintBall* hit);
     void RingWithOverlays(const PaintBall& ball, std::vector<engine::Handle<OverlaySplat>>& list);
 
-    LevelManager* _levelManager = nullptr;  // the builder outlives every level it builds
+    SplatHitSink* _levelManager = nullptr;  // the builder outlives every level it builds
     std::vector<engine::Handle<PaintBall>> _paintBalls;
     std::vector<std::vector<engine::Handle<OverlaySplat>>> _activeOverlaySplats;
     std::vector<engine::Handle<SplatPool>> _activeSplatPools;
