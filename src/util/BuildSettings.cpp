@@ -12,6 +12,7 @@ namespace util {
 namespace {
 
 struct Settings {
+    std::string assetRoot;  // empty: the engine's, or the build's
     bool loaded = false;
     nlohmann::json values = nlohmann::json::object();
     std::set<std::string, std::less<>> reportedMissing;
@@ -26,7 +27,9 @@ void Load(Settings& settings) {
     settings.loaded = true;
     settings.values = nlohmann::json::object();
     const engine::Engine* engine = engine::Engine::Current();
-    const std::string root = engine && !engine->AssetRoot().empty() ? engine->AssetRoot() : TUMBLEROO_ASSET_DIR;
+    const std::string root = !settings.assetRoot.empty()                ? settings.assetRoot
+                             : engine && !engine->AssetRoot().empty() ? engine->AssetRoot()
+                                                                       : TUMBLEROO_ASSET_DIR;
     const auto path = std::filesystem::path(root) / "config" / "build.json";
     const auto text = engine::ReadTextFile(path);
     if (!text) {
@@ -53,6 +56,39 @@ std::string BuildSetting(std::string_view key) {
     return {};
 }
 
-void ReloadBuildSettings() { State() = Settings{}; }
+void ReloadBuildSettings() { State() = Settings{.assetRoot = State().assetRoot}; }
+
+void UseBuildSettingsFrom(std::string assetRoot) { State() = Settings{.assetRoot = std::move(assetRoot)}; }
+
+bool OverrideBuildSetting(std::string_view key, std::string_view value, std::string& problem) {
+    Settings& settings = State();
+    if (!settings.loaded) Load(settings);
+    const auto it = settings.values.find(key);
+    if (it == settings.values.end() || key.starts_with('_')) {
+        problem = fmt::format("'{}' is not a build setting", key);
+        return false;
+    }
+    nlohmann::json replacement;
+    if (it->is_string()) {
+        replacement = std::string(value);
+    } else {
+        // Numbers and flags are read as JSON, so "30" and "true" keep their kind.
+        replacement = nlohmann::json::parse(value, nullptr, false);
+        const bool sameKind = (it->is_boolean() && replacement.is_boolean()) ||
+                              (it->is_number_integer() && replacement.is_number_integer()) ||
+                              (it->is_number_float() && replacement.is_number());
+        if (!sameKind) {
+            problem = fmt::format("'{}' takes {}, not '{}'", key, it->is_boolean() ? "true or false"
+                                                                   : it->is_number_integer() ? "a whole number"
+                                                                                             : "a number",
+                                  value);
+            return false;
+        }
+        // "2" for a number stays a number with a fraction, so the next override reads it so too.
+        if (it->is_number_float()) replacement = replacement.get<double>();
+    }
+    *it = std::move(replacement);
+    return true;
+}
 
 }  // namespace util

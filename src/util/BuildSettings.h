@@ -8,7 +8,15 @@ namespace util {
 
 // The value under `key`, or the empty string (with one log line per missing key).
 std::string BuildSetting(std::string_view key);
-// Re-reads the file on the next lookup (tests, or after the asset root changed).
+// Re-reads the file on the next lookup (tests, or after the asset root changed); the
+// overrides are dropped too.
 void ReloadBuildSettings();
+// Reads the settings from this asset folder from now on (the engine's, or the build's
+// assets, otherwise), dropping what was read or overridden before.
+void UseBuildSettingsFrom(std::string assetRoot);
+// Replaces one setting for this run ("--setting key=value"). Refused, with the reason in
+// `problem`, for a key the file does not have or a value that is not of the key's kind
+// (text, whole number, number, true/false).
+bool OverrideBuildSetting(std::string_view key, std::string_view value, std::string& problem);
 
 }  // namespace util

@@ -4,6 +4,7 @@
 #include "app/lib/FramePipeline.h"
 #include "app/lib/ScreenSetup.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/WavRecorder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -54,7 +55,13 @@ AppContext::AppContext(const AppConfig& config) {
     _offScreen = _headless && config.offScreen;
     if (_offScreen) OpenDisplay(config, true);
 
-    _audio = std::make_unique<engine::AudioDevice>(engine::AudioDeviceConfig{.headless = _headless});
+    // A recording needs the mix in hand, which only the loopback device gives.
+    const bool record = !config.audioOut.empty();
+    _audio = std::make_unique<engine::AudioDevice>(engine::AudioDeviceConfig{.headless = _headless || record});
+    if (record && _audio->IsLoopback()) {
+        _recorder = std::make_unique<engine::WavRecorder>(config.audioOut, _audio->SampleRate());
+        if (_recorder->IsRecording()) _audio->SetTap(_recorder.get());
+    }
     engine::EngineConfig engineConfig;
     engineConfig.assetRoot = config.assetRoot.empty() ? std::string(TUMBLEROO_ASSET_DIR) : config.assetRoot;
     _engine = std::make_unique<engine::Engine>(engineConfig);
@@ -86,6 +93,7 @@ AppContext::AppContext(const AppConfig& config) {
 AppContext::~AppContext() {
     _engine->SetImmediateGui(_gui.get());
     _pipeline.reset();  // before the engine it drew
+    if (_recorder) _audio->SetTap(nullptr);
 }
 
 }  // namespace app

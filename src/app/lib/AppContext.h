@@ -20,6 +20,7 @@ class Input;
 class PhysicsWorld;
 class ScreenInfo;
 class ScriptedImmediateGui;
+class WavRecorder;
 class Window;
 }  // namespace engine
 
@@ -37,6 +38,7 @@ struct AppConfig {
     std::string safeArea;    // "notch" or pixel insets "left,right,top,bottom"
     bool vsync = true;
     bool gles = false;       // a GLES 3.0 context instead of OpenGL 3.3 core
+    std::string audioOut;    // record the mix to this WAV file; the run then mixes silently
 };
 
 class AppContext {
@@ -70,6 +72,7 @@ private:
     std::unique_ptr<engine::GraphicsContext> _context;
     // Kept for the whole run: the audio service and its clips find it as the current device.
     std::unique_ptr<engine::AudioDevice> _audio;
+    std::unique_ptr<engine::WavRecorder> _recorder;  // hears the device, so it goes first
     std::unique_ptr<engine::Engine> _engine;
     std::unique_ptr<engine::PhysicsWorld> _physics;
     std::unique_ptr<engine::Input> _input;

@@ -5,6 +5,7 @@
 #include "app/lib/FrameLoops.h"
 #include "app/lib/LogSinks.h"
 #include "app/lib/RunAutoplay.h"
+#include "app/lib/RunScript.h"
 #include "consent/GdprManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -14,12 +15,11 @@
 #include "engine/system/PreferenceStore.h"
 #include "engine/system/SqlitePreferenceStore.h"
 #include "engine/ui/ScreenInfo.h"
+#include "util/BuildSettings.h"
 
 #include <atomic>
-#include <charconv>
 #include <chrono>
 #include <csignal>
-#include <map>
 
 namespace app {
 namespace {
@@ -27,26 +27,6 @@ namespace {
 std::atomic<bool> g_stopRequested{false};
 
 extern "C" void OnStopSignal(int) { g_stopRequested = true; }
-
-// "Win@120,Reset@300" -> frame -> labels.
-std::multimap<long, std::string> ParsePresses(const std::string& script) {
-    std::multimap<long, std::string> presses;
-    std::size_t start = 0;
-    while (start < script.size()) {
-        const std::size_t end = std::min(script.find(',', start), script.size());
-        const std::string item = script.substr(start, end - start);
-        const std::size_t at = item.find('@');
-        long frame = 0;
-        if (at == std::string::npos ||
-            std::from_chars(item.data() + at + 1, item.data() + item.size(), frame).ec != std::errc{}) {
-            engine::LogWarning("[App | Press] Ignoring '{}': expected Label@frame", item);
-        } else {
-            presses.emplace(frame, item.substr(0, at));
-        }
-        start = end + 1;
-    }
-    return presses;
-}
 
 // The store's write-ahead log is folded in while the app is in the background, never
 // in the middle of a level.
@@ -73,6 +53,7 @@ int RunGame(const Options& options, engine::SqlitePreferenceStore& preferences,
     config.safeArea = options.safeArea;
     config.vsync = options.vsync;
     config.gles = options.gles;
+    config.audioOut = options.audioOut;
     AppContext app(config);
     engine::Engine& engine = app.Engine();
 
@@ -106,14 +87,16 @@ int RunGame(const Options& options, engine::SqlitePreferenceStore& preferences,
         limits.seconds = options.seconds;
         limits.screenshot = options.screenshot;
         limits.screenshotAt = options.screenshotAt;
-        const auto presses = ParsePresses(options.pressButtons);
+        // The panel's buttons are pressed through the scripted pass, which only headless runs draw with.
+        RunScript script(RunScript::ParsePresses(options.pressButtons), options.console,
+                         app.Headless() ? &app.Gui() : nullptr);
         AutoPlayer autoPlayer(engine, app.Input());
         AutoPlayer* player = options.autoplay ? &autoPlayer : nullptr;
         if (app.Headless()) {
-            exitCode = RunHeadlessFrames({engine, app.Gui(), app.Pipeline(), presses, player}, limits, g_stopRequested);
+            exitCode = RunHeadlessFrames({engine, app.Pipeline(), script, player}, limits, g_stopRequested);
         } else {
             exitCode = RunWindowedFrames({engine, *app.Window(), app.Input(), app.Screen(), *app.Pipeline(),
-                                          options.safeArea, launched, player},
+                                          options.safeArea, launched, script, player},
                                          limits, g_stopRequested);
         }
         GoToBackground(engine, app.Pipeline(), kHeadlessFrameTime);
@@ -122,6 +105,21 @@ int RunGame(const Options& options, engine::SqlitePreferenceStore& preferences,
     }
     engine.RemoveFocusListener(&checkpoint);
     return exitCode;
+}
+
+// "--setting key=value" for this run; the first bad one is refused with its reason.
+bool ApplySettingOverrides(const Options& options) {
+    if (!options.assetDir.empty()) util::UseBuildSettingsFrom(options.assetDir);
+    for (const std::string& setting : options.settings) {
+        const std::size_t equals = setting.find('=');
+        std::string problem = "expected key=value";
+        if (equals == std::string::npos ||
+            !util::OverrideBuildSetting(setting.substr(0, equals), setting.substr(equals + 1), problem)) {
+            engine::LogError("[App | Start] Refused --setting {}: {}", setting.substr(0, equals), problem);
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -144,8 +142,10 @@ int RunApplication(const Options& options) {
     engine::SqlitePreferenceStore preferences(engine::DataFolder() / "preferences.db");
     engine::InstallPreferenceStore(&preferences);
 
-    int exitCode = 0;
-    if (options.autoplay && options.autoplayLevels) {
+    int exitCode = ApplySettingOverrides(options) ? 0 : 2;
+    if (exitCode != 0) {
+        // Nothing ran; the store has nothing to write.
+    } else if (options.autoplay && options.autoplayLevels) {
         // The batch runner plays over this data folder's player.
         AutoplayOptions autoplay;
         autoplay.jsonPath = options.autoplayJson;

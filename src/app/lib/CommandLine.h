@@ -1,6 +1,8 @@
 #pragma once
+// The game's command line.
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -27,6 +29,11 @@ struct Options {
     bool autoplayLevels = false;      // with --levels or --json: the batch runner plays and reports a range instead
     std::string levels = "1-12";      // the batch range, "A-B"
     std::string autoplayJson;         // the batch's JSON report
+
+    std::string console;                // development builds: "cmd args; cmd args" once the full start-up has run
+    std::vector<std::string> settings;  // "key=value" build-setting overrides for this run
+    std::string audioOut;               // record the game's mix to this WAV file
+    bool verbose = false;               // batch runs: log lines on stderr too
 };
 
 // Parses argv; on --help or an error prints the message and returns the exit code in `exitCode`.

@@ -1,7 +1,8 @@
 #include "app/lib/FrameLoops.h"
 
-#include "app/lib/FramePipeline.h"
 #include "app/lib/AutoPlayer.h"
+#include "app/lib/FramePipeline.h"
+#include "app/lib/RunScript.h"
 #include "app/lib/WindowEvents.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -56,7 +57,7 @@ int RunHeadlessFrames(const HeadlessRun& run, const FrameLimits& limits, const s
     double drawnMs = 0, worstMs = 0;
     long drawn = 0;
     for (long frame = 0; (frameLimit < 0 || frame < frameLimit) && !stopRequested; ++frame) {
-        for (auto [it, end] = run.presses.equal_range(frame); it != end; ++it) run.gui.Press(it->second);
+        run.script.BeforeFrame(frame);
         if (run.player) run.player->BeforeFrame();
         const Clock::time_point start = Clock::now();
         run.engine.RunFrame(kHeadlessFrameTime);
@@ -91,6 +92,7 @@ int RunWindowedFrames(const WindowedRun& run, const FrameLimits& limits, const s
         const Clock::time_point start = Clock::now();
         const float dt = std::clamp(std::chrono::duration<float>(start - last).count(), 0.0f, kMaxFrameTime);
         last = start;
+        run.script.BeforeFrame(static_cast<long>(run.engine.GetTime().FrameCount()));
         if (run.player) run.player->BeforeFrame();
         run.engine.RunFrame(dt);
         run.pipeline.EndFrame();

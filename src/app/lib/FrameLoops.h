@@ -4,7 +4,6 @@
 // to the engine's target frame rate.
 #include <atomic>
 #include <chrono>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -12,7 +11,6 @@ namespace engine {
 class Engine;
 class Input;
 class ScreenInfo;
-class ScriptedImmediateGui;
 class Window;
 }  // namespace engine
 
@@ -20,6 +18,7 @@ namespace app {
 
 class FramePipeline;
 class AutoPlayer;
+class RunScript;
 
 inline constexpr float kHeadlessFrameTime = 1.0f / 60.0f;
 
@@ -32,9 +31,8 @@ struct FrameLimits {
 
 struct HeadlessRun {
     engine::Engine& engine;
-    engine::ScriptedImmediateGui& gui;
     FramePipeline* pipeline = nullptr;  // set when frames are drawn off-screen
-    const std::multimap<long, std::string>& presses;  // frame -> developer-panel button
+    RunScript& script;             // --press and --console
     AutoPlayer* player = nullptr;  // plays the game before each frame (--autoplay)
 };
 
@@ -46,6 +44,7 @@ struct WindowedRun {
     FramePipeline& pipeline;
     const std::string& safeArea;
     std::chrono::steady_clock::time_point launched;
+    RunScript& script;             // --console
     AutoPlayer* player = nullptr;  // plays the game before each frame (--autoplay)
 };
 

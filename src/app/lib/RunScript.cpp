@@ -20,6 +20,7 @@ namespace {
 // A start-up with the terms accepted completes in the first frames; only a wait beyond that
 // is worth a word.
 constexpr long kStartUpFrames = 5;
+constexpr long kSceneSettleFrames = 2;
 }  // namespace
 
 void RunScript::BeforeFrame(long frame) {
@@ -37,7 +38,10 @@ void RunScript::BeforeFrame(long frame) {
         _gui->Press(_presses.begin()->second);
         _presses.erase(_presses.begin());
     }
-    RunCommands();
+    // The game scene loads at the end of the start-up's frame and its components register
+    // their commands at their first tick: give it those frames.
+    if (_startedAt < 0) _startedAt = frame;
+    if (frame - _startedAt >= kSceneSettleFrames) RunCommands();
 }
 
 void RunScript::RunCommands() {
@@ -77,7 +81,8 @@ std::vector<std::string> RunScript::SplitCommands(const std::string& script) {
     while (start <= script.size()) {
         const std::size_t end = std::min(script.find(';', start), script.size());
         const std::string command = script.substr(start, end - start);
-        if (command.find_first_not_of(" \t") != std::string::npos) commands.push_back(command);
+        const std::size_t first = command.find_first_not_of(" \t");
+        if (first != std::string::npos) commands.push_back(command.substr(first, command.find_last_not_of(" \t") + 1 - first));
         start = end + 1;
     }
     return commands;

@@ -33,6 +33,7 @@ private:
     std::vector<std::string> _commands;
     engine::ScriptedImmediateGui* _gui;
     bool _toldToWait = false;
+    long _startedAt = -1;  // the first frame after the full start-up
 };
 
 }  // namespace app

@@ -37,7 +37,7 @@ public:
     static void PlayWinScreenSfxIn();
     static void PlayWinScreenSfxOut();
     static void PlayCarStart();
-    // "Firework" followed by the number in at least two digits ("Firework03").
+    // "Firework0" followed by the number ("Firework03").
     static void PlayFirework(std::int32_t number);
     static void PlaySoundEffect(std::string_view name, float delay, bool loop);
 

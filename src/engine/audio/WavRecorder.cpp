@@ -87,7 +87,7 @@ void WavRecorder::Close() {
     if (!ok || !closed)
         LogError("[Audio | WavRecorder] could not finish '{}'; the recording may be unreadable", _path.string());
     else
-        LogInfo("[Audio | WavRecorder] {} seconds of sound in '{}'", static_cast<double>(FramesWritten()) / _sampleRate,
+        LogInfo("[Audio | WavRecorder] {:.2f} seconds of sound in '{}'", static_cast<double>(FramesWritten()) / _sampleRate,
                 _path.string());
 }
 
