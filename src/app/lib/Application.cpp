@@ -1,5 +1,6 @@
 #include "app/lib/Application.h"
 
+#include "ads/mediation/MopubAdServiceWiring.h"
 #include "app/lib/ComponentCatalog.h"
 #include "app/lib/FrameLoops.h"
 #include "app/lib/FramePipeline.h"
@@ -165,6 +166,7 @@ int RunApplication(const Options& options) {
         if (display && !headless) ApplyWindowScreen(*display.window, options.safeArea, screen, input);
         else ApplyHeadlessScreen(options.width, options.height, options.safeArea, screen, input);
         RegisterGameComponents(engine.Components());
+        SetAdServiceWiring(MopubAdServiceWiring());
         engine::Object& eventSystem = engine.CreateObject("EventSystem");
         eventSystem.AddComponent<engine::EventSystem>();
         engine.DontDestroyOnLoad(eventSystem);
