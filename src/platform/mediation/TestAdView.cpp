@@ -129,23 +129,26 @@ void TestAdView::Build() {
     creative.AddComponent<engine::Button>().OnClick().AddListener([] {
         if (TestAdNetwork* network = TestAdNetwork::Current()) network->ClickCreative();
     });
-    engine::Object& testLabel = Child(creative, "TestAdLabel");
+    // What the creative shows stays inside the safe area; its colour covers the whole screen.
+    engine::Object& content = Child(creative, "Content");
+    _content = &Rect(content, {0, 0}, {1, 1});
+    engine::Object& testLabel = Child(content, "TestAdLabel");
     auto& testLabelRect = Rect(testLabel, {0.5f, 1}, {0.5f, 1}, {0.5f, 1});
     testLabelRect.SetSizeDelta({160 * s, 40 * s});
     testLabelRect.SetAnchoredPosition({0, -24 * s});
     Label(testLabel, "Test Ad", 22 * s, kLabelColour);
-    engine::Object& title = Child(creative, "Title");
+    engine::Object& title = Child(content, "Title");
     auto& titleRect = Rect(title, {0, 0.5f}, {1, 0.5f});
     titleRect.SetSizeDelta({0, 60 * s});
     titleRect.SetAnchoredPosition({0, 40 * s});
     _title = &Label(title, "", 26 * s, kTextColour);
-    engine::Object& countdown = Child(creative, "Countdown");
+    engine::Object& countdown = Child(content, "Countdown");
     auto& countdownRect = Rect(countdown, {0, 0.5f}, {1, 0.5f});
     countdownRect.SetSizeDelta({0, 40 * s});
     countdownRect.SetAnchoredPosition({0, -20 * s});
     _countdown = &Label(countdown, "", 18 * s, kTextColour);
 
-    engine::Object& progress = Child(creative, "Progress");
+    engine::Object& progress = Child(content, "Progress");
     auto& progressRect = Rect(progress, {0.1f, 0.5f}, {0.9f, 0.5f});
     progressRect.SetSizeDelta({0, 12 * s});
     progressRect.SetAnchoredPosition({0, -70 * s});
@@ -159,7 +162,7 @@ void TestAdView::Build() {
     _progress = &progress;
     _progressFill = &barImage;
 
-    engine::Object& close = Child(creative, "CloseButton");
+    engine::Object& close = Child(content, "CloseButton");
     auto& closeRect = Rect(close, {1, 1}, {1, 1}, {1, 1});
     closeRect.SetSizeDelta({44 * s, 44 * s});
     closeRect.SetAnchoredPosition({-12 * s, -12 * s});
@@ -225,6 +228,13 @@ void TestAdView::Sync() {
     const bool rewarded = screen.creative == TestCreative::RewardedVideo;
     if (_shownCreative != static_cast<int>(screen.creative)) {
         _shownCreative = static_cast<int>(screen.creative);
+        if (engine::RectTransform* content = _content.Get()) {
+            const engine::ScreenInfo& info = engine::ScreenInfo::Current();
+            const engine::UiRect safe = info.SafeArea();
+            const engine::Vec2 pixels = info.PixelSize();
+            content->SetAnchors({safe.x / pixels.x, safe.y / pixels.y},
+                                {(safe.x + safe.width) / pixels.x, (safe.y + safe.height) / pixels.y});
+        }
         _shownCount = -1;
         if (engine::Text* title = _title.Get()) title->SetText(rewarded ? "Test rewarded video" : "Test interstitial");
         if (engine::Object* progress = _progress.Get()) progress->SetActive(rewarded);

@@ -49,6 +49,7 @@ private:
     engine::Handle<engine::Object> _banner;
     engine::Handle<engine::RectTransform> _bannerAd;
     engine::Handle<engine::Object> _creative;
+    engine::Handle<engine::RectTransform> _content;
     engine::Handle<engine::Text> _title;
     engine::Handle<engine::Text> _countdown;
     engine::Handle<engine::Object> _progress;
