@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <stb_image.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include <regex>
 #include <sstream>
@@ -126,6 +130,23 @@ TEST(AdFlowTest, ScreenshotsShowTheBannerOverTheMenuAndTheFullScreenCreatives) {
         EXPECT_TRUE(Near(rgb, shot.rgb)) << shot.name << ": " << (rgb.size() == 3 ? std::to_string(rgb[0]) + "," +
                                                                    std::to_string(rgb[1]) + "," + std::to_string(rgb[2])
                                                                                  : "unreadable");
+    }
+}
+
+// The ads put their banner at the top centre; every screen's safe area must give way there.
+TEST(AdFlowTest, EveryShippedScreenKeepsItsContentClearOfTheTopBanner) {
+    for (const char* id : {"MenuScreen", "GameScreen", "WinScreen", "LoseScreen"}) {
+        std::ifstream file(std::filesystem::path(TUMBLEROO_ASSET_DIR) / "Screens" / (std::string(id) + ".json"));
+        const nlohmann::json screen = nlohmann::json::parse(file, nullptr, false);
+        ASSERT_TRUE(screen.is_object()) << id;
+        int helpers = 0;
+        for (const auto& component : screen.value("components", nlohmann::json::array()))
+            if (component.value("type", "") == "CanvasHelper") {
+                ++helpers;
+                EXPECT_TRUE(component["fields"].value("_reactToBanner", false)) << id;
+                EXPECT_TRUE(component["fields"].value("_bannerPositionedAtTop", false)) << id;
+            }
+        EXPECT_EQ(helpers, 1) << id;
     }
 }
 
