@@ -22,13 +22,14 @@ namespace {
 // What the log says happened, in order: levels won, interstitials and banner shows.
 struct AdStory {
     std::vector<int> levelsWon;
+    std::vector<int> attempts;  // of each level won
     std::vector<int> interstitialAfterLevel;  // the level whose win screen or next menu showed it
     int interstitialEnds = 0;                  // its two completions: shown, then dismissed
     int bannerShownAfterLevel = -1;
 };
 
 AdStory ReadStory(const std::string& output) {
-    static const std::regex level(R"re(level_account \{[^\n]*"level_id":(\d+),[^\n]*"outcome":"won")re");
+    static const std::regex level(R"re(level_account \{[^\n]*"level_id":(\d+),[^\n]*"outcome":"won"[^\n]*"attempts":(\d+))re");
     AdStory story;
     std::istringstream lines(output);
     int lastLevel = 0;
@@ -37,6 +38,7 @@ AdStory ReadStory(const std::string& output) {
         if (std::regex_search(line, match, level)) {
             lastLevel = std::stoi(match[1]);
             story.levelsWon.push_back(lastLevel);
+            story.attempts.push_back(std::stoi(match[2]));
         } else if (line.find("Mopub: Trying to show interstitial") != std::string::npos) {
             story.interstitialAfterLevel.push_back(lastLevel);
         } else if (line.find("Mopub: finishing showing interstitial: ") != std::string::npos) {
@@ -67,6 +69,8 @@ TEST(AdFlowTest, InterstitialsComeAtThePacedMomentsAndThePlayGoesOnAfterEach) {
     ASSERT_GE(story.levelsWon.size(), 8u) << first.output;
     story.levelsWon.resize(8);
     EXPECT_EQ(story.levelsWon, Range(1, 8));
+    story.attempts.resize(8);
+    EXPECT_EQ(story.attempts, std::vector<int>(8, 1)) << "closing the ad starts nothing by itself";
     EXPECT_EQ(story.interstitialAfterLevel, std::vector<int>{5});
     EXPECT_EQ(story.interstitialEnds, 2) << "it appeared and the autoplayer closed it";
     EXPECT_EQ(story.bannerShownAfterLevel, 2);
