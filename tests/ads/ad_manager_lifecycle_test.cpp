@@ -2,6 +2,8 @@
 // service, the banner rules and the interstitial preloading.
 #include "ad_manager_fixture.h"
 
+#include "engine/console/DebugConsole.h"
+
 namespace {
 
 using Vantorel::Patterns::Observer::CallbackData;
@@ -246,6 +248,31 @@ TEST_F(AdManagerFixture, ListenersAreAddedOnceTheEventHubAppears) {
     RunFrames(1);
     events.OnTotalPlaysIncreased.Call(CallbackData::Empty);
     EXPECT_EQ(provider->CallCount("PreloadBannerAd"), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AdManagerFixture, TheBackfillAndTestAdSwitchesAreConsoleCommandsWhileThePacingLives) {
+    engine::SetDevelopmentBuild(true);
+    auto& console = engine->CreateObject("DebugConsole").AddComponent<engine::DebugConsole>();
+    ClockedAdManager& manager = Launch();
+    struct Case {
+        const char* command;
+        bool backfill, testAds;
+    };
+    for (const Case c : {Case{"mopub_backfill_enable", true, false}, Case{"mopub_mediation_test_enable", true, true},
+                         Case{"mopub_backfill_disable", false, true}, Case{"mopub_mediation_test_disable", false, false}}) {
+        EXPECT_TRUE(console.Execute(c.command)) << c.command;
+        EXPECT_EQ(PlayerImpl::CurrentPlayer()->MopubBackfill(), c.backfill) << c.command;
+        EXPECT_EQ(PlayerImpl::CurrentPlayer()->MopubTestAds(), c.testAds) << c.command;
+    }
+    const auto commands = console.Commands().Completions("mopub_");
+    EXPECT_EQ(commands.size(), 4u);
+    engine->Destroy(manager.GetObject());
+    RunFrames(1);
+    EXPECT_TRUE(console.Commands().Completions("mopub_").empty()) << "the console outlives the pacing";
 }
 
 }  // namespace

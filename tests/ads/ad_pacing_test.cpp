@@ -1,6 +1,12 @@
 // When an interstitial is due: total attempts, levels since the last ad and its time-out.
 #include "ad_manager_fixture.h"
 
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -65,6 +71,69 @@ TEST_F(AdManagerFixture, TheScenesValuesReplaceTheDefaults) {
     manager.DidSeeAd();
     manager.DidPlayLevel();
     EXPECT_TRUE(manager.ShouldShowAd());
+}
+
+}  // namespace
+
+namespace {
+
+// The four pacing values the game scene ships with.
+struct ScenePacing {
+    std::int32_t minLevelsPlayed = -1, minLevelsPlayedForBanner = -1, numLevelsPerInterstitial = -1, interstitialTimeout = -1;
+};
+
+ScenePacing ShippedPacing() {
+    std::ifstream file(std::filesystem::path(TUMBLEROO_ASSET_DIR) / "scenes" / "Main.json");
+    const nlohmann::json scene = nlohmann::json::parse(file, nullptr, false);
+    ScenePacing pacing;
+    if (!scene.is_object()) return pacing;
+    for (const auto& object : scene["objects"])
+        for (const auto& component : object.value("components", nlohmann::json::array()))
+            if (component.value("type", "") == "AdManager") {
+                const auto& fields = component["fields"];
+                pacing = {fields.value("_minLevelsPlayed", -1), fields.value("_minLevelsPlayedForBanner", -1),
+                          fields.value("_NumLevelsPerinterstitial", -1), fields.value("_interstitialTimeout", -1)};
+            }
+    return pacing;
+}
+
+struct ShippedCase {
+    const char* label;
+    std::int32_t totalAttempts;
+    int levelsPlayed;                     // this launch, before the ad if there was one
+    std::optional<int> adSecondsAgo;      // an ad was seen this long ago, then...
+    int levelsSinceAd;                    // ...these levels were played
+    bool due;
+};
+
+TEST_F(AdManagerFixture, TheShippedScenesPacing) {
+    const ScenePacing shipped = ShippedPacing();
+    ASSERT_EQ(shipped.minLevelsPlayed, 5) << "the game scene places the pacing with its values";
+    ASSERT_EQ(shipped.minLevelsPlayedForBanner, 2);
+    ASSERT_EQ(shipped.numLevelsPerInterstitial, 3);
+    ASSERT_EQ(shipped.interstitialTimeout, 30);
+    const ShippedCase cases[] = {
+        {"a fresh install's fourth level", 4, 4, {}, 0, false},
+        {"the fifth attempt, five levels this launch", 5, 5, {}, 0, true},
+        {"many attempts, two levels this launch", 40, 2, {}, 0, false},
+        {"many attempts, three levels this launch", 40, 3, {}, 0, true},
+        {"three levels after an ad, within its time-out", 40, 3, 29, 3, false},
+        {"three levels after an ad, past its time-out", 40, 3, 30, 3, true},
+        {"two levels after an ad, long ago", 40, 3, 600, 2, false},
+    };
+    for (const ShippedCase& c : cases) {
+        SetAttempts(c.totalAttempts);  // each case a fresh component: pacing starts afresh with a launch
+        ClockedAdManager& manager = Launch(shipped.minLevelsPlayed, shipped.minLevelsPlayedForBanner);
+        manager._NumLevelsPerinterstitial = shipped.numLevelsPerInterstitial;
+        manager._interstitialTimeout = shipped.interstitialTimeout;
+        for (int i = 0; i < c.levelsPlayed; ++i) manager.DidPlayLevel();
+        if (c.adSecondsAgo) {
+            manager.DidSeeAd();
+            manager.now += std::chrono::seconds(*c.adSecondsAgo);
+            for (int i = 0; i < c.levelsSinceAd; ++i) manager.DidPlayLevel();
+        }
+        EXPECT_EQ(manager.ShouldShowAd(), c.due) << c.label;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "consent_fixture.h"
 
+#include "ads/mediation/MopubAdProvider.h"
+#include "ads/service/AdService.h"
+#include "platform/mediation/TestAdNetwork.h"
+
 namespace {
 
 using Vantorel::PermissionDatastore;
@@ -47,6 +51,30 @@ TEST_F(SettingsFlowTest, AdsOffAndBackDeniesAdsLeavesAnalyticsUnsetAndSavesOnce)
     EXPECT_NE(StoredPermissions().find("\"targeted-ads||2||1.0||"), std::string::npos) << StoredPermissions();
     ASSERT_TRUE(RunUntil([&] { return InfoPopup()->IsVisible(); }));
     EXPECT_EQ(InfoPopup()->GetState(), State::Active) << "the info popup comes back instantly";
+}
+
+TEST_F(SettingsFlowTest, AdsSwitchedOffReachTheAdSdksConsentAtOnce) {
+    auto sdk = platform::CreateTestAdNetwork();
+    platform::TestAdNetwork& network = *sdk;
+    std::vector<std::unique_ptr<Vantorel::AdProvider>> providers;
+    providers.push_back(std::make_unique<Vantorel::MopubAdProvider>(
+        std::move(sdk), platform::MediationSdkConfiguration{.adUnitId = "10000000000000000000000000000001"},
+        "10000000000000000000000000000002", "10000000000000000000000000000001", "10000000000000000000000000000003"));
+    auto ads = std::make_unique<Vantorel::AdService>();
+    ads->SetProviders(std::move(providers));
+    Vantorel::ServiceManager::GetInstance(true)->AddService(std::move(ads));
+    ASSERT_TRUE(RunUntil([&] { return network.CurrentConsentStatus() == platform::ConsentStatus::Consented; }));
+
+    PermissionSettingsPopup& settings = OpenSwitches();
+    Flip(*settings._advertToggle);
+    env.log.Clear();
+    Tap(settings._acceptButton.Get());
+    EXPECT_EQ(network.CurrentConsentStatus(), platform::ConsentStatus::Denied) << "in the same frame";
+    EXPECT_EQ(env.log.Count("Current consent status: Denied"), 1);
+    EXPECT_EQ(network.Counters().consentRevokes, 1);
+    EXPECT_FALSE(env.log.Contains("Mopub: consent status changed")) << "the SDK's notice comes a frame later";
+    env.RunFrames(2);
+    EXPECT_EQ(env.log.Count("Mopub: consent status changed: Consented -> Denied"), 1);
 }
 
 TEST_F(SettingsFlowTest, SwitchingOffAndOnAgainStoresNothing) {

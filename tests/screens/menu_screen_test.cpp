@@ -212,3 +212,45 @@ TEST_F(MenuScreenTest, ThePrivacyButtonAsksForTheSettings) {
 }
 
 }  // namespace
+
+namespace {
+
+// The mediation network behind the moment: an ad that is due but not filled never holds the
+// level up; one that is filled starts it as soon as it appears.
+TEST_F(MenuScreenTest, WithTheNetworkOutOfAdsTheMomentAnswersNoAdAndTheLevelStartsAtOnce) {
+    UseMediationAds(true, {.fillRate = 0});
+    RunSeconds(0.5f);
+    Vantorel::GetService<Vantorel::AdService>()->PreloadInterstitial();
+    RunSeconds(0.5f);
+    EXPECT_TRUE(env.log.Contains("Mopub: Failed to load interstitial, error: No fill"));
+
+    MenuScreen& menu = ShowMenu(Input::eNone, 0, true);
+    menu.TryDismiss();
+    EXPECT_EQ(Starts(), 1);
+    EXPECT_EQ(PlayingOn(menu), "Out");
+    EXPECT_EQ(testNetwork->Counters().interstitialRequests, 2) << "a preload for next time";
+    RunSeconds(0.5f);
+    EXPECT_EQ(testNetwork->Screen().creative, platform::TestCreative::None);
+    EXPECT_EQ(ads->adsSeen, 0);
+}
+
+TEST_F(MenuScreenTest, AFilledInterstitialStartsTheLevelWhenItAppearsAndItsCloseChangesNothing) {
+    UseMediationAds(true);
+    RunSeconds(0.5f);
+    Vantorel::GetService<Vantorel::AdService>()->PreloadInterstitial();
+    RunSeconds(0.5f);
+    MenuScreen& menu = ShowMenu(Input::eNone, 0, true);
+    menu.TryDismiss();
+    EXPECT_EQ(Starts(), 0);
+    EXPECT_EQ(testNetwork->Screen().creative, platform::TestCreative::Interstitial);
+    RunFrames(3);
+    EXPECT_EQ(Starts(), 1) << "the ad's first completion is its appearing";
+    EXPECT_EQ(ads->adsSeen, 1);
+    RunSeconds(3);
+    ASSERT_TRUE(testNetwork->CloseCreative());
+    RunFrames(3);
+    EXPECT_EQ(Starts(), 1);
+    EXPECT_EQ(env.log.Count("Mopub: finishing showing interstitial: "), 2);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 // cue, many voices) and ads through a fake network and a pacing component the test controls.
 #include "../gameplay/GameTestEnvironment.h"
 
+#include "ads/mediation/MopubAdProvider.h"
 #include "ads/pacing/AdManager.h"
 #include "ads/service/AdProvider.h"
 #include "ads/service/AdService.h"
@@ -26,6 +27,7 @@
 #include "foundation/services/ServiceManager.h"
 #include "gameplay/car/DriveSystem.h"
 #include "platform/bridge/BridgeObject.h"
+#include "platform/mediation/TestAdNetwork.h"
 #include "ui/screenstack/ScreenManager.h"
 #include "ui/widgets/ButtonPressedState.h"
 #include "ui/widgets/CountIntUp.h"
@@ -201,6 +203,24 @@ protected:
         return *ads;
     }
 
+    // The same over the mediation network's adapter and the desktop's test ad network, which
+    // its view pumps every frame; run a moment for the network to start.
+    TestAdManager& UseMediationAds(bool adDue, platform::TestAdNetworkConfig config = {}) {
+        auto sdk = platform::CreateTestAdNetwork(std::move(config));
+        testNetwork = sdk.get();
+        auto service = std::make_unique<Vantorel::AdService>();
+        std::vector<std::unique_ptr<Vantorel::AdProvider>> providers;
+        providers.push_back(std::make_unique<Vantorel::MopubAdProvider>(
+            std::move(sdk), platform::MediationSdkConfiguration{.adUnitId = "10000000000000000000000000000001"},
+            "10000000000000000000000000000002", "10000000000000000000000000000001", "10000000000000000000000000000003",
+            Vantorel::MopubAdProvider::AdPosition::TopCenter));
+        service->SetProviders(std::move(providers));
+        Vantorel::ServiceManager::GetInstance(true)->AddService(std::move(service));
+        ads = &env.engine->CreateObject("AdManager").AddComponent<TestAdManager>();
+        ads->adDue = adDue;
+        return *ads;
+    }
+
     // --- templates
     // A screen template of the test's own; call before the screen is first loaded in a test.
     void WriteScreenTemplate(const std::string& id, const std::string& controller) {
@@ -222,6 +242,7 @@ protected:
     std::vector<std::string> raised;  // game events in the order they were raised
     TestAdManager* ads = nullptr;
     FakeAdProvider* adNetwork = nullptr;
+    platform::TestAdNetwork* testNetwork = nullptr;  // owned by the ad service
 
 private:
     std::filesystem::path Asset(const std::string& relative) const {

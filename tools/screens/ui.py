@@ -131,10 +131,10 @@ def safe_area(children):
 
 
 def canvas_helper():
-    """Fits "SafeArea" to the device's safe area, clear of a bottom banner. No canvas is named:
-    the anchors are then relative to the screen, which the screen root covers."""
+    """Fits "SafeArea" to the device's safe area, clear of the banner the ads show at the top. No canvas
+    is named: the anchors are then relative to the screen, which the screen root covers."""
     return {"type": "CanvasHelper", "fields": {"canvas": None, "safeAreaTransform": "@SafeArea:RectTransform",
-                                               "_reactToBanner": True, "_bannerPositionedAtTop": False,
+                                               "_reactToBanner": True, "_bannerPositionedAtTop": True,
                                                "_waitForAdService": True}}
 
 

@@ -6,6 +6,7 @@
 #include "data/permissions/ConsentDecisions.h"
 #include "data/PlayerImpl.h"
 #include "data/ProgressDataStore.h"
+#include "engine/console/DebugConsole.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
@@ -14,6 +15,8 @@
 #include "foundation/services/ServiceManager.h"
 
 #include <memory>
+#include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -58,6 +61,31 @@ void AdManager::DisableMopubBackfill() { PlayerImpl::CurrentPlayer()->SetMopubBa
 void AdManager::EnableMopubMediationTestAds() { PlayerImpl::CurrentPlayer()->SetMopubTestAds(true); }
 void AdManager::DisableMopubMediationTestAds() { PlayerImpl::CurrentPlayer()->SetMopubTestAds(false); }
 
+namespace {
+struct ConsoleSwitch {
+    const char* name;
+    const char* help;
+    void (*apply)();
+};
+constexpr ConsoleSwitch kConsoleSwitches[] = {
+    {"mopub_backfill_enable", "Use Mopub backfill ads", &AdManager::EnableMopubBackfill},
+    {"mopub_backfill_disable", "Don't use Mopub backfill ads", &AdManager::DisableMopubBackfill},
+    {"mopub_mediation_test_enable", "Use test ad id's for Admob & FBAN", &AdManager::EnableMopubMediationTestAds},
+    {"mopub_mediation_test_disable", "Don't Use test ad id's for Admob & FBAN", &AdManager::DisableMopubMediationTestAds},
+};
+}  // namespace
+
+void AdManager::RegisterConsoleCommands() {
+    // Development builds only: release builds have no console, and registering is then a no-op.
+    for (const ConsoleSwitch& command : kConsoleSwitches)
+        engine::DebugConsole::RegisterCommand(command.name, command.help,
+                                              [apply = command.apply](std::span<const std::string>) { apply(); });
+}
+
+void AdManager::UnregisterConsoleCommands() {
+    for (const ConsoleSwitch& command : kConsoleSwitches) engine::DebugConsole::UnregisterCommand(command.name);
+}
+
 // --- lifecycle
 
 void AdManager::OnCreate() {
@@ -67,6 +95,7 @@ void AdManager::OnCreate() {
     while (root->Parent()) root = root->Parent();
     GetEngine().DontDestroyOnLoad(*root);
     _instance = this;
+    RegisterConsoleCommands();
     if (consent::BaseConsentGiven()) CreateAdService();
 }
 
@@ -81,6 +110,7 @@ void AdManager::OnFirstTick() {
 void AdManager::OnDestroy() {
     if (_instance != this) return;
     RemoveEventListeners();
+    UnregisterConsoleCommands();
     // A banner preload may still be waiting to call back into this component.
     if (AdService* ads = RegisteredAdService())
         ads->RemoveCallback(AdService::AdCallback::Delegate::Bind<&AdManager::OnBannerAvailable>(this));
@@ -117,8 +147,10 @@ bool AdManager::CreateAdService() {
     ServiceManager* registry = ServiceManager::GetInstance(true);
     if (!registry) return false;
     AdService* registered = registry->AddService(std::move(service));
-    if (wiring.findTracker)
-        if (Vantorel::AdActivityTracker* tracker = wiring.findTracker()) registered->SetTrackingService(tracker);
+    if (!wiring.findTracker)
+        engine::LogInfo("[AdManager | CreateAdService] No play-session tracking in this build; ad activity is not counted");
+    else if (Vantorel::AdActivityTracker* tracker = wiring.findTracker())
+        registered->SetTrackingService(tracker);
     return true;
 }
 

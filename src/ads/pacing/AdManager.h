@@ -61,6 +61,8 @@ private:
     static constexpr float kPreloadSeconds = 5.0f;
 
     static std::int32_t TotalLevelAttempts();
+    static void RegisterConsoleCommands();
+    static void UnregisterConsoleCommands();
     static Vantorel::AdService* RegisteredAdService();
 
     // Whether an ad service exists afterwards; tried once.

@@ -1,5 +1,7 @@
 #include "app/lib/Application.h"
 
+#include "ads/mediation/MopubAdServiceWiring.h"
+#include "ads/pacing/AdServiceWiring.h"
 #include "app/lib/AppContext.h"
 #include "app/lib/AutoPlayer.h"
 #include "app/lib/FrameLoops.h"
@@ -56,6 +58,9 @@ int RunGame(const Options& options, engine::SqlitePreferenceStore& preferences,
     config.audioOut = options.audioOut;
     AppContext app(config);
     engine::Engine& engine = app.Engine();
+    // The game's ads come from the mediation network (the desktop's test network); tests
+    // and the batch runner, which place no ad pacing, wire their own or none.
+    SetAdServiceWiring(MopubAdServiceWiring());
 
     int exitCode = 0;
     if (app.OffScreenFailed()) {

@@ -6,6 +6,7 @@
 #include "engine/ui/RectTransform.h"
 #include "gameplay/car/DriveSystem.h"
 #include "gameplay/level/LevelManager.h"
+#include "platform/mediation/TestAdView.h"
 #include "ui/popups/Popup.h"
 #include "ui/popups/PopupController.h"
 #include "ui/screenstack/ScreenManager.h"
@@ -35,6 +36,14 @@ void AutoPlayer::BeforeFrame() {
     _framesOnScreen = top == _lastScreen ? _framesOnScreen + 1 : 0;
     _lastScreen = top;
     if (!_levels) _levels = _engine.FindComponent<LevelManager>();
+
+    // An ad over the game: its close button is tapped once it shows, as a player would.
+    if (const platform::TestAdView* ads = platform::TestAdView::Instance();
+        ads && ads->Creative() && ads->Creative()->ActiveInHierarchy()) {
+        _autopilot.Release(_input);
+        if (_framesSinceTap >= kTapGapFrames) Tap(ads->VisibleCloseButton());
+        return;
+    }
 
     if (top && top->ScreenId() == GameScreen::ID) {
         if (LevelManager* levels = _levels.Get()) Drive(*levels);

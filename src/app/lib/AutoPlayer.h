@@ -2,8 +2,8 @@
 // `--autoplay` in a game run: plays the game as a player would, through its screens and the
 // same input. It taps the menu's start area, lets the autopilot steer each level, taps the
 // win screen's moving-on hint (once to skip the count, once to go on), the lose screen's
-// retry button and a popup's cancel button. It never raises game events itself: a level
-// only starts from the menu, as for a player.
+// retry button, a popup's cancel button and an ad's close button once it shows. It never
+// raises game events itself: a level only starts from the menu, as for a player.
 #include "engine/core/Handle.h"
 #include "gameplay/autopilot/Autopilot.h"
 

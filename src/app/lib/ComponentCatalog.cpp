@@ -1,5 +1,6 @@
 #include "app/lib/ComponentCatalog.h"
 
+#include "ads/AdComponents.h"
 #include "audio/haptics/ButtonClickAudioHandler.h"
 #include "audio/haptics/ButtonHapticFeedback.h"
 #include "audio/haptics/HapticOnAnimationEvent.h"
@@ -43,6 +44,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     Vantorel::ABTestConfig::Register(registry);
     Vantorel::ABTestObject::Register(registry);
     GameManager::Register(registry);
+    RegisterAdComponents(registry);
     RegisterConsentComponents(registry);
     RegisterRateComponents(registry);
     DebugFlowTestScript::Register(registry);
