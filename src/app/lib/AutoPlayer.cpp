@@ -45,6 +45,17 @@ void AutoPlayer::BeforeFrame() {
         return;
     }
 
+    // A popup over everything, the terms before the first screen included: a player who came
+    // to play accepts the terms and turns other popups down.
+    if (Vantorel::Popup* popup = Vantorel::PopupController::GetInstance().GetCurrentPopup()) {
+        _autopilot.Release(_input);
+        if (_framesSinceTap < kTapGapFrames) return;
+        engine::Object& root = popup->GetObject();
+        engine::Object* button = root.FindChild("SafeAreaContent/Panel/AcceptButton");
+        if (!button) button = root.FindChild("SafeAreaContent/Panel/CancelButton");
+        if (button) Tap(button);
+        return;
+    }
     if (top && top->ScreenId() == GameScreen::ID) {
         if (LevelManager* levels = _levels.Get()) Drive(*levels);
         return;
@@ -52,10 +63,6 @@ void AutoPlayer::BeforeFrame() {
     _autopilot.Release(_input);
     if (!top || _framesOnScreen < kSettleFrames || _framesSinceTap < kTapGapFrames) return;
 
-    if (Vantorel::Popup* popup = Vantorel::PopupController::GetInstance().GetCurrentPopup()) {
-        if (engine::Object* cancel = popup->GetObject().FindChild("SafeAreaContent/Panel/CancelButton")) Tap(cancel);
-        return;
-    }
     const std::string id = top->ScreenId();
     if (id == MenuScreen::ID) {
         if (const ButtonPressedState* start = static_cast<MenuScreen*>(top)->_startLevelButton.Get())
