@@ -4,7 +4,9 @@
 #include "gameplay/colors/ColorManager.h"
 #include "gameplay/colors/ColorProfileEntry.h"
 #include "gameplay/colors/GameEnvironmentManager.h"
+#include "gameplay/colors/EnvironmentManager.h"
 #include "gameplay/colors/GameIncludeForEnvironment.h"
+#include "gameplay/colors/IncludeForEnvironment.h"
 #include "gameplay/level/ExperimentTrackSet.h"
 #include "gameplay/level/LevelManager.h"
 #include "gameplay/level/PaintBall.h"
@@ -20,6 +22,8 @@ void RegisterLevelComponents(engine::ComponentRegistry& registry) {
     PaintBall::Register(registry);
     GameEnvironmentManager::Register(registry);
     GameIncludeForEnvironment::Register(registry);
+    Vantorel::EnvironmentManager::Register(registry);
+    Vantorel::IncludeForEnvironment::Register(registry);
     ColorManager::Register(registry);
     ColorProfileEntry::Register(registry);
     // The level manager's template carries the pop-up manager.
