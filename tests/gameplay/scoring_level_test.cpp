@@ -114,6 +114,27 @@ TEST_F(ScoringLevelTest, TheGradeFollowsTheBreaks) {
     }
 }
 
+TEST_F(ScoringLevelTest, AForcedWinGradesWhatWasPlayed) {
+    LevelManager& level = BuildRow(9, 1);
+    struct Case {
+        int burstFirst;  // balls burst in one streak before the win is forced
+        Outcome grade;
+    };
+    for (const Case c : std::vector<Case>{{9, Outcome::Perfect}, {7, Outcome::Great}, {0, Outcome::Okay}}) {
+        SCOPED_TRACE(c.burstFirst);
+        Events().OnReplay.Call(nullptr);
+        env.RunFrames(1);
+        wins = 0;
+        Start();
+        if (c.burstFirst > 0 && c.burstFirst < 9) BurstAndStep(c.burstFirst);
+        if (c.burstFirst < 9) level.ForceWin();
+        else BurstAndStep(RemainingBalls());
+        Idle(5);
+        EXPECT_EQ(wins, 1) << "one win, forced or played";
+        EXPECT_EQ(Progress().LastLevelOutcome(), c.grade);
+    }
+}
+
 TEST_F(ScoringLevelTest, AFirstPlaySetsTheNewBestAtItsFirstStepAndCuesItOnce) {
     BuildRow(15, 1);
     ASSERT_EQ(Progress().HighScore(), 0);

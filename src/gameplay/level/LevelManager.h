@@ -71,6 +71,9 @@ public:
     std::int32_t LevelNumber() const { return _levelNumber; }
     // The plan of the level built last (empty before the first build).
     const LevelPlan& CurrentPlan() const { return _plan; }
+    // The developer panel's win: the running level ends as played so far, its unburst balls
+    // counted as breaks of the streak; without a running level the win event is raised alone.
+    void ForceWin();
     std::int32_t LastLevelPlayed() const { return _lastLevelPlayed; }
     DriveSystem* Car() const;
     SplatManager* CurrentSplatManager() const;
@@ -137,7 +140,8 @@ private:
     engine::Routine ObserveLevelProgress();
     // One per-step check; true when it won the level.
     bool CheckProgressStep();
-    void WinLevel();
+    // `missedBalls` count as breaks of the streak: a forced win grades what was played.
+    void WinLevel(std::int32_t missedBalls = 0);
     std::int32_t CountInactivePaintBalls() const;
     std::int32_t BallsToBurst() const;
 

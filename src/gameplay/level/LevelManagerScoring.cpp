@@ -137,9 +137,21 @@ bool LevelManager::CheckProgressStep() {
     return true;
 }
 
-void LevelManager::WinLevel() {
+void LevelManager::ForceWin() {
+    if (_observer == 0 || !_progressStore) {
+        if (_eventService) _eventService->OnGameWon.Call(nullptr);
+        return;
+    }
+    StopRoutine(_observer);
+    const std::int32_t burst = CountInactivePaintBalls() - _initialInactiveSplats;
+    WinLevel(std::max(BallsToBurst() - burst, 0));
+}
+
+void LevelManager::WinLevel(std::int32_t missedBalls) {
+    _observer = 0;  // this is the observer's last step, or it was stopped for a forced win
     ProgressDataStore& progress = *_progressStore;
-    progress.SetLastNumberOfResets(_perfectStreak.NumberOfResets());
+    const std::int32_t resets = _perfectStreak.NumberOfResets() + missedBalls;
+    progress.SetLastNumberOfResets(resets);
     if (progress.IsNewHighScore()) {
         progress.SetHighScore(progress.LastScore());
         if (auto* leaderboard = Vantorel::GetService<Vantorel::LeaderboardService>())
@@ -147,7 +159,7 @@ void LevelManager::WinLevel() {
                                      Vantorel::LeaderboardConstants::kHighScoreLeaderboardId());
     }
     progress.SetLastLevelOutcome(GradeForResets(
-        _perfectStreak.NumberOfResets(),
+        resets,
         {_minNumAllowedResetsForPerfect, _minNumAllowedResetsForGreat, _minNumAllowedResetsForGood}));
     // A replay's win advances no level counter, which is what saves otherwise: store the
     // score and best score now, so a new best outlives the application.
