@@ -2,6 +2,7 @@
 // pools, the rig loads, and the splats take the level's colour profile.
 #include "level_test_fixture.h"
 
+#include "engine/render/ParticleSystem.h"
 #include "gameplay/paint/OverlaySplat.h"
 #include "gameplay/paint/Splat.h"
 #include "gameplay/paint/SplatPool.h"
@@ -39,6 +40,31 @@ TEST_F(PaintLevelTest, ALevelWithTheShippedTemplatesPaintsItsStartBurstAtFullSiz
 
     env.RunFrames(5);  // the pools pre-create their splats
     for (const auto& pool : splats->ActiveSplatPools()) EXPECT_GE(pool->CreatedCount(), 100u);
+}
+
+TEST_F(PaintLevelTest, BurstsInQuickSuccessionEachSprayTheirDroplets) {
+    Progress().SetLevelCounter(1);
+    LevelManager& m = CreateScene([&](LevelManager& lm) { lm._splatManagerTemplate = {"templates/Paint/SplatManager.json"}; });
+    env.RunFrames(1);
+    SplatManager& splats = *m.CurrentSplatManager();
+    const auto alive = [&] {
+        std::size_t count = 0;
+        for (const auto& effect : splats.SplatHitParticles())
+            if (effect) count += effect->GetComponentInChildren<engine::ParticleSystem>()->AliveCount();
+        return count;
+    };
+    const std::size_t before = alive();
+    engine::Object& origin = env.engine->CreateObject("Origin");
+    const auto* burst = splats.SplatHitParticle()->GetComponentInChildren<engine::ParticleSystem>();
+    const auto perBurst = static_cast<std::size_t>(burst->Settings().burstCount);
+    const auto oneEffect = static_cast<std::size_t>(burst->Settings().maxParticles);
+    const std::size_t bursts = oneEffect / perBurst + 2;  // more than one effect could hold
+    ASSERT_LE(bursts, SplatManager::kHitEffects * (oneEffect / perBurst));
+    for (std::size_t i = 0; i < bursts; ++i) {
+        origin.GetTransform().SetPosition({static_cast<float>(i), 0, 0});
+        splats.SpawnSplats(origin.GetTransform(), true);
+    }
+    EXPECT_EQ(alive() - before, bursts * perBurst) << "no burst loses droplets to the one before";
 }
 
 TEST_F(PaintLevelTest, SplatsTakeTheColourOfEachLevelsProfile) {

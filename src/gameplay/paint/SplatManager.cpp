@@ -55,8 +55,9 @@ const std::vector<engine::Handle<OverlaySplat>>& SplatManager::ActiveOverlaySpla
 void SplatManager::OnFirstTick() { CreatePools(); }
 
 void SplatManager::OnDestroy() {
-    // The effect has no parent, so it would outlive the level.
-    if (engine::Object* effect = _splatHitParticle.Get()) GetEngine().Destroy(*effect);
+    // The effects have no parent, so they would outlive the level.
+    for (const auto& handle : _splatHitParticles)
+        if (engine::Object* effect = handle.Get()) GetEngine().Destroy(*effect);
 }
 
 void SplatManager::CreatePools() {
@@ -131,19 +132,28 @@ void SplatManager::ReportHit(engine::Vec3 position) {
     _levelManager->IncreaseScore(position);
 }
 
-void SplatManager::PlaySplatHit(engine::Vec3 position) {
-    // One effect per manager, moved and replayed: its particles live in world space, so a
-    // new burst leaves the last one flying, and a burst allocates nothing.
-    if (!_splatHitParticle) {
-        _splatHitParticle = GetEngine().Templates().Instantiate(_splatHitParticleTemplate);
-        if (!_splatHitParticle) {
+bool SplatManager::MakeHitEffects() {
+    if (_splatHitParticles.front()) return true;
+    for (auto& handle : _splatHitParticles) {
+        handle = GetEngine().Templates().Instantiate(_splatHitParticleTemplate);
+        if (!handle) {
             engine::LogError("[SplatManager | SpawnSplats] Hit effect '{}' failed to load; bursts go without it",
                              _splatHitParticleTemplate.path);
             _splatHitParticleTemplate = {};
-            return;
+            return false;
         }
     }
-    engine::Object& effect = *_splatHitParticle;
+    return true;
+}
+
+void SplatManager::PlaySplatHit(engine::Vec3 position) {
+    // A few effects taken in turn: their particles live in world space, so a new burst leaves
+    // the last ones flying, and a quick run of bursts does not fill one effect's pool.
+    if (!MakeHitEffects()) return;
+    _lastHitEffect = (_lastHitEffect + 1) % kHitEffects;
+    engine::Object* next = _splatHitParticles[_lastHitEffect].Get();
+    if (!next) return;
+    engine::Object& effect = *next;
     effect.GetTransform().SetPosition(position);
     // The effect is made from its template after the profile was chosen, so it takes the
     // level's droplet colour here rather than from the colour manager.

@@ -11,8 +11,10 @@
 #include "gameplay/paint/SplatHitSink.h"
 #include "gameplay/paint/SplatRandom.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace engine {
@@ -55,7 +57,10 @@ public:
     const std::vector<engine::Handle<OverlaySplat>>& ActiveOverlaySplats(std::size_t i) const;
     int SpawnCount() const { return _spawnCount; }
     int ScoreReportCount() const { return _scoreReportCount; }
-    engine::Object* SplatHitParticle() const { return _splatHitParticle.Get(); }
+    // The hit effect that played last, and all of them.
+    engine::Object* SplatHitParticle() const { return _splatHitParticles[_lastHitEffect].Get(); }
+    std::span<const engine::Handle<engine::Object>> SplatHitParticles() const { return _splatHitParticles; }
+    static constexpr std::size_t kHitEffects = 4;  // bursts in quick succession each get their own
 
     // --- configuration (defaults as the component's)
     std::vector<engine::TemplateRef> _splatPools;
@@ -80,6 +85,7 @@ private:
     void CreatePools();
     void CreatePoolSet(const std::vector<engine::TemplateRef>& templates, std::vector<engine::Handle<SplatPool>>& into);
     void PlaySplatHit(engine::Vec3 position);
+    bool MakeHitEffects();
     void ReportHit(engine::Vec3 position);
     // A random turn about the vertical and a random offset (within `spread`) around `centre`.
     void Place(engine::Transform& splat, engine::Vec3 centre, engine::Vec2 spread);
@@ -92,7 +98,9 @@ private:
     std::vector<std::vector<engine::Handle<OverlaySplat>>> _activeOverlaySplats;
     std::vector<engine::Handle<SplatPool>> _activeSplatPools;
     std::vector<engine::Handle<SplatPool>> _activeOverlaySplatPools;
-    engine::Handle<engine::Object> _splatHitParticle;  // one effect, moved and replayed per burst
+    // Made together at the first burst, then moved and replayed in turn: a burst allocates nothing.
+    std::array<engine::Handle<engine::Object>, kHitEffects> _splatHitParticles;
+    std::size_t _lastHitEffect = 0;
     mutable engine::Handle<ColorManager> _colorManager;
     SplatRandom _random;
     bool _poolsCreated = false;
