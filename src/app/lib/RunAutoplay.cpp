@@ -16,6 +16,8 @@
 #include <fstream>
 #include <vector>
 
+#include <unistd.h>
+
 namespace app {
 namespace {
 constexpr const char* kLevelManagerTemplate = "templates/Level/LevelManager.json";
@@ -68,9 +70,19 @@ int RunAutoplay(const AutoplayOptions& options) {
     results.reserve(static_cast<std::size_t>(options.lastLevel - options.firstLevel + 1));
     {
         AutoplaySession session(engine, *levels, app.Input(), *events);
+        // On a terminal a status line under the level lines shows how far the batch is; a
+        // pipe or a file gets the level lines alone.
+        const bool terminal = ::isatty(STDOUT_FILENO) == 1;
+        const std::int32_t total = options.lastLevel - options.firstLevel + 1;
+        std::int32_t won = 0;
         for (std::int32_t level = options.firstLevel; level <= options.lastLevel; ++level) {
             results.push_back(session.Play(level, options.timeLimitSeconds));
+            won += results.back().won ? 1 : 0;
+            if (terminal) fmt::print("\r\033[K");
             fmt::print("{}\n", FormatLevelLine(results.back()));
+            if (terminal && level < options.lastLevel)
+                fmt::print("  [{:>{}}/{}] {:3}%  {} won", level - options.firstLevel + 1, fmt::formatted_size("{}", total),
+                           total, 100 * (level - options.firstLevel + 1) / total, won);
             std::fflush(stdout);
         }
     }
