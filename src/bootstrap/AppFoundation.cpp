@@ -31,7 +31,9 @@ void SetTargetFrameRate() {
 
 #define TUMBLEROO_SETTING(name, key)                               \
     const std::string& AppFoundation::name() {                     \
-        static const std::string value = util::BuildSetting(key);  \
+        /* Read each time: --setting and tests may change it. */   \
+        static std::string value;                                  \
+        value = util::BuildSetting(key);                           \
         return value;                                              \
     }
 
@@ -47,6 +49,8 @@ TUMBLEROO_SETTING(kAdjustMilestone50GP, "attribution.milestone50GooglePlay")
 TUMBLEROO_SETTING(kAdjustMilestone50iOS, "attribution.milestone50Ios")
 TUMBLEROO_SETTING(kAdjustMilestone100GP, "attribution.milestone100GooglePlay")
 TUMBLEROO_SETTING(kAdjustMilestone100iOS, "attribution.milestone100Ios")
+TUMBLEROO_SETTING(kAmplitudeApiKeyDevelopment, "analytics.amplitudeApiKeyDevelopment")
+TUMBLEROO_SETTING(kAmplitudeApiKeyRelease, "analytics.amplitudeApiKeyRelease")
 #undef TUMBLEROO_SETTING
 
 void AppFoundation::BaseInit() {

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <set>
 
 namespace util {
@@ -16,6 +17,11 @@ struct Settings {
     nlohmann::json values = nlohmann::json::object();
     std::set<std::string, std::less<>> reportedMissing;
 };
+
+std::map<std::string, std::string, std::less<>>& Overrides() {
+    static std::map<std::string, std::string, std::less<>> overrides;
+    return overrides;
+}
 
 Settings& State() {
     static Settings settings;
@@ -44,6 +50,7 @@ void Load(Settings& settings) {
 }  // namespace
 
 std::string BuildSetting(std::string_view key) {
+    if (const auto it = Overrides().find(key); it != Overrides().end()) return it->second;
     Settings& settings = State();
     if (!settings.loaded) Load(settings);
     const auto it = settings.values.find(key);
@@ -52,6 +59,12 @@ std::string BuildSetting(std::string_view key) {
         engine::LogWarning("[BuildSettings | Get] No build setting '{}'", key);
     return {};
 }
+
+void SetBuildSetting(std::string_view key, std::string_view value) {
+    Overrides().insert_or_assign(std::string(key), std::string(value));
+}
+
+void ClearBuildSettingOverrides() { Overrides().clear(); }
 
 void ReloadBuildSettings() { State() = Settings{}; }
 

@@ -8,6 +8,10 @@ namespace util {
 
 // The value under `key`, or the empty string (with one log line per missing key).
 std::string BuildSetting(std::string_view key);
+// Replaces the value of `key` for the rest of the run (the command line's --setting, tests).
+void SetBuildSetting(std::string_view key, std::string_view value);
+// Forgets every value set by SetBuildSetting.
+void ClearBuildSettingOverrides();
 // Re-reads the file on the next lookup (tests, or after the asset root changed).
 void ReloadBuildSettings();
 
