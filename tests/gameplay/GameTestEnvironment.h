@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
+#include "engine/system/DataFolder.h"
 #include "engine/system/MemoryPreferenceStore.h"
 #include "engine/system/PreferenceStore.h"
 #include "data/Player.h"
@@ -30,6 +31,9 @@ public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     GameTestEnvironment() : _assetRoot(MakeAssetRoot()) {
+        // The local data file and the analytics outboxes go beside the stand-in assets.
+        _previousDataFolder = engine::DataFolder();
+        engine::SetDataFolder(_assetRoot / "data");
         engine::InstallPreferenceStore(&store);
         Vantorel::AppFoundation::ResetForTests();
         Vantorel::Player::DestroyCurrentPlayer();
@@ -45,6 +49,7 @@ public:
         Vantorel::Player::DestroyCurrentPlayer();
         Vantorel::AppFoundation::ResetForTests();
         engine::InstallPreferenceStore(nullptr);
+        engine::SetDataFolder(_previousDataFolder);
         std::error_code ignored;
         std::filesystem::remove_all(_assetRoot, ignored);
     }
@@ -75,4 +80,5 @@ private:
         return root;
     }
     std::filesystem::path _assetRoot;
+    std::filesystem::path _previousDataFolder;
 };

@@ -1,51 +1,38 @@
 #include "analytics/backends/DesktopBackends.h"
 
+#include "engine/system/DataFolder.h"
+#include "platform/attribution/DesktopAttribution.h"
+#include "platform/productanalytics/DesktopProductAnalytics.h"
+#include "platform/social/DesktopSocial.h"
+#include "util/BuildSettings.h"
+
 namespace Vantorel {
 namespace {
 
-// Until the desktop intakes arrive: accept every call, send nothing.
-class OfflineAttribution final : public platform::AttributionSdk {
-public:
-    void Start(platform::AttributionConfig) override {}
-    void TrackEvent(const std::string&) override {}
-    std::optional<platform::Attribution> CurrentAttribution() const override { return std::nullopt; }
-};
-
-class OfflineProductAnalytics final : public platform::ProductAnalyticsSdk {
-public:
-    void EnableLogging(bool) override {}
-    void Initialize(const std::string&) override {}
-    void SetOptOut(bool) override {}
-    void SetUserId(const std::string&) override {}
-    void SetUserProperties(const nlohmann::ordered_json&) override {}
-    void LogEvent(const std::string&, const nlohmann::ordered_json&) override {}
-};
-
-class OfflineSocial final : public platform::SocialSdk {
-public:
-    bool IsInitialized() const override { return _initialized; }
-    void Init(std::function<void()> onInitialized) override { _pending = std::move(onInitialized); }
-    void Pump() override {
-        if (!_pending) return;
-        _initialized = true;
-        auto done = std::move(_pending);
-        _pending = nullptr;
-        done();
-    }
-    void ActivateApp() override {}
-    void LogAppEvent(const std::string&, std::optional<double>, const nlohmann::ordered_json*) override {}
-
-private:
-    bool _initialized = false;
-    std::function<void()> _pending;
-};
+platform::DesktopClientOptions Options(const char* urlSetting) {
+    platform::DesktopClientOptions options;
+    options.dataFolder = engine::DataFolder();
+    options.intakeUrl = util::BuildSetting(urlSetting);
+    return options;
+}
 
 }  // namespace
 
-std::unique_ptr<platform::AttributionSdk> CreateDesktopAttribution() { return std::make_unique<OfflineAttribution>(); }
-std::unique_ptr<platform::ProductAnalyticsSdk> CreateDesktopProductAnalytics() {
-    return std::make_unique<OfflineProductAnalytics>();
+std::unique_ptr<platform::AttributionSdk> CreateDesktopAttribution() {
+    platform::DesktopClientOptions options = Options("attribution.eventUrl");
+    options.token = util::BuildSetting("attribution.s2sAuthToken");
+    return platform::CreateDesktopAttribution(std::move(options));
 }
-std::unique_ptr<platform::SocialSdk> CreateDesktopSocial() { return std::make_unique<OfflineSocial>(); }
+
+std::unique_ptr<platform::ProductAnalyticsSdk> CreateDesktopProductAnalytics() {
+    return platform::CreateDesktopProductAnalytics(Options("analytics.amplitudeUploadUrl"));
+}
+
+std::unique_ptr<platform::SocialSdk> CreateDesktopSocial() {
+    platform::DesktopClientOptions options = Options("social.activitiesUrlTemplate");
+    options.appId = util::BuildSetting("social.appId");
+    options.token = util::BuildSetting("social.clientToken");
+    return platform::CreateDesktopSocial(std::move(options));
+}
 
 }  // namespace Vantorel
