@@ -26,6 +26,7 @@
 #include "engine/system/SqlitePreferenceStore.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/ScreenInfo.h"
+#include "util/BuildSettings.h"
 
 #include <atomic>
 #include <charconv>
@@ -115,6 +116,16 @@ int RunApplication(const Options& options) {
     FileLogSink fileSink(engine::DataFolder() / "tumbleroo.log");
     if (fileSink.IsOpen()) engine::log::AddSink(&fileSink);
     if (options.development) engine::SetDevelopmentBuild(*options.development);
+    for (const std::string& setting : options.settings) {
+        const std::size_t equals = setting.find('=');
+        if (equals == std::string::npos || equals == 0) {
+            engine::LogWarning("[App | Start] Ignoring --setting without key=value");
+            continue;
+        }
+        // The value may be a key or an address: only the name is logged.
+        util::SetBuildSetting(setting.substr(0, equals), setting.substr(equals + 1));
+        engine::LogInfo("[App | Start] Build setting {} set from the command line", setting.substr(0, equals));
+    }
 
     engine::SqlitePreferenceStore preferences(engine::DataFolder() / "preferences.db");
     engine::InstallPreferenceStore(&preferences);

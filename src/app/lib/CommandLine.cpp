@@ -16,6 +16,7 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, int& exitCode) {
     bool development = false, release = false;
     auto* developmentFlag = cli.add_flag("--development", development, "Run as a development build");
     cli.add_flag("--release", release, "Run as a release build")->excludes(developmentFlag);
+    cli.add_option("--setting", options.settings, "Replace a build setting for this run: key=value (repeatable)");
     cli.add_option("--press", options.pressButtons, "Headless: press developer-panel buttons, e.g. Start@10,Win@60");
     cli.add_option("--width", options.width, "Window width in screen units")->check(CLI::Range(64, 8192));
     cli.add_option("--height", options.height, "Window height in screen units")->check(CLI::Range(64, 8192));

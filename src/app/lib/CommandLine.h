@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace app {
 
@@ -13,6 +14,7 @@ struct Options {
     bool acceptTerms = false;
     std::optional<bool> development;  // forces the development-build flag either way
     std::string pressButtons;         // headless developer panel: "Win@120,Reset@300" (button@frame)
+    std::vector<std::string> settings; // "key=value" build settings replacing assets/config/build.json's
 
     // The window (or the off-screen frame) in screen units.
     int width = 540;
