@@ -1,6 +1,7 @@
 // The game's analytics configuration and the social SDK's start, steps of the full start-up.
 #include "analytics/AnalyticsPlatform.h"
 #include "analytics/backends/AnalyticsBackends.h"
+#include "analytics/devview/AnalyticsDeveloperView.h"
 #include "analytics/router/AnalyticsService.h"
 #include "analytics/sessions/PlaySessionTrackingService.h"
 #include "analytics/standard/DefaultStandardAnalyticsImpl.h"
@@ -139,6 +140,7 @@ void AppFoundation::InitAnalytics() {
     if (registry) registry->AddService(std::make_unique<AnalyticsService>(config));
     ReportUnsentBackEnds(config);
     StandardAnalytics::SetupAnalytics(std::move(config));
+    if (engine::IsDevelopmentBuild()) AnalyticsDeveloperView::Create();
 }
 
 }  // namespace Vantorel

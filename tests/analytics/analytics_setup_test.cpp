@@ -9,6 +9,10 @@
 #include "engine/system/BuildInfo.h"
 #include "foundation/events/GameEventService.h"
 #include "gameplay/flow/GameManager.h"
+#include "engine/console/DebugConsole.h"
+#include "engine/core/ImmediateGui.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +141,57 @@ TEST_F(AnalyticsSetupTest, TheRatePromptCountsPlaySessionsCutAfter900Seconds) {
         env.RunFrames(1);
     }
     EXPECT_EQ(due, (std::vector<bool>{false, false, true})) << "due from the configured second session on";
+}
+
+}  // namespace
+
+namespace {
+
+// Keeps the text the immediate-mode pass was given.
+class RecordingGui final : public engine::ImmediateGui {
+public:
+    void BeginWindow(std::string_view title) override { windows.emplace_back(title); }
+    void EndWindow() override {}
+    bool Button(std::string_view) override { return false; }
+    void Text(std::string_view text) override { lines.emplace_back(text); }
+    std::vector<std::string> windows, lines;
+};
+
+TEST_F(AnalyticsSetupTest, TheDeveloperViewListsTheLastEventsAndWhereTheyWent) {
+    engine::SetDevelopmentBuild(true);
+    StartUp();
+    RecordingGui gui;
+    env.engine->SetImmediateGui(&gui);
+    StandardAnalytics::Properties properties = {{"level_id", 3}};
+    StandardAnalytics::TrackEvent("level_account", properties);
+    env.RunFrames(1);
+    env.engine->SetImmediateGui(nullptr);
+    ASSERT_EQ(std::count(gui.windows.begin(), gui.windows.end(), "Analytics"), 1);
+    const auto has = [&](const std::string& text) {
+        return std::any_of(gui.lines.begin(), gui.lines.end(), [&](const auto& line) { return line.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(has("level_account -> Adjust: {\"level_id\":3,\"session_time\":0,\"in_app_time\":0}"));
+    EXPECT_TRUE(has("unsent, 0 delivered")) << "each outbox's depth";
+}
+
+TEST_F(AnalyticsSetupTest, TheConsoleCommandsLiveWithTheirServices) {
+    engine::SetDevelopmentBuild(true);
+    env.engine->Components().Register<engine::DebugConsole>("DebugConsole");
+    env.engine->CreateObject("Console").AddComponent<engine::DebugConsole>();
+    env.RunFrames(1);
+    StartUp();
+    engine::DebugConsole* console = engine::DebugConsole::GetInstance();
+    ASSERT_NE(console, nullptr);
+    for (const char* command : {"analyticsinfo", "analyticsinfoext", "sessionstats"})
+        EXPECT_TRUE(console->Commands().Has(command)) << command;
+    env.log.Clear();
+    console->Execute("analyticsinfoext");
+    EXPECT_TRUE(env.log.Contains("Amplitude API key: ****************************dddd")) << "masked";
+    EXPECT_FALSE(env.log.Contains("dddddddddddddddddddddddddddddddd"));
+    console->Execute("sessionstats");
+    EXPECT_TRUE(env.log.Contains("Session: 0\n"));
+    env.Registry().RemoveService<AnalyticsService>();
+    EXPECT_FALSE(console->Commands().Has("analyticsinfo"));
 }
 
 }  // namespace

@@ -47,13 +47,9 @@ void AnalyticsBackends::Install(std::unique_ptr<platform::AttributionSdk> attrib
     clients.social = std::move(social);
 }
 
-std::vector<platform::AnalyticsBackend*> AnalyticsBackends::Made() {
+std::array<platform::AnalyticsBackend*, 3> AnalyticsBackends::Made() {
     Clients& clients = State();
-    std::vector<platform::AnalyticsBackend*> made;
-    if (clients.attribution) made.push_back(clients.attribution.get());
-    if (clients.productAnalytics) made.push_back(clients.productAnalytics.get());
-    if (clients.social) made.push_back(clients.social.get());
-    return made;
+    return {clients.attribution.get(), clients.productAnalytics.get(), clients.social.get()};
 }
 
 void AnalyticsBackends::PumpAll() {
@@ -72,8 +68,10 @@ void AnalyticsBackends::FlushAll() {
 
 void AnalyticsBackends::Shutdown(double seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    for (platform::AnalyticsBackend* client : Made()) client->Flush();
+    for (platform::AnalyticsBackend* client : Made())
+        if (client) client->Flush();
     for (platform::AnalyticsBackend* client : Made()) {
+        if (!client) continue;
         const double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
         client->FinishUploads(left > 0 ? left : 0);
     }

@@ -8,7 +8,7 @@
 #include "platform/social/SocialSdk.h"
 
 #include <memory>
-#include <vector>
+#include <array>
 
 namespace Vantorel {
 
@@ -22,8 +22,8 @@ public:
     static void Install(std::unique_ptr<platform::AttributionSdk> attribution,
                         std::unique_ptr<platform::ProductAnalyticsSdk> productAnalytics,
                         std::unique_ptr<platform::SocialSdk> social);
-    // Each client made so far, attribution, product analytics, social.
-    static std::vector<platform::AnalyticsBackend*> Made();
+    // The clients made so far (attribution, product analytics, social; nullptr where none yet).
+    static std::array<platform::AnalyticsBackend*, 3> Made();
     static void PumpAll();
     static void FlushAll();
     // Flushes, waits up to `seconds` in all for the uploads in flight, then ends the clients.

@@ -21,6 +21,7 @@ struct State {
     AnalyticsConfig config;
     std::vector<TrackedEvent> recent;
     std::function<bool()> notificationsAllowed;
+    std::uint64_t tracked = 0;
 };
 
 State& GetState() {
@@ -35,6 +36,7 @@ std::string Lower(std::string_view text) {
 }
 
 void Remember(const std::string& name, const StandardAnalytics::Properties& properties, const AnalyticsRoute& route) {
+    ++GetState().tracked;
     auto& recent = GetState().recent;
     if (recent.size() == StandardAnalytics::kRecentEventCount) recent.erase(recent.begin());
     recent.push_back({name, properties, route});
@@ -64,7 +66,11 @@ DefaultStandardAnalyticsImpl& StandardAnalytics::Impl() {
 }
 
 const std::vector<TrackedEvent>& StandardAnalytics::RecentEvents() { return GetState().recent; }
-void StandardAnalytics::ClearRecentEvents() { GetState().recent.clear(); }
+void StandardAnalytics::ClearRecentEvents() {
+    GetState().recent.clear();
+    ++GetState().tracked;
+}
+std::uint64_t StandardAnalytics::TrackedCount() { return GetState().tracked; }
 
 void StandardAnalytics::ResetForTests() { GetState() = State{}; }
 

@@ -103,6 +103,8 @@ public:
     static DefaultStandardAnalyticsImpl& Impl();
     // The last events sent, oldest first.
     static const std::vector<TrackedEvent>& RecentEvents();
+    // Events sent since the start, for views that redraw only on a change.
+    static std::uint64_t TrackedCount();
     static void ClearRecentEvents();
     // Back to the state before any set-up (tests and a new start-up).
     static void ResetForTests();
