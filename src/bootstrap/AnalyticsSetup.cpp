@@ -1,4 +1,5 @@
 // The game's analytics configuration and the social SDK's start, steps of the full start-up.
+#include "ads/pacing/AdServiceWiring.h"
 #include "analytics/AnalyticsPlatform.h"
 #include "analytics/backends/AnalyticsBackends.h"
 #include "analytics/devview/AnalyticsDeveloperView.h"
@@ -135,6 +136,11 @@ void AppFoundation::InitAnalytics() {
     PlaySessionTrackingService::SetScheduleHook([](PlaySessionTrackingService::eScheduleMoment moment) {
         if (NotificationConfig::GetInstance()) NotificationConfig::ScheduleNotifications(ToRestriction(moment));
     });
+    // An ad service made after this point finds the session tracking through the wiring.
+    AdServiceWiring wiring = GetAdServiceWiring();
+    if (!wiring.findTracker)
+        wiring.findTracker = []() -> AdActivityTracker* { return GetService<PlaySessionTrackingService>(); };
+    SetAdServiceWiring(std::move(wiring));
     AnalyticsConfig config = GameAnalyticsConfig();
     ServiceManager* registry = ServiceManager::GetInstance(true);
     if (registry) registry->AddService(std::make_unique<AnalyticsService>(config));

@@ -1,5 +1,6 @@
 #include "AnalyticsTestEnvironment.h"
 
+#include "ads/service/AdService.h"
 #include "analytics/router/AnalyticsService.h"
 #include "analytics/sessions/PlaySessionTrackingService.h"
 #include "analytics/standard/DefaultStandardAnalyticsImpl.h"
@@ -142,6 +143,17 @@ TEST_F(StandardAnalyticsTest, LocalTimeKeepsThePatternsQuoteMarks) {
     // 2021-03-04 05:06:07 as local seconds since 1970.
     EXPECT_EQ(DefaultStandardAnalyticsImpl::FormatLocalTime(1614834367),
               "2021\u2019-\u201803\u2019-\u201804\u2019 \u201905\u2019:\u201906\u2019:\u201907");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StandardAnalyticsTest, TheSetUpHandsTheSessionTrackingToAnExistingAdService) {
+    auto* ads = env.Registry().AddService(std::make_unique<AdService>());
+    SetUp(Config());
+    EXPECT_FALSE(ads->CanShowInterstitialAd());
+    EXPECT_NE(Tracker().SessionStats().find("Ads Unfilled: 1\n"), std::string::npos) << "the ad layer's hook is fed";
 }
 
 }  // namespace
