@@ -167,7 +167,8 @@ void AnalyticsService::TrackEventOnAmplitude(const std::string& eventToken, Prop
 }
 
 void AnalyticsService::AddAmplitudeSuperProperties(Properties& properties) {
-    if (!properties.is_object()) return;
+    // Without the product-analytics side its SDK was never started: nothing to set.
+    if (!properties.is_object() || _config.amplitude == TrackingOption::eDisabled) return;
     platform::ProductAnalyticsSdk& sdk = AnalyticsBackends::ProductAnalytics();
     if (const auto email = properties.find("fb_email"); email != properties.end())
         sdk.SetUserId(email->is_string() ? email->get<std::string>() : email->dump());

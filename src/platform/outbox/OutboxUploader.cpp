@@ -41,7 +41,10 @@ void OutboxUploader::Pump() {
     const bool due = _draining || _flushRequested || now >= _nextDue;
     if (!due || now < _notBefore || !_format.CanSend()) return;
     if (!StartBatch(now)) {
-        // Nothing left: the next round comes after the interval.
+        // Nothing left: the next round comes after the interval. The log of a round is small
+        // now, so folding it in costs little; left alone it would grow until the background.
+        if (_deliveredThisRound) _outbox.Checkpoint();
+        _deliveredThisRound = false;
         _draining = false;
         _flushRequested = false;
         _nextDue = now + _policy.interval;
@@ -71,6 +74,7 @@ void OutboxUploader::Finish(const HttpResponse& response) {
         case Kind::eDelivered:
             _outbox.Remove(ids);
             _delivered += size;
+            _deliveredThisRound = true;
             _failures = 0;
             _reportedFailure = false;
             _batchLimit = std::max(1, _policy.maxBatch);

@@ -79,6 +79,7 @@ private:
     std::int64_t _delivered = 0;
     std::int64_t _rejected = 0;
     bool _reportedFailure = false;
+    bool _deliveredThisRound = false;
 };
 
 }  // namespace platform
