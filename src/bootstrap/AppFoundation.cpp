@@ -1,5 +1,6 @@
 #include "bootstrap/AppFoundation.h"
 
+#include "analytics/standard/StandardAnalytics.h"
 #include "audio/cues/AudioHelper.h"
 #include "audio/haptics/HapticFeedbackService.h"
 #include "audio/service/AudioService.h"
@@ -75,6 +76,8 @@ void AppFoundation::ResetForTests() {
     _baseInitComplete = _initComplete = false;
     // The cues hold the audio service of the start-up they were handed.
     AudioHelper::ResetForTests();
+    // So does the analytics layer its configuration and its last events.
+    StandardAnalytics::ResetForTests();
 }
 
 void AppFoundation::AddBaseServices() {
