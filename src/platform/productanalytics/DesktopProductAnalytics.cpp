@@ -3,7 +3,10 @@
 #include "engine/core/Log.h"
 #include "platform/outbox/DeviceId.h"
 
+#include <fmt/format.h>
+
 #include <chrono>
+#include <iterator>
 
 namespace platform {
 namespace {
@@ -14,6 +17,8 @@ std::int64_t UtcMilliseconds() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
+
+std::string Dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 class BatchIntake final : public IntakeFormat {
 public:
@@ -102,24 +107,31 @@ public:
     void SetUserId(const std::string& userId) override { _userId = userId; }
     void SetUserProperties(const Json& properties) override {
         if (!properties.is_object()) return;
-        for (auto it = properties.begin(); it != properties.end(); ++it) _userProperties[it.key()] = it.value();
+        // The router sets them before every event, mostly unchanged: re-serialise only on a change.
+        for (auto it = properties.begin(); it != properties.end(); ++it) {
+            Json& value = _userProperties[it.key()];
+            if (value == it.value()) continue;
+            value = it.value();
+            _userPropertiesText.clear();
+        }
     }
     void LogEvent(const std::string& eventType, const Json& eventProperties) override {
         if (!_initialized || _optOut) return;
-        Json event = Json::object();
-        event["event_type"] = eventType;
-        event["device_id"] = _deviceId;
-        if (!_userId.empty()) event["user_id"] = _userId;
-        event["time"] = UtcMilliseconds();
-        event["insert_id"] = NewUuid();
-        event["session_id"] = _sessionId;
-        event["event_id"] = ++_eventId;
-        event["platform"] = "Desktop";
-        event["os_name"] = "linux";
-        if (!_options.appVersion.empty()) event["app_version"] = _options.appVersion;
-        event["event_properties"] = eventProperties.is_object() ? eventProperties : Json::object();
-        event["user_properties"] = _userProperties;
-        _outbox.Add(event.dump(-1, ' ', false, Json::error_handler_t::replace));
+        if (_userPropertiesText.empty()) _userPropertiesText = Dump(_userProperties);
+        // Written as text straight away: the stored row is the event object the intake takes.
+        std::string row;
+        row.reserve(256 + _userPropertiesText.size());
+        fmt::format_to(std::back_inserter(row),
+                       R"({{"event_type":{},"device_id":"{}",)", Dump(Json(eventType)), _deviceId);
+        if (!_userId.empty()) fmt::format_to(std::back_inserter(row), R"("user_id":{},)", Dump(Json(_userId)));
+        fmt::format_to(std::back_inserter(row),
+                       R"("time":{},"insert_id":"{}","session_id":{},"event_id":{},"platform":"Desktop","os_name":"linux",)",
+                       UtcMilliseconds(), NewUuid(), _sessionId, ++_eventId);
+        if (!_options.appVersion.empty())
+            fmt::format_to(std::back_inserter(row), R"("app_version":{},)", Dump(Json(_options.appVersion)));
+        fmt::format_to(std::back_inserter(row), R"("event_properties":{},"user_properties":{}}})",
+                       eventProperties.is_object() ? Dump(eventProperties) : std::string("{}"), _userPropertiesText);
+        _outbox.Add(std::move(row));
     }
 
     void Pump() override {
@@ -143,6 +155,7 @@ private:
     std::int64_t _eventId = 0;
     std::string _userId;
     Json _userProperties = Json::object();
+    std::string _userPropertiesText;  // empty: to be made again
     bool _initialized = false;
     bool _optOut = false;
     bool _logging = false;
