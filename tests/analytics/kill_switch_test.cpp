@@ -107,6 +107,9 @@ TEST_F(KillSwitchTest, PlainHttpToAnotherHostIsNeverSent) {
     EXPECT_TRUE(platform::HttpClient::IsAllowedUrl("https://example.com/switch"));
     EXPECT_TRUE(platform::HttpClient::IsAllowedUrl("http://127.0.0.1:8080/switch"));
     EXPECT_FALSE(platform::HttpClient::IsAllowedUrl("ftp://127.0.0.1/switch"));
+    EXPECT_FALSE(platform::HttpClient::IsAllowedUrl("http://127.0.0.1.example.com/switch")) << "a name is not an address";
+    EXPECT_FALSE(platform::HttpClient::IsAllowedUrl("http://localhost/switch"));
+    EXPECT_TRUE(platform::HttpClient::IsAllowedUrl("http://[::1]:8080/switch"));
 }
 
 TEST_F(KillSwitchTest, ALateSessionAccountAsksAgainUnderOncePerSession) {
