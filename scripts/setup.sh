@@ -11,6 +11,7 @@ packages=(
   libimgui-dev libstb-dev fonts-dejavu-core
   libbullet-dev libopenal-dev libcurl4-openssl-dev ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
+  libcpp-httplib-dev
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "bootstrap/AppFoundation.h"
 
+#include "analytics/standard/StandardAnalytics.h"
 #include "audio/cues/AudioHelper.h"
 #include "audio/haptics/HapticFeedbackService.h"
 #include "audio/service/AudioService.h"
@@ -31,7 +32,9 @@ void SetTargetFrameRate() {
 
 #define TUMBLEROO_SETTING(name, key)                               \
     const std::string& AppFoundation::name() {                     \
-        static const std::string value = util::BuildSetting(key);  \
+        /* Read each time: --setting and tests may change it. */   \
+        static std::string value;                                  \
+        value = util::BuildSetting(key);                           \
         return value;                                              \
     }
 
@@ -47,6 +50,8 @@ TUMBLEROO_SETTING(kAdjustMilestone50GP, "attribution.milestone50GooglePlay")
 TUMBLEROO_SETTING(kAdjustMilestone50iOS, "attribution.milestone50Ios")
 TUMBLEROO_SETTING(kAdjustMilestone100GP, "attribution.milestone100GooglePlay")
 TUMBLEROO_SETTING(kAdjustMilestone100iOS, "attribution.milestone100Ios")
+TUMBLEROO_SETTING(kAmplitudeApiKeyDevelopment, "analytics.amplitudeApiKeyDevelopment")
+TUMBLEROO_SETTING(kAmplitudeApiKeyRelease, "analytics.amplitudeApiKeyRelease")
 #undef TUMBLEROO_SETTING
 
 void AppFoundation::BaseInit() {
@@ -71,6 +76,8 @@ void AppFoundation::ResetForTests() {
     _baseInitComplete = _initComplete = false;
     // The cues hold the audio service of the start-up they were handed.
     AudioHelper::ResetForTests();
+    // So does the analytics layer its configuration and its last events.
+    StandardAnalytics::ResetForTests();
 }
 
 void AppFoundation::AddBaseServices() {

@@ -26,9 +26,13 @@ public:
     static const std::string& kAdjustMilestone50iOS();
     static const std::string& kAdjustMilestone100GP();
     static const std::string& kAdjustMilestone100iOS();
+    static const std::string& kAmplitudeApiKeyDevelopment();
+    static const std::string& kAmplitudeApiKeyRelease();
 
     static void InitFacebook();
     static void InitAnalytics();
+    // The social SDK's completion handler.
+    static void OnFBInitialised();
 
     // Both flags back to false, for tests that start the application more than once.
     static void ResetForTests();

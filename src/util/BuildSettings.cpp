@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <set>
 
 namespace util {
@@ -17,6 +18,11 @@ struct Settings {
     nlohmann::json values = nlohmann::json::object();
     std::set<std::string, std::less<>> reportedMissing;
 };
+
+std::map<std::string, std::string, std::less<>>& Overrides() {
+    static std::map<std::string, std::string, std::less<>> overrides;
+    return overrides;
+}
 
 Settings& State() {
     static Settings settings;
@@ -47,6 +53,7 @@ void Load(Settings& settings) {
 }  // namespace
 
 std::string BuildSetting(std::string_view key) {
+    if (const auto it = Overrides().find(key); it != Overrides().end()) return it->second;
     Settings& settings = State();
     if (!settings.loaded) Load(settings);
     const auto it = settings.values.find(key);
@@ -58,7 +65,10 @@ std::string BuildSetting(std::string_view key) {
 
 void ReloadBuildSettings() { State() = Settings{.assetRoot = State().assetRoot}; }
 
-void UseBuildSettingsFrom(std::string assetRoot) { State() = Settings{.assetRoot = std::move(assetRoot)}; }
+void UseBuildSettingsFrom(std::string assetRoot) {
+    State() = Settings{.assetRoot = std::move(assetRoot)};
+    Overrides().clear();
+}
 
 bool OverrideBuildSetting(std::string_view key, std::string_view value, std::string& problem) {
     Settings& settings = State();
@@ -68,10 +78,8 @@ bool OverrideBuildSetting(std::string_view key, std::string_view value, std::str
         problem = fmt::format("'{}' is not a build setting", key);
         return false;
     }
-    nlohmann::json replacement;
-    if (it->is_string()) {
-        replacement = std::string(value);
-    } else {
+    nlohmann::json replacement = std::string(value);
+    if (!it->is_string()) {
         // Numbers and flags are read as JSON, so "30" and "true" keep their kind.
         replacement = nlohmann::json::parse(value, nullptr, false);
         const bool sameKind = (it->is_boolean() && replacement.is_boolean()) ||
@@ -84,11 +92,15 @@ bool OverrideBuildSetting(std::string_view key, std::string_view value, std::str
                                   value);
             return false;
         }
-        // "2" for a number stays a number with a fraction, so the next override reads it so too.
-        if (it->is_number_float()) replacement = replacement.get<double>();
     }
-    *it = std::move(replacement);
+    SetBuildSetting(key, it->is_string() ? replacement.get<std::string>() : replacement.dump());
     return true;
 }
+
+void SetBuildSetting(std::string_view key, std::string_view value) {
+    Overrides().insert_or_assign(std::string(key), std::string(value));
+}
+
+void ClearBuildSettingOverrides() { Overrides().clear(); }
 
 }  // namespace util

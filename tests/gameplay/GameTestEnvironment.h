@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
+#include "engine/system/DataFolder.h"
 #include "engine/system/MemoryPreferenceStore.h"
 #include "engine/system/PreferenceStore.h"
 #include "data/Player.h"
@@ -32,6 +33,9 @@ public:
     static constexpr float kFrame = 1.0f / 60.0f;
 
     GameTestEnvironment() : _assetRoot(MakeAssetRoot()) {
+        // The local data file and the analytics outboxes go beside the stand-in assets.
+        _previousDataFolder = engine::DataFolder();
+        engine::SetDataFolder(_assetRoot / "data");
         engine::InstallPreferenceStore(&store);
         Vantorel::AppFoundation::ResetForTests();
         Vantorel::Player::DestroyCurrentPlayer();
@@ -48,6 +52,7 @@ public:
         Vantorel::Player::DestroyCurrentPlayer();
         Vantorel::AppFoundation::ResetForTests();
         engine::InstallPreferenceStore(nullptr);
+        engine::SetDataFolder(_previousDataFolder);
         std::error_code ignored;
         std::filesystem::remove_all(_assetRoot, ignored);
     }
@@ -88,4 +93,5 @@ private:
     }
     std::filesystem::path _assetRoot;
     std::unique_ptr<app::AppContext> _app;
+    std::filesystem::path _previousDataFolder;
 };

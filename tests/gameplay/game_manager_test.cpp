@@ -128,7 +128,10 @@ TEST_F(GameManagerTest, LevelResultReportsFollowTheLevelNumber) {
     EXPECT_EQ(names(), (std::vector<std::string>{"level_account", "milestone_level50", "level_account_facebook"}));
     const auto& account = Vantorel::StandardAnalytics::RecentEvents().front().properties;
     EXPECT_EQ(account.dump(),
-              R"({"furthest_level":51,"level_counter":0,"level_id":50,"score":0,"point_score":0,"outcome":"won","replay":false,"attempts":0})");
+              R"({"furthest_level":51,"level_counter":0,"level_id":50,"score":0,"point_score":0,"outcome":"won","replay":false,"attempts":0,"session_time":0,"in_app_time":0})")
+        << "the analytics layer adds the session times to the caller's map";
+    EXPECT_EQ(Vantorel::StandardAnalytics::RecentEvents().back().properties.dump(),
+              R"({"score":0,"store":"GooglePlay","session_counter":0,"level_counter":51,"session_time":0,"in_app_time":0})");
 
     Vantorel::StandardAnalytics::ClearRecentEvents();
     Events().OnGameWon.Call(nullptr);  // now at 51

@@ -45,8 +45,8 @@ TEST_F(BuildSettingsTest, AnOverrideKeepsTheKeyAndItsKind) {
         EXPECT_EQ(problem, row.problem) << row.key << "=" << row.value;
     }
     EXPECT_EQ(util::BuildSetting("analytics.url"), "http://127.0.0.1:8080");
-    util::ReloadBuildSettings();
-    EXPECT_EQ(util::BuildSetting("analytics.url"), "https://a.example") << "overrides last one run";
+    util::ClearBuildSettingOverrides();
+    EXPECT_EQ(util::BuildSetting("analytics.url"), "https://a.example");
 }
 
 }  // namespace

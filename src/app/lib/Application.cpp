@@ -123,6 +123,8 @@ bool ApplySettingOverrides(const Options& options) {
             engine::LogError("[App | Start] Refused --setting {}: {}", setting.substr(0, equals), problem);
             return false;
         }
+        // The value may be a key or an address: only the name is logged.
+        engine::LogInfo("[App | Start] Build setting {} set from the command line", setting.substr(0, equals));
     }
     return true;
 }
@@ -143,7 +145,6 @@ int RunApplication(const Options& options) {
     FileLogSink fileSink(engine::DataFolder() / "tumbleroo.log");
     if (fileSink.IsOpen()) engine::log::AddSink(&fileSink);
     if (options.development) engine::SetDevelopmentBuild(*options.development);
-
     engine::SqlitePreferenceStore preferences(engine::DataFolder() / "preferences.db");
     engine::InstallPreferenceStore(&preferences);
 

@@ -1,5 +1,7 @@
 #include "engagement/rate/RateGameHelper.h"
 
+#include "analytics/sessions/PlaySessionTrackingService.h"
+
 #include "data/JsonDatastore.h"
 #include "data/PlayerImpl.h"
 #include "engagement/platform/PlatformService.h"
@@ -67,8 +69,8 @@ void RateGameHelper::OnFirstTick() {
     _sessionsSinceLastSeenPopup = HasStored("sessionsSinceRate") ? StoredInt("sessionsSinceRate") + 1 : 0;
     Store("sessionsSinceRate", _sessionsSinceLastSeenPopup);
     _numTimesShownRateUs = StoredInt("numRates");
-    // The play-session tracker provides the session number once analytics sessions exist.
-    _currentSession = 0;
+    const auto* tracker = Vantorel::GetService<Vantorel::PlaySessionTrackingService>();
+    _currentSession = tracker ? tracker->GetCurrentSessionNumber() : 0;
     engine::DebugConsole::RegisterCommand("rateusinfo", "Gets current rate us info",
                                           [this](std::span<const std::string>) { GetRateUsInfo(); });
 }

@@ -37,6 +37,7 @@ void GameManager::TrackLevelAccount() {
     Properties social = Properties::object();
     social["score"] = progress.LastNumberOfResets();
     social["store"] = "GooglePlay";
+    Vantorel::StandardAnalytics::AddSessionCounter(social);
     social["level_counter"] = progress.LevelCounter() + 1;
     Vantorel::StandardAnalytics::TrackEvent("level_account_facebook", social);
 }

@@ -1,0 +1,170 @@
+#include "platform/productanalytics/DesktopProductAnalytics.h"
+
+#include "engine/core/Log.h"
+#include "platform/outbox/DeviceId.h"
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <iterator>
+
+namespace platform {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::int64_t UtcMilliseconds() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string Dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+class BatchIntake final : public IntakeFormat {
+public:
+    BatchIntake(std::string url) : _url(std::move(url)) {}
+    void SetApiKey(std::string key) { _apiKey = std::move(key); }
+
+    int MaxEventsPerRequest() const override { return 30; }
+    bool CanSend() const override { return !_url.empty() && !_apiKey.empty(); }
+
+    HttpRequest BuildRequest(const std::vector<EventOutbox::Row>& batch) const override {
+        HttpRequest request;
+        request.method = HttpRequest::Method::ePost;
+        request.url = _url;
+        request.headers = {{"Content-Type", "application/json"}, {"Accept", "*/*"}};
+        // The stored rows are event objects already; only the envelope is made here.
+        std::string body = R"({"api_key":)" + Json(_apiKey).dump() + R"(,"events":[)";
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            if (i) body += ',';
+            body += batch[i].body;
+        }
+        body += "]}";
+        request.body = std::move(body);
+        return request;
+    }
+
+    UploadVerdict Classify(const HttpResponse& response, int batchSize) const override {
+        using Kind = UploadVerdict::Kind;
+        if (response.networkError) return {Kind::eRetry, {}};
+        const long status = response.status;
+        if (status == 200) return {Kind::eDelivered, {}};
+        if (status == 413) return {Kind::eTooLarge, {}};
+        if (status == 429) return {Kind::eThrottled, {}};
+        if (status >= 500 || status == 408) return {Kind::eRetry, {}};
+        if (status == 400) return {Kind::eRejected, InvalidPositions(response.body, batchSize)};
+        return {Kind::eRejected, {}};
+    }
+
+private:
+    // The service names the events it could not take; the others are sent again.
+    static std::vector<int> InvalidPositions(const std::string& body, int batchSize) {
+        std::vector<int> positions;
+        const Json parsed = Json::parse(body, nullptr, false);
+        if (!parsed.is_object()) return positions;
+        for (const char* key : {"events_with_invalid_fields", "events_with_missing_fields"}) {
+            const auto it = parsed.find(key);
+            if (it == parsed.end() || !it->is_object()) continue;
+            for (const auto& indexes : *it) {
+                if (!indexes.is_array()) continue;
+                for (const auto& index : indexes)
+                    if (index.is_number_integer() && index.get<int>() >= 0 && index.get<int>() < batchSize &&
+                        std::find(positions.begin(), positions.end(), index.get<int>()) == positions.end())
+                        positions.push_back(index.get<int>());
+            }
+        }
+        return positions;
+    }
+
+    std::string _url;
+    std::string _apiKey;
+};
+
+class DesktopProductAnalytics final : public ProductAnalyticsSdk {
+public:
+    explicit DesktopProductAnalytics(DesktopClientOptions options)
+        : _options(std::move(options)),
+          _outbox(_options.dataFolder / "outbox-amplitude.db", "Amplitude", _options.outboxCap),
+          _intake(_options.intakeUrl),
+          _uploader("Amplitude", _outbox, _intake, _options.policy, _options.clock),
+          _deviceId(AnalyticsDeviceId(_options.dataFolder)),
+          _sessionId(UtcMilliseconds()) {}
+
+    void EnableLogging(bool enabled) override { _logging = enabled; }
+    void Initialize(const std::string& apiKey) override {
+        _intake.SetApiKey(apiKey);
+        _initialized = true;
+    }
+    void SetOptOut(bool optOut) override {
+        if (optOut && !_optOut) {
+            const std::int64_t deleted = _outbox.Count();
+            _outbox.Clear();
+            _uploader.DropInFlight();
+            engine::LogInfo("[Amplitude | SetOptOut] Opted out: {} unsent events deleted, nothing more is sent", deleted);
+        }
+        _optOut = optOut;
+    }
+    void SetUserId(const std::string& userId) override { _userId = userId; }
+    void SetUserProperties(const Json& properties) override {
+        if (!properties.is_object()) return;
+        // The router sets them before every event, mostly unchanged: re-serialise only on a change.
+        for (auto it = properties.begin(); it != properties.end(); ++it) {
+            Json& value = _userProperties[it.key()];
+            if (value == it.value()) continue;
+            value = it.value();
+            _userPropertiesText.clear();
+        }
+    }
+    void LogEvent(const std::string& eventType, const Json& eventProperties) override {
+        if (!_initialized || _optOut) return;
+        if (_userPropertiesText.empty()) _userPropertiesText = Dump(_userProperties);
+        // Written as text straight away: the stored row is the event object the intake takes.
+        std::string row;
+        row.reserve(256 + _userPropertiesText.size());
+        fmt::format_to(std::back_inserter(row),
+                       R"({{"event_type":{},"device_id":"{}",)", Dump(Json(eventType)), _deviceId);
+        if (!_userId.empty()) fmt::format_to(std::back_inserter(row), R"("user_id":{},)", Dump(Json(_userId)));
+        fmt::format_to(std::back_inserter(row),
+                       R"("time":{},"insert_id":"{}","session_id":{},"event_id":{},"platform":"Desktop","os_name":"linux",)",
+                       UtcMilliseconds(), NewUuid(), _sessionId, ++_eventId);
+        if (!_options.appVersion.empty())
+            fmt::format_to(std::back_inserter(row), R"("app_version":{},)", Dump(Json(_options.appVersion)));
+        fmt::format_to(std::back_inserter(row), R"("event_properties":{},"user_properties":{}}})",
+                       eventProperties.is_object() ? Dump(eventProperties) : std::string("{}"), _userPropertiesText);
+        _outbox.Add(std::move(row));
+    }
+
+    void Pump() override {
+        if (!_optOut) _uploader.Pump();
+    }
+    void Flush() override {
+        _uploader.Flush();
+        _outbox.Commit();
+        _outbox.Checkpoint();
+    }
+    bool FinishUploads(double seconds) override { return _optOut || _uploader.FinishUploads(seconds); }
+    BackendStatus Status() const override { return _uploader.Status(); }
+
+private:
+    DesktopClientOptions _options;
+    EventOutbox _outbox;
+    BatchIntake _intake;
+    OutboxUploader _uploader;
+    std::string _deviceId;
+    std::int64_t _sessionId;
+    std::int64_t _eventId = 0;
+    std::string _userId;
+    Json _userProperties = Json::object();
+    std::string _userPropertiesText;  // empty: to be made again
+    bool _initialized = false;
+    bool _optOut = false;
+    bool _logging = false;
+};
+
+}  // namespace
+
+std::unique_ptr<ProductAnalyticsSdk> CreateDesktopProductAnalytics(DesktopClientOptions options) {
+    return std::make_unique<DesktopProductAnalytics>(std::move(options));
+}
+
+}  // namespace platform
