@@ -75,7 +75,7 @@ TEST(AdFlowTest, InterstitialsComeAtThePacedMomentsAndThePlayGoesOnAfterEach) {
     EXPECT_EQ(story.interstitialEnds, 2) << "it appeared and the autoplayer closed it";
     EXPECT_EQ(story.bannerShownAfterLevel, 2);
     EXPECT_TRUE(first.Says("[AdManager | PreloadAds] Starting preload"));
-    EXPECT_EQ(first.Count("No play-session tracking in this build"), 1);
+    EXPECT_FALSE(first.Says("No play-session tracking in this build")) << "the play sessions count the ads";
 
     // The next launch: pacing starts afresh, so the first interstitial waits for 3 levels.
     const auto second = app_test::RunGame(run + "110");
