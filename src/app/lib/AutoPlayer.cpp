@@ -1,6 +1,7 @@
 #include "app/lib/AutoPlayer.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/input/Input.h"
 #include "engine/ui/RectTransform.h"
@@ -34,6 +35,9 @@ void AutoPlayer::BeforeFrame() {
     ++_framesSinceTap;
     Vantorel::ScreenBase* top = Vantorel::ScreenManager::Instance().CurrentScreen();
     _framesOnScreen = top == _lastScreen ? _framesOnScreen + 1 : 0;
+    // What it sees, on the game clock, so a run's log lines up with its recorded sound.
+    if (top != _lastScreen && top)
+        engine::LogInfo("[AutoPlayer | Screen] {} at {:.3f} game seconds", top->ScreenId(), _engine.GetTime().GameTime());
     _lastScreen = top;
     if (!_levels) _levels = _engine.FindComponent<LevelManager>();
 
