@@ -13,6 +13,7 @@
 #include "gameplay/level/ExperimentTrackSet.h"
 #include "gameplay/level/PaintBall.h"
 #include "gameplay/level/SharedRandom.h"
+#include "util/SaturatingMath.h"
 
 using Delegate = Vantorel::Patterns::Observer::Callback<>::Delegate;
 
@@ -111,8 +112,9 @@ void LevelManager::BuildLevel(std::int32_t levelNo) {
     // the new one: tear it down first.
     if (!_activeLevelElements.empty()) DestroyLevel();
     _levelNumber = _lastLevelPlayed = levelNo;
-    Vantorel::SharedRandom::Instance().SetSeed(levelNo - 1);
-    if (GameEnvironmentManager* environments = _environmentManager.Get()) environments->ChooseEnvironment(levelNo - 1);
+    Vantorel::SharedRandom::Instance().SetSeed(util::SaturatingSubtract(levelNo, 1));
+    if (GameEnvironmentManager* environments = _environmentManager.Get())
+        environments->ChooseEnvironment(util::SaturatingSubtract(levelNo, 1));
     BuildTrack();
     BuildLevelCore();
     SetupCarStartPosition();
