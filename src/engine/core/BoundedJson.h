@@ -27,14 +27,15 @@ inline constexpr JsonLimits kConfigJsonLimits{1u << 20, 32};
 // Text that is not JSON still gets an answer; the parser reports what is wrong with it.
 int JsonNestingDepth(std::string_view text, int stopAbove);
 
-// Why `text` may not be parsed under `limits`, or empty when it may.
+// Why `text` may not be parsed under `limits` (too large, too deep, or holding a NUL byte,
+// which JSON never has and the parser would take for the end), or empty when it may.
 std::string JsonLimitProblem(std::string_view text, const JsonLimits& limits);
 
 // nlohmann prefixes its messages with "[json.exception.parse_error.101] ".
 std::string_view WithoutJsonExceptionTag(std::string_view what);
 
 // Parses `text` as one JSON value within `limits`; on failure nothing, with `problem` saying
-// why ("nested deeper than 64 levels", "larger than 1048576 bytes (…)", "malformed JSON: …").
+// why ("nested deeper than 64 levels", "larger than 1048576 bytes", "malformed JSON: …").
 template <class Json = nlohmann::json>
 std::optional<Json> ParseBoundedJson(std::string_view text, const JsonLimits& limits, std::string& problem) {
     if (std::string limit = JsonLimitProblem(text, limits); !limit.empty()) {

@@ -30,7 +30,22 @@ BadInput FieldCase(std::string label, std::string_view field, std::string proble
                 std::move(problem));
 }
 
+// An object whose children nest `levels` objects deep.
+std::string DeepChildren(int levels) {
+    std::string json;
+    for (int i = 0; i < levels; ++i) json += R"({"children":[)";
+    json += "{}";
+    for (int i = 0; i < levels; ++i) json += "]}";
+    return json;
+}
+
 const BadInput kBadInputs[] = {
+    Case("NestedFarTooDeep", DeepChildren(200000), "nested deeper than 64 levels"),
+    Case("NestedJustTooDeep", DeepChildren(32), "nested deeper than 64 levels"),
+    FieldCase("ArraysTooDeep", R"("_laps": )" + std::string(70, '[') + std::string(70, ']'), "nested deeper than 64 levels"),
+    Case("LargerThanAnyAsset", R"({ "name": ")" + std::string(9 << 20, 'x') + R"(" })", "larger than 8388608 bytes"),
+    {"NestedTemplatesTooDeep", R"({ "children": [ { "template": "asset:templates/Chain0" } ] })", "templates/Case",
+     "templates/Chain14.json", "template 'templates/Chain15.json' is nested more than 16 templates deep"},
     {"MissingFile", "", "templates/Nope", "templates/Nope.json", "not found"},
     Case("MalformedJson", R"({ "name": "Car", )", "malformed JSON"),
     Case("RootNotAnObject", "[1, 2]", "must be a JSON object"),
@@ -77,6 +92,10 @@ protected:
         Write("templates/Loop.json", R"({ "name": "Loop", "children": [ { "template": "asset:templates/Case" } ] })");
         Write("templates/BadTyre.json", R"({ "name": "Tyre", "components": [ { "type": "Foo" } ] })");
         WriteOutside("outside.json", R"({ "name": "Outside" })");
+        for (int i = 0; i < 20; ++i)
+            Write(fmt::format("templates/Chain{}.json", i),
+                  fmt::format(R"({{ "name": "Link{}", "children": [ {{ "template": "asset:templates/Chain{}" }} ] }})", i, i + 1));
+        Write("templates/Chain20.json", R"({ "name": "End" })");
     }
 };
 
