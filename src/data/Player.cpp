@@ -15,8 +15,9 @@ void Player::Save() {
     }
     // A store that cannot be written fails every save of the session: one line says so.
     if (!_saveFailureReported)
-        engine::LogError("[Player | Save] The preference store did not commit the records; until a save succeeds, "
-                         "failed saves are not logged again");
+        engine::LogError(
+            "[Player | Save] The preference store did not commit the records; until a save succeeds, "
+            "failed saves are not logged again");
     _saveFailureReported = true;
 }
 
@@ -31,16 +32,19 @@ void Player::Load() {
         if (!result.Lossy()) continue;
         // The next save writes what the record made of the text: the text goes aside first.
         const std::optional<std::string> copy = store.KeepDamagedValue(id, text);
-        const std::string kept = copy ? "the saved text is kept in " + *copy : "no copy of the saved text could be kept";
+        const std::string kept =
+            copy ? "the saved text is kept in " + *copy : "no copy of the saved text could be kept";
         if (!result.valid)
-            engine::LogError("[Player | Load] Record '{}' is not valid; keeping defaults: {}; {}", id, result.reason, kept);
+            engine::LogError("[Player | Load] Record '{}' is not valid; keeping defaults: {}; {}", id, result.reason,
+                             kept);
         else
             engine::LogWarning("[Player | Load] Record '{}' repaired: {}; {}", id, result.reason, kept);
     }
     if (!lost.empty())
-        engine::LogError("[Player | Load] Records {} were not among the preferences salvaged from the damaged store; "
-                         "they start from their defaults",
-                         lost);
+        engine::LogError(
+            "[Player | Load] Records {} were not among the preferences salvaged from the damaged store; "
+            "they start from their defaults",
+            lost);
 }
 
 void Player::Reset() {

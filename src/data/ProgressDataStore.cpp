@@ -80,8 +80,8 @@ ProgressDataStore::LoadResult ProgressDataStore::Load(const std::string& data) {
         if (replay->is_boolean())
             _isReplay = replay->get<bool>();
         else
-            repairs.Add(fmt::format("\"ir\" is {}, not a boolean; kept {}", Vantorel::RecordJson::Excerpt(*replay),
-                                    _isReplay));
+            repairs.Add(
+                fmt::format("\"ir\" is {}, not a boolean; kept {}", Vantorel::RecordJson::Excerpt(*replay), _isReplay));
     }
     // A replay is of a level already won: with level 1 reached there is none.
     if (_isReplay && _levelCounter < 2) {

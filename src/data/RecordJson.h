@@ -135,8 +135,9 @@ std::optional<std::int64_t> ClampedInteger(const Json& value, std::int64_t min, 
     std::int64_t v = 0;
     if (value.is_number_unsigned()) {
         const auto u = value.template get<std::uint64_t>();
-        v = u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ? std::numeric_limits<std::int64_t>::max()
-                                                                                     : static_cast<std::int64_t>(u);
+        v = u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+                ? std::numeric_limits<std::int64_t>::max()
+                : static_cast<std::int64_t>(u);
         clamped = u > static_cast<std::uint64_t>(max);
     } else if (value.is_number_integer()) {
         v = value.template get<std::int64_t>();

@@ -37,8 +37,8 @@ void Load(Settings& settings) {
     std::string problem;
     auto parsed = engine::ParseBoundedJson(*text, engine::kConfigJsonLimits, problem);
     if (!parsed || !parsed->is_object()) {
-        engine::LogError("[BuildSettings | Load] {} is not a JSON object{}{}", path.string(), problem.empty() ? "" : ": ",
-                         problem);
+        engine::LogError("[BuildSettings | Load] {} is not a JSON object{}{}", path.string(),
+                         problem.empty() ? "" : ": ", problem);
         return;
     }
     settings.values = std::move(*parsed);

@@ -8,7 +8,7 @@
 namespace util {
 
 template <class Int>
-    requires std::is_integral_v<Int>
+requires std::is_integral_v<Int>
 constexpr Int SaturatingAdd(Int a, Int b) {
     Int sum{};
     if (!__builtin_add_overflow(a, b, &sum)) return sum;
@@ -16,7 +16,7 @@ constexpr Int SaturatingAdd(Int a, Int b) {
 }
 
 template <class Int>
-    requires std::is_integral_v<Int>
+requires std::is_integral_v<Int>
 constexpr Int SaturatingSubtract(Int a, Int b) {
     Int difference{};
     if (!__builtin_sub_overflow(a, b, &difference)) return difference;

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -20,6 +22,10 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -33,7 +39,8 @@ const std::map<std::string, std::string> kBaseline = {
     {"__PreferencesDS__", R"({"hf":true,"ae":false})"},
     {"jds", R"({"numRates":0,"sessionsSinceRate":3})"},
 };
-constexpr const char* kBaselineLocalData = R"({"__trackedFirstLaunch":true,"__firstLaunchTime":1700000000,"__samplingRate":37})";
+constexpr const char* kBaselineLocalData =
+    R"({"__trackedFirstLaunch":true,"__firstLaunchTime":1700000000,"__samplingRate":37})";
 // Long enough for the autopilot to win a level or two.
 constexpr const char* kRunArguments = "--headless --autoplay --frames 3000";
 
@@ -119,7 +126,8 @@ public:
         const fs::path script = _scratch / "run.sh";
         std::string body;
         if (runner == Runner::ReadOnlyFolder) {
-            body = fmt::format("mount --bind '{0}' '{0}' && mount -o remount,bind,ro '{0}' '{0}' || exit 77\n{1}\n", Dir().string(), game);
+            body = fmt::format("mount --bind '{0}' '{0}' && mount -o remount,bind,ro '{0}' '{0}' || exit 77\n{1}\n",
+                               Dir().string(), game);
         } else {
             // The files are copied onto the small tmpfs and the rest is filled; after the run the
             // filler goes, as space returns, a second run plays on, and the folder is copied back.
@@ -203,67 +211,98 @@ const std::string kTextFile = "level=12\nscore=340\n";
 
 const CorpusCase kCases[] = {
     // "Local.ds"
-    {"LocalNested20000Deep", "load nothing of it, keep it aside, carry on and write a sound file at exit",
+    {"LocalNested20000Deep",
+     "load nothing of it, keep it aside, carry on and write a sound file at exit",
      [](const Corpus& c) { engine::WriteTextFileAtomic(c.Local(), Deep(20000)); },
-     {"nested deeper than 64 levels; the file is kept as Local.ds.damaged-"}, 12, {},
+     {"nested deeper than 64 levels; the file is kept as Local.ds.damaged-"},
+     12,
+     {},
      [](const Corpus& c) -> std::string {
          if (c.KeptCopy(c.Local()) != Deep(20000)) return "Local.ds is not kept as it was";
          return engine::ReadTextFile(c.Local()).value_or("").starts_with("{") ? "" : "Local.ds is not rewritten";
      }},
-    {"LocalNested50000Deep", "the same", [](const Corpus& c) { engine::WriteTextFileAtomic(c.Local(), Deep(50000)); },
+    {"LocalNested50000Deep",
+     "the same",
+     [](const Corpus& c) { engine::WriteTextFileAtomic(c.Local(), Deep(50000)); },
      {"nested deeper than 64 levels; the file is kept as Local.ds.damaged-"}},
-    {"LocalNested100000Deep", "the same", [](const Corpus& c) { engine::WriteTextFileAtomic(c.Local(), Deep(100000)); },
+    {"LocalNested100000Deep",
+     "the same",
+     [](const Corpus& c) { engine::WriteTextFileAtomic(c.Local(), Deep(100000)); },
      {"nested deeper than 64 levels; the file is kept as Local.ds.damaged-"}},
-    {"LocalNotJson", "keep it aside, start the analytics values over, say so",
+    {"LocalNotJson",
+     "keep it aside, start the analytics values over, say so",
      [](const Corpus& c) { engine::WriteTextFileAtomic(c.Local(), "{\"__samplingRate\":37,"); },
      {"[LocalDataService | LoadData] Cannot load"}},
-    {"LocalInvalidUtf8", "the same", [](const Corpus& c) { engine::WriteTextFileAtomic(c.Local(), "{\"k\":\"\xC3\x28\"}"); },
+    {"LocalInvalidUtf8",
+     "the same",
+     [](const Corpus& c) { engine::WriteTextFileAtomic(c.Local(), "{\"k\":\"\xC3\x28\"}"); },
      {"[LocalDataService | LoadData] Cannot load"}},
-    {"LocalArrayWhereAnObjectBelongs", "the same",
+    {"LocalArrayWhereAnObjectBelongs",
+     "the same",
      [](const Corpus& c) { engine::WriteTextFileAtomic(c.Local(), R"({"__sessionInfo":[1,2,3]})"); },
      {"\"__sessionInfo\" is an array"}},
-    {"LocalTenMegabyteString", "refuse it whole (over the size limit), keep it aside",
+    {"LocalTenMegabyteString",
+     "refuse it whole (over the size limit), keep it aside",
      [](const Corpus& c) {
          engine::WriteTextFileAtomic(c.Local(), R"({"__samplingRate":")" + std::string(10 << 20, 'x') + R"("})");
      },
      {"larger than 4194304 bytes"}},
-    {"LocalStaleTemporary", "remove the temporary a killed save left, load the file as it is",
+    {"LocalStaleTemporary",
+     "remove the temporary a killed save left, load the file as it is",
      [](const Corpus& c) { engine::WriteTextFileAtomic(c.Dir() / "Local.ds.tmp", std::string(60000, '{')); },
-     {}, 12, {},
+     {},
+     12,
+     {},
      [](const Corpus& c) -> std::string {
          return fs::exists(c.Dir() / "Local.ds.tmp") ? "Local.ds.tmp is still there" : "";
      }},
 
     // The preference store as a whole
-    {"DatabaseTruncatedTo5000", "keep the file aside, salvage what is readable into a sound database, name what is lost",
+    {"DatabaseTruncatedTo5000",
+     "keep the file aside, salvage what is readable into a sound database, name what is lost",
      [](const Corpus& c) { fs::resize_file(c.Database(), 5000); },
-     {"was damaged (", "[Player | Load] Records"}, 0,
+     {"was damaged (", "[Player | Load] Records"},
+     0,
      {"__BANK_DS__", "pds", "__ABTestDataStore__", "__PERMISSION_DS__", "__PreferencesDS__", "jds"},
      [](const Corpus& c) { return c.IntegrityCheck() == "ok" ? "" : "the database left behind fails its check"; }},
-    {"DatabaseTruncatedTo4500", "the same", [](const Corpus& c) { fs::resize_file(c.Database(), 4500); },
-     {"was damaged (", "[Player | Load] Records"}, 0,
+    {"DatabaseTruncatedTo4500",
+     "the same",
+     [](const Corpus& c) { fs::resize_file(c.Database(), 4500); },
+     {"was damaged (", "[Player | Load] Records"},
+     0,
      {"__BANK_DS__", "pds", "__ABTestDataStore__", "__PERMISSION_DS__", "__PreferencesDS__", "jds"}},
-    {"DatabaseTruncatedTo6000", "the same", [](const Corpus& c) { fs::resize_file(c.Database(), 6000); },
-     {"was damaged (", "[Player | Load] Records"}, 0,
+    {"DatabaseTruncatedTo6000",
+     "the same",
+     [](const Corpus& c) { fs::resize_file(c.Database(), 6000); },
+     {"was damaged (", "[Player | Load] Records"},
+     0,
      {"__BANK_DS__", "pds", "__ABTestDataStore__", "__PERMISSION_DS__", "__PreferencesDS__", "jds"}},
-    {"DatabaseRandomBytes", "keep it aside untouched, start a sound database, name what is lost",
+    {"DatabaseRandomBytes",
+     "keep it aside untouched, start a sound database, name what is lost",
      [](const Corpus& c) { engine::WriteTextFileAtomic(c.Database(), RandomBytes(8192)); },
-     {"was damaged (file is not a database)", "[Player | Load] Records"}, 0,
+     {"was damaged (file is not a database)", "[Player | Load] Records"},
+     0,
      {"__BANK_DS__", "pds", "__ABTestDataStore__", "__PERMISSION_DS__", "__PreferencesDS__", "jds"},
      kDamagedDatabaseChecks(RandomBytes(8192))},
-    {"DatabaseTextFile", "the same", [](const Corpus& c) { engine::WriteTextFileAtomic(c.Database(), kTextFile); },
-     {"was damaged (file is not a database)", "[Player | Load] Records"}, 0,
+    {"DatabaseTextFile",
+     "the same",
+     [](const Corpus& c) { engine::WriteTextFileAtomic(c.Database(), kTextFile); },
+     {"was damaged (file is not a database)", "[Player | Load] Records"},
+     0,
      {"__BANK_DS__", "pds", "__ABTestDataStore__", "__PERMISSION_DS__", "__PreferencesDS__", "jds"},
      kDamagedDatabaseChecks(kTextFile)},
-    {"DatabaseHeaderThenGarbage", "the same",
+    {"DatabaseHeaderThenGarbage",
+     "the same",
      [](const Corpus& c) {
          std::string bytes = engine::ReadTextFile(c.Database()).value_or("");
          for (std::size_t i = 100; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 31);
          engine::WriteTextFileAtomic(c.Database(), bytes);
      },
-     {"was damaged (", "[Player | Load] Records"}, 0,
+     {"was damaged (", "[Player | Load] Records"},
+     0,
      {"__BANK_DS__", "pds", "__ABTestDataStore__", "__PERMISSION_DS__", "__PreferencesDS__", "jds"}},
-    {"DatabaseForeignSchema", "the same",
+    {"DatabaseForeignSchema",
+     "the same",
      [](const Corpus& c) {
          fs::remove(c.Database());
          sqlite3* db = nullptr;
@@ -272,72 +311,132 @@ const CorpusCase kCases[] = {
                       nullptr, nullptr, nullptr);
          sqlite3_close(db);
      },
-     {"was damaged (no such column: key)", "[Player | Load] Records"}, 0,
+     {"was damaged (no such column: key)", "[Player | Load] Records"},
+     0,
      {"__BANK_DS__", "pds", "__ABTestDataStore__", "__PERMISSION_DS__", "__PreferencesDS__", "jds"}},
-    {"ReadOnlyFolder", "load the progress, play on, report once that nothing can be saved, change no file",
+    {"ReadOnlyFolder",
+     "load the progress, play on, report once that nothing can be saved, change no file",
      nullptr,
      {"loaded its 6 preferences read-only", "[Player | Save]", "[LocalDataService | SaveData] Could not save",
       "[CrashReporter | Start] Cannot prepare"},
-     12, {},
+     12,
+     {},
      [](const Corpus& c) { return c.Stored() == kBaseline ? "" : "the read-only store was changed"; },
-     Runner::ReadOnlyFolder, 1},
-    {"FullDisk", "load the progress, play on, report once that nothing can be saved; once space returns, save again",
+     Runner::ReadOnlyFolder,
+     1},
+    {"FullDisk",
+     "load the progress, play on, report once that nothing can be saved; once space returns, save again",
      nullptr,
-     {"[SqlitePreferenceStore | ", "[Player | Save]", "[LocalDataService | SaveData] Could not save"}, 12, {"pds", "jds"},
-     [](const Corpus& c) { return c.Level() > 12 ? "" : "no progress saved once space returned"; }, Runner::FullDisk, 1},
+     {"[SqlitePreferenceStore | ", "[Player | Save]", "[LocalDataService | SaveData] Could not save"},
+     12,
+     {"pds", "jds"},
+     [](const Corpus& c) { return c.Level() > 12 ? "" : "no progress saved once space returned"; },
+     Runner::FullDisk,
+     1},
 
     // Single records
-    {"ProgressReplayFlagAsNumber", "load level 12, keep \"ir\" at its default, name it, keep the text aside",
+    {"ProgressReplayFlagAsNumber",
+     "load level 12, keep \"ir\" at its default, name it, keep the text aside",
      [](const Corpus& c) { c.SetRecord("pds", R"({"lc":12,"ir":1})"); },
-     {"Record 'pds' repaired: \"ir\" is 1, not a boolean; kept false"}, 12, {"pds"},
+     {"Record 'pds' repaired: \"ir\" is 1, not a boolean; kept false"},
+     12,
+     {"pds"},
      [](const Corpus& c) {
          return c.KeptCopy(c.Dir() / "preferences.db.pds") == R"({"lc":12,"ir":1})" ? "" : "the text is not kept aside";
      }},
-    {"ProgressLevelAtTheTop", "play level 2147483647 and stay there: no sum overflows",
-     [](const Corpus& c) { c.SetRecord("pds", R"({"lc":2147483647,"ls":0,"la":2147483647,"cl":2147483647,"ir":false,"hs":2147483647,"ta":2147483647})"); },
-     {}, 2147483647, {"pds"}, [](const Corpus& c) { return c.Level() == 2147483647 ? "" : "the level moved"; }},
-    {"ProgressLevelAtTheBottom", "bring the level into range (1), name it",
-     [](const Corpus& c) { c.SetRecord("pds", R"({"lc":-2147483648,"ls":-5})"); },
-     {"Record 'pds' repaired: \"lc\" -2147483648 is outside [1, 2147483647]; set to 1"}, 1, {"pds"}},
-    {"ProgressPast32Bits", "bring the level into range instead of cutting its bits, name it",
-     [](const Corpus& c) { c.SetRecord("pds", R"({"lc":99999999999})"); },
-     {"Record 'pds' repaired: \"lc\" 99999999999 is outside [1, 2147483647]; set to 2147483647"}, 2147483647, {"pds"}},
-    {"ProgressNumberOverflow", "keep the members around 1e400, name it",
-     [](const Corpus& c) { c.SetRecord("pds", R"({"lc":12,"ls":1e400,"la":20})"); },
-     {"Record 'pds' repaired: "}, 12, {"pds"}},
-    {"ProgressNaNAndInfinity", "keep the members around NaN and Infinity, name them",
-     [](const Corpus& c) { c.SetRecord("pds", R"({"lc":12,"ls":NaN,"hs":Infinity})"); },
-     {"Record 'pds' repaired: "}, 12, {"pds"}},
-    {"ProgressTextAfterANul", "keep the object before the NUL, say that text follows it",
-     [](const Corpus& c) { c.SetRecord("pds", std::string(R"({"lc":12,"la":20})") + '\0' + R"({"lc":1})"); },
-     {"Record 'pds' repaired: not valid JSON (a NUL byte at offset 17)"}, 12, {"pds"}},
-    {"ProgressArrayWhereAnObjectBelongs", "keep the record's defaults, keep the text aside, say so",
-     [](const Corpus& c) { c.SetRecord("pds", "[12]"); },
-     {"Record 'pds' is not valid; keeping defaults: not a JSON object but array"}, 1, {"pds"}},
-    {"ProgressTenMegabyteString", "refuse the record (over the size limit), keep the text aside, say so",
-     [](const Corpus& c) { c.SetRecord("pds", R"({"lc":12,"ls":")" + std::string(10 << 20, 'x') + R"("})"); },
-     {"Record 'pds' is not valid; keeping defaults: larger than 1048576 bytes"}, 1, {"pds"}},
-    {"ProgressNested20000Deep", "keep the members beside the deep one",
-     [](const Corpus& c) { c.SetRecord("pds", R"({"lc":12,"x":)" + Deep(20000) + "}"); },
-     {"Record 'pds' repaired: "}, 12, {"pds"}},
-    {"PreferencesInvalidUtf8", "keep both settings at their defaults, say so",
-     [](const Corpus& c) { c.SetRecord("__PreferencesDS__", "{\"hf\":\"\xff\",\"ae\":false}"); },
-     {"Record '__PreferencesDS__' repaired: "}, 12, {"__PreferencesDS__"}},
-    {"BankBalanceAsText", "drop that currency, keep the others, say so",
-     [](const Corpus& c) { c.SetRecord("__BANK_DS__", R"({"coin":"50","gem":3})"); },
-     {"Record '__BANK_DS__' repaired: the balance of \"coin\" is \"50\", not a whole number; not loaded"}, 12,
-     {"__BANK_DS__"}},
-    {"PermissionDecisionAsObject", "count the permission as undecided (asked again), say so",
-     [](const Corpus& c) { c.SetRecord("__PERMISSION_DS__", R"({"terms-of-service":{"v":1}})"); },
-     {"Record '__PERMISSION_DS__' repaired: "}, 0, {"__PERMISSION_DS__"}},
-    {"RateCounterAtTheTop", "count this launch without overflowing",
-     [](const Corpus& c) { c.SetRecord("jds", R"({"numRates":0,"sessionsSinceRate":2147483647})"); }, {}, 12, {"jds"},
+    {"ProgressLevelAtTheTop",
+     "play level 2147483647 and stay there: no sum overflows",
      [](const Corpus& c) {
-         return c.Stored()["jds"].find("\"sessionsSinceRate\":2147483647") != std::string::npos ? "" : c.Stored()["jds"];
+         c.SetRecord(
+             "pds",
+             R"({"lc":2147483647,"ls":0,"la":2147483647,"cl":2147483647,"ir":false,"hs":2147483647,"ta":2147483647})");
+     },
+     {},
+     2147483647,
+     {"pds"},
+     [](const Corpus& c) { return c.Level() == 2147483647 ? "" : "the level moved"; }},
+    {"ProgressLevelAtTheBottom",
+     "bring the level into range (1), name it",
+     [](const Corpus& c) { c.SetRecord("pds", R"({"lc":-2147483648,"ls":-5})"); },
+     {"Record 'pds' repaired: \"lc\" -2147483648 is outside [1, 2147483647]; set to 1"},
+     1,
+     {"pds"}},
+    {"ProgressPast32Bits",
+     "bring the level into range instead of cutting its bits, name it",
+     [](const Corpus& c) { c.SetRecord("pds", R"({"lc":99999999999})"); },
+     {"Record 'pds' repaired: \"lc\" 99999999999 is outside [1, 2147483647]; set to 2147483647"},
+     2147483647,
+     {"pds"}},
+    {"ProgressNumberOverflow",
+     "keep the members around 1e400, name it",
+     [](const Corpus& c) { c.SetRecord("pds", R"({"lc":12,"ls":1e400,"la":20})"); },
+     {"Record 'pds' repaired: "},
+     12,
+     {"pds"}},
+    {"ProgressNaNAndInfinity",
+     "keep the members around NaN and Infinity, name them",
+     [](const Corpus& c) { c.SetRecord("pds", R"({"lc":12,"ls":NaN,"hs":Infinity})"); },
+     {"Record 'pds' repaired: "},
+     12,
+     {"pds"}},
+    {"ProgressTextAfterANul",
+     "keep the object before the NUL, say that text follows it",
+     [](const Corpus& c) { c.SetRecord("pds", std::string(R"({"lc":12,"la":20})") + '\0' + R"({"lc":1})"); },
+     {"Record 'pds' repaired: not valid JSON (a NUL byte at offset 17)"},
+     12,
+     {"pds"}},
+    {"ProgressArrayWhereAnObjectBelongs",
+     "keep the record's defaults, keep the text aside, say so",
+     [](const Corpus& c) { c.SetRecord("pds", "[12]"); },
+     {"Record 'pds' is not valid; keeping defaults: not a JSON object but array"},
+     1,
+     {"pds"}},
+    {"ProgressTenMegabyteString",
+     "refuse the record (over the size limit), keep the text aside, say so",
+     [](const Corpus& c) { c.SetRecord("pds", R"({"lc":12,"ls":")" + std::string(10 << 20, 'x') + R"("})"); },
+     {"Record 'pds' is not valid; keeping defaults: larger than 1048576 bytes"},
+     1,
+     {"pds"}},
+    {"ProgressNested20000Deep",
+     "keep the members beside the deep one",
+     [](const Corpus& c) { c.SetRecord("pds", R"({"lc":12,"x":)" + Deep(20000) + "}"); },
+     {"Record 'pds' repaired: "},
+     12,
+     {"pds"}},
+    {"PreferencesInvalidUtf8",
+     "keep both settings at their defaults, say so",
+     [](const Corpus& c) { c.SetRecord("__PreferencesDS__", "{\"hf\":\"\xff\",\"ae\":false}"); },
+     {"Record '__PreferencesDS__' repaired: "},
+     12,
+     {"__PreferencesDS__"}},
+    {"BankBalanceAsText",
+     "drop that currency, keep the others, say so",
+     [](const Corpus& c) { c.SetRecord("__BANK_DS__", R"({"coin":"50","gem":3})"); },
+     {"Record '__BANK_DS__' repaired: the balance of \"coin\" is \"50\", not a whole number; not loaded"},
+     12,
+     {"__BANK_DS__"}},
+    {"PermissionDecisionAsObject",
+     "count the permission as undecided (asked again), say so",
+     [](const Corpus& c) { c.SetRecord("__PERMISSION_DS__", R"({"terms-of-service":{"v":1}})"); },
+     {"Record '__PERMISSION_DS__' repaired: "},
+     0,
+     {"__PERMISSION_DS__"}},
+    {"RateCounterAtTheTop",
+     "count this launch without overflowing",
+     [](const Corpus& c) { c.SetRecord("jds", R"({"numRates":0,"sessionsSinceRate":2147483647})"); },
+     {},
+     12,
+     {"jds"},
+     [](const Corpus& c) {
+         return c.Stored()["jds"].find("\"sessionsSinceRate\":2147483647") != std::string::npos ? ""
+                                                                                                : c.Stored()["jds"];
      }},
-    {"RateCounterPast32Bits", "bring the counter into range, name it",
+    {"RateCounterPast32Bits",
+     "bring the counter into range, name it",
      [](const Corpus& c) { c.SetRecord("jds", R"({"numRates":99999999999,"sessionsSinceRate":3})"); },
-     {"[RateGameHelper | Start] Stored \"numRates\" is 99999999999"}, 12, {"jds"}},
+     {"[RateGameHelper | Start] Stored \"numRates\" is 99999999999"},
+     12,
+     {"jds"}},
 };
 
 class BadInputCorpus : public ::testing::TestWithParam<CorpusCase> {};
@@ -375,47 +474,88 @@ TEST_P(BadInputCorpus, GameCarriesOnAndSaysSo) {
 INSTANTIATE_TEST_SUITE_P(Cases, BadInputCorpus, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The game as a child whose stdout and stderr come through a pipe, read line by line with a
+// deadline, so that a line that never arrives fails the test instead of hanging it.
+class LiveGame {
+public:
+    LiveGame(const fs::path& dataDir, const char* frames) {
+        int ends[2];
+        if (::pipe(ends) != 0) return;
+        _pid = ::fork();
+        if (_pid == 0) {
+            ::dup2(ends[1], STDOUT_FILENO);
+            ::dup2(ends[1], STDERR_FILENO);
+            ::close(ends[0]);
+            ::close(ends[1]);
+            const std::string dir = dataDir.string();
+            ::execl(TUMBLEROO_EXE, TUMBLEROO_EXE, "--headless", "--frames", frames, "--data-dir", dir.c_str(), nullptr);
+            ::_exit(127);
+        }
+        ::close(ends[1]);
+        _fd = ends[0];
+    }
+    ~LiveGame() {
+        if (_pid > 0) {
+            ::kill(_pid, SIGKILL);
+            ::waitpid(_pid, nullptr, 0);
+        }
+        if (_fd >= 0) ::close(_fd);
+    }
+    LiveGame(const LiveGame&) = delete;
+    LiveGame& operator=(const LiveGame&) = delete;
+
+    // Reads until `text` has arrived (true) or the game ended or 60 seconds passed (false).
+    bool WaitFor(const std::string& text) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (output.find(text) == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            pollfd poll{_fd, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&poll, 1, static_cast<int>(left.count())) <= 0) return false;
+            char buffer[4096];
+            const ssize_t got = ::read(_fd, buffer, sizeof buffer);
+            if (got <= 0) return false;
+            output.append(buffer, static_cast<std::size_t>(got));
+        }
+        return true;
+    }
+    void Signal(int signal) const { ::kill(_pid, signal); }
+    // Reads the rest and waits for the end; the raw wait status.
+    int Finish() {
+        WaitFor("\x01never printed");
+        int status = 0;
+        ::waitpid(_pid, &status, 0);
+        _pid = -1;
+        return status;
+    }
+
+    std::string output;
+
+private:
+    pid_t _pid = -1;
+    int _fd = -1;
+};
+
 // A stack-busting "Local.ds" crashed at start before any crash report could be written; the
-// handler is now there first. A fatal signal the moment the game has printed anything leaves
-// a report in the data folder.
+// handler is now there first. A fatal signal the moment the game has printed its first line
+// leaves a report in the data folder, and the game dies of that signal.
 TEST(CrashReport, IsWrittenForAFatalSignalDuringStartUp) {
     const Corpus corpus;
-    // The shell prints its process id and becomes the game.
-    const std::string command = "echo $$; exec " + std::string(TUMBLEROO_EXE) + " --headless --frames 100000 --data-dir '" +
-                                corpus.Dir().string() + "' 2>&1";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char buffer[4096];
-    ASSERT_NE(std::fgets(buffer, sizeof buffer, pipe), nullptr);
-    const int pid = std::atoi(buffer);
-    std::string output;
-    if (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;  // the first line: start-up is under way
-    ::kill(pid, SIGSEGV);
-    while (std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
-    ::pclose(pipe);
+    LiveGame game(corpus.Dir(), "100000");
+    ASSERT_TRUE(game.WaitFor("\n")) << game.output;
+    game.Signal(SIGSEGV);
+    const int status = game.Finish();
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << status;
     const std::string report = engine::ReadTextFile(corpus.Dir() / "crashes" / "last-crash.txt").value_or("<none>");
     EXPECT_EQ(report.rfind("Fatal signal: SIGSEGV", 0), 0u) << report;
-    EXPECT_NE(output.find("Fatal signal: SIGSEGV"), std::string::npos) << output;
+    EXPECT_NE(game.output.find("Fatal signal: SIGSEGV"), std::string::npos) << game.output;
 }
 
 // Lines reach stdout as they are written: the last lines before a kill are not lost in a buffer.
 TEST(StdoutLog, LinesArriveBeforeTheProcessEnds) {
     const Corpus corpus;
-    // Killed after 60 seconds at the latest, so that a lost line fails the test instead of hanging it.
-    const std::string command = "echo $$; exec timeout -s KILL 60 " + std::string(TUMBLEROO_EXE) +
-                                " --headless --frames 100000000 --data-dir '" + corpus.Dir().string() + "'";
-    FILE* pipe = ::popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    char buffer[4096];
-    ASSERT_NE(std::fgets(buffer, sizeof buffer, pipe), nullptr);
-    const int pid = std::atoi(buffer);
-    // Without a flush per line the start-up lines would sit in the pipe buffer until exit.
-    bool started = false;
-    while (!started && std::fgets(buffer, sizeof buffer, pipe))
-        started = std::string(buffer).find("[AppFoundation | Init] Application initialised") != std::string::npos;
-    ::kill(pid, SIGKILL);
-    ::pclose(pipe);
-    EXPECT_TRUE(started);
+    LiveGame game(corpus.Dir(), "100000000");
+    // Without a flush per line the start-up lines would sit in the game's buffer until exit.
+    EXPECT_TRUE(game.WaitFor("[AppFoundation | Init] Application initialised")) << game.output;
 }
 
 }  // namespace

@@ -15,7 +15,9 @@ namespace {
 
 class FileLogSinkTest : public ::testing::Test {
 protected:
-    std::filesystem::path Log(int n = 0) const { return _folder / (n == 0 ? "game.log" : fmt::format("game.log.{}", n)); }
+    std::filesystem::path Log(int n = 0) const {
+        return _folder / (n == 0 ? "game.log" : fmt::format("game.log.{}", n));
+    }
     std::string Text(int n = 0) const { return engine::ReadTextFile(Log(n)).value_or("<absent>"); }
 
     test::TemporaryFolder _folder;

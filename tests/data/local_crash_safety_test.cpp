@@ -130,7 +130,9 @@ TEST(LocalCrashSafetyTest, KilledWriterLeavesWholeVersionsInBothStores) {
 std::string DamagedDatabaseBytes(const std::filesystem::path& scratch) {
     {
         engine::SqlitePreferenceStore store(scratch);
-        for (int i = 0; i < 200; ++i) store.SetString(fmt::format("key{:03}", i), std::string(400, static_cast<char>('a' + i % 26)) + std::to_string(i));
+        for (int i = 0; i < 200; ++i)
+            store.SetString(fmt::format("key{:03}", i),
+                            std::string(400, static_cast<char>('a' + i % 26)) + std::to_string(i));
         if (!store.Flush()) return {};
     }
     std::string bytes = engine::ReadTextFile(scratch).value_or("");
@@ -217,7 +219,8 @@ TEST(LocalCrashSafetyTest, KilledSalvageLeavesASoundStoreWithEveryReadableRow) {
         const auto copies = engine::DamagedCopiesOf(database);
         EXPECT_GE(copies.size(), 1u);
         EXPECT_LE(copies.size(), static_cast<std::size_t>(engine::kKeptDamagedCopies));
-        for (const auto& copy : copies) EXPECT_TRUE(engine::ReadTextFile(copy) == damaged) << copy << " is not the damaged file";
+        for (const auto& copy : copies)
+            EXPECT_TRUE(engine::ReadTextFile(copy) == damaged) << copy << " is not the damaged file";
     }
 }
 

@@ -195,8 +195,7 @@ TEST_P(InvalidRecord, KeepsDefaultsKeepsACopyAndTheOthersLoad) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllRecords, InvalidRecord,
-    ::testing::Values(InvalidCase{"ProgressNotJson", "pds", "lc=5"},
-                      InvalidCase{"ProgressArray", "pds", "[5]"},
+    ::testing::Values(InvalidCase{"ProgressNotJson", "pds", "lc=5"}, InvalidCase{"ProgressArray", "pds", "[5]"},
                       InvalidCase{"ProgressLargerThanAnyRecord", "pds",
                                   R"({"lc":5,"ls":")" + std::string(2 << 20, 'x') + R"("})"},
                       InvalidCase{"PreferencesNotObject", "__PreferencesDS__", "false"},

@@ -80,13 +80,12 @@ TEST_P(StoredCounter, IsBroughtIntoRange) {
     EXPECT_EQ(log.Count("[RateGameHelper | Start] Stored \"numRates\""), GetParam().logged ? 1 : 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, StoredCounter,
-    ::testing::Values(StoredCounterCase{"Largest", 2147483647, 2147483647, false},
-                      StoredCounterCase{"Past32Bits", 99999999999LL, 2147483647, true},
-                      StoredCounterCase{"Negative", -5, 1, true},
-                      StoredCounterCase{"Fraction", 2.5, 1, true},
-                      StoredCounterCase{"Text", "7", 1, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, StoredCounter,
+                         ::testing::Values(StoredCounterCase{"Largest", 2147483647, 2147483647, false},
+                                           StoredCounterCase{"Past32Bits", 99999999999LL, 2147483647, true},
+                                           StoredCounterCase{"Negative", -5, 1, true},
+                                           StoredCounterCase{"Fraction", 2.5, 1, true},
+                                           StoredCounterCase{"Text", "7", 1, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

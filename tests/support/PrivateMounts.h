@@ -29,7 +29,8 @@ inline std::optional<std::string> InPrivateMounts(const std::function<std::strin
     if (child < 0) return std::string("fork failed");
     if (child == 0) {
         ::close(pipeEnds[0]);
-        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) ::_exit(77);
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            ::_exit(77);
         std::string result;
         try {
             result = body();
@@ -43,7 +44,8 @@ inline std::optional<std::string> InPrivateMounts(const std::function<std::strin
     ::close(pipeEnds[1]);
     std::string result;
     char buffer[512];
-    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) result.append(buffer, static_cast<std::size_t>(got));
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        result.append(buffer, static_cast<std::size_t>(got));
     ::close(pipeEnds[0]);
     int status = 0;
     ::waitpid(child, &status, 0);

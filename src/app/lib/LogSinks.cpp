@@ -64,7 +64,8 @@ void FileLogSink::Rotate() {
     ::close(_fd);
     _fd = -1;
     if (!_olderPaths.empty()) {
-        for (std::size_t i = _olderPaths.size() - 1; i > 0; --i) ::rename(_olderPaths[i - 1].c_str(), _olderPaths[i].c_str());
+        for (std::size_t i = _olderPaths.size() - 1; i > 0; --i)
+            ::rename(_olderPaths[i - 1].c_str(), _olderPaths[i].c_str());
         ::rename(_path.c_str(), _olderPaths[0].c_str());
     } else {
         ::unlink(_path.c_str());

@@ -89,9 +89,10 @@ bool LocalDataService::SaveData() {
     // A file that failed to load is kept aside before anything replaces it.
     if (_damagedFileToKeep && !KeepDamagedFile()) {
         if (!_saveRefusalReported)
-            engine::LogError("[LocalDataService | SaveData] Not replacing {}: it could not be loaded and no copy of it "
-                             "could be kept",
-                             _saveFilePath.string());
+            engine::LogError(
+                "[LocalDataService | SaveData] Not replacing {}: it could not be loaded and no copy of it "
+                "could be kept",
+                _saveFilePath.string());
         _saveRefusalReported = true;
         return false;
     }
@@ -131,9 +132,9 @@ void LocalDataService::LoadData() {
             _damagedFileToKeep = true;
             KeepDamagedFile();
         }
-        fail(_damagedCopy.empty() ? fmt::format("{}; no copy of it could be kept yet, so it is not replaced until one is",
-                                                reason)
-                                  : fmt::format("{}; the file is kept as {}", reason, _damagedCopy));
+        fail(_damagedCopy.empty()
+                 ? fmt::format("{}; no copy of it could be kept yet, so it is not replaced until one is", reason)
+                 : fmt::format("{}; the file is kept as {}", reason, _damagedCopy));
     };
 
     std::error_code error;

@@ -87,7 +87,8 @@ LoadResult PermissionDatastore::Load(const std::string& data) {
     for (const auto& [id, value] : json->items()) {
         // Like a damaged decision string: the permission counts as undecided and is asked again.
         if (!value.is_string()) {
-            repairs.Add(fmt::format("the decision for \"{}\" is {}, not a text; undecided", id, RecordJson::Excerpt(value)));
+            repairs.Add(
+                fmt::format("the decision for \"{}\" is {}, not a text; undecided", id, RecordJson::Excerpt(value)));
             loaded.push_back({id, ConsentDecision()});
             continue;
         }

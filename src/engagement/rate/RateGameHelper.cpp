@@ -41,7 +41,8 @@ std::int32_t StoredInt(const char* key) {
     }
     if (!inRange)
         engine::LogWarning("[RateGameHelper | Start] Stored \"{}\" is {}, not a count in [0, {}]; using {}", key,
-                           it->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).substr(0, 40), kMax, value);
+                           it->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).substr(0, 40), kMax,
+                           value);
     return static_cast<std::int32_t>(value);
 }
 bool HasStored(const char* key) {

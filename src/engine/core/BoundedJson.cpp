@@ -37,8 +37,7 @@ int JsonNestingDepth(std::string_view text, int stopAbove) {
 }
 
 std::string JsonLimitProblem(std::string_view text, const JsonLimits& limits) {
-    if (text.size() > limits.maxBytes)
-        return fmt::format("larger than {} bytes", limits.maxBytes);
+    if (text.size() > limits.maxBytes) return fmt::format("larger than {} bytes", limits.maxBytes);
     // The parser reads a NUL byte as the end of the text and would drop the rest without a word.
     if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos)
         return fmt::format("a NUL byte at offset {}", nul);

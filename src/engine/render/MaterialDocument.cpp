@@ -55,7 +55,8 @@ bool ReadMaterial(const std::string& name, const json& definition, MaterialDefin
     out.name = name;
     if (!definition.is_object()) return fail("expected an object");
     const auto shaderName = definition.find("shader");
-    if (shaderName == definition.end() || !shaderName->is_string()) return fail("needs \"shader\": a built-in shader's name");
+    if (shaderName == definition.end() || !shaderName->is_string())
+        return fail("needs \"shader\": a built-in shader's name");
     out.shader = shaderName->get<std::string>();
     for (const auto& [key, value] : definition.items()) {
         if (key == "shader") continue;
@@ -64,9 +65,12 @@ bool ReadMaterial(const std::string& name, const json& definition, MaterialDefin
             if (!ReadColor(value, c)) return fail("\"color\" must be [r, g, b] or [r, g, b, a]");
             out.color = c;
         } else if (key == "blend") {
-            if (value == "opaque") out.blend = BlendMode::Opaque;
-            else if (value == "transparent") out.blend = BlendMode::Transparent;
-            else return fail("\"blend\" must be \"opaque\" or \"transparent\"");
+            if (value == "opaque")
+                out.blend = BlendMode::Opaque;
+            else if (value == "transparent")
+                out.blend = BlendMode::Transparent;
+            else
+                return fail("\"blend\" must be \"opaque\" or \"transparent\"");
         } else if (key == "floats" && value.is_object()) {
             for (const auto& [property, f] : value.items()) {
                 float number = 0;
@@ -87,7 +91,8 @@ bool ReadMaterial(const std::string& name, const json& definition, MaterialDefin
             }
         } else if (key == "textures" && value.is_object()) {
             for (const auto& [property, t] : value.items()) {
-                if (!t.is_string()) return fail("texture '" + property + "' must name a render texture defined before it");
+                if (!t.is_string())
+                    return fail("texture '" + property + "' must name a render texture defined before it");
                 out.textures.emplace_back(property, t.get<std::string>());
             }
         } else {

@@ -18,7 +18,9 @@ namespace {
 
 constexpr std::string_view kMarker = ".damaged-";
 
-std::string PrefixOf(const std::filesystem::path& original) { return original.filename().string() + std::string(kMarker); }
+std::string PrefixOf(const std::filesystem::path& original) {
+    return original.filename().string() + std::string(kMarker);
+}
 
 // Every file of the folder that belongs to a copy of `original`, with the copy it belongs to:
 // "x.damaged-<stamp>" and its companions "x.damaged-<stamp>-wal", "-shm".

@@ -105,7 +105,8 @@ int CheckTable(sqlite3* database) {
     sqlite3_finalize(raw);
     if (result == SQLITE_OK) return result;
     raw = nullptr;
-    const int lookup = sqlite3_prepare_v2(database, "SELECT 1 FROM sqlite_schema WHERE name = 'preferences'", -1, &raw, nullptr);
+    const int lookup =
+        sqlite3_prepare_v2(database, "SELECT 1 FROM sqlite_schema WHERE name = 'preferences'", -1, &raw, nullptr);
     const int found = lookup == SQLITE_OK ? sqlite3_step(raw) : lookup;
     sqlite3_finalize(raw);
     if (found == SQLITE_DONE) return SQLITE_OK;  // to be created
@@ -219,13 +220,15 @@ void SqlitePreferenceStore::Open() {
     _mode = Mode::ReadOnly;
     _lostValues = !damage.empty();
     if (damage.empty())
-        LogError("[SqlitePreferenceStore | Open] Cannot write {} ({}); loaded its {} preferences read-only, and saving "
-                 "is off until it can be written",
-                 _databaseFile.string(), attempt.problem, _values.size());
+        LogError(
+            "[SqlitePreferenceStore | Open] Cannot write {} ({}); loaded its {} preferences read-only, and saving "
+            "is off until it can be written",
+            _databaseFile.string(), attempt.problem, _values.size());
     else
-        LogError("[SqlitePreferenceStore | Open] Cannot write {} ({}), and it is damaged ({}); loaded the {} "
-                 "preferences that could be read, left the file as it is, and saving is off",
-                 _databaseFile.string(), attempt.problem, damage, _values.size());
+        LogError(
+            "[SqlitePreferenceStore | Open] Cannot write {} ({}), and it is damaged ({}); loaded the {} "
+            "preferences that could be read, left the file as it is, and saving is off",
+            _databaseFile.string(), attempt.problem, damage, _values.size());
 }
 
 SqlitePreferenceStore::Attempt SqlitePreferenceStore::OpenForWriting(Rows& rows) {
@@ -252,7 +255,8 @@ SqlitePreferenceStore::Attempt SqlitePreferenceStore::OpenForWriting(Rows& rows)
     if (const int result = CheckTable(raw); result != SQLITE_OK) return fail(result, true);
     if (const int result = sqlite3_exec(raw, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr); result != SQLITE_OK)
         return fail(result, false);
-    if (const int result = sqlite3_exec(raw, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr); result != SQLITE_OK)
+    if (const int result = sqlite3_exec(raw, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+        result != SQLITE_OK)
         return fail(result, false);
     if (const int result = sqlite3_exec(raw, kCreateTable, nullptr, nullptr, nullptr); result != SQLITE_OK)
         return fail(result, true);
@@ -271,8 +275,9 @@ bool SqlitePreferenceStore::OpenForReading(Rows& rows, std::string& damage) {
     const std::string immutable = FileUri(_databaseFile, "?immutable=1");
     for (const bool asImmutable : {false, true}) {
         sqlite3* raw = nullptr;
-        const int opened = asImmutable ? sqlite3_open_v2(immutable.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
-                                       : sqlite3_open_v2(_databaseFile.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+        const int opened =
+            asImmutable ? sqlite3_open_v2(immutable.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                        : sqlite3_open_v2(_databaseFile.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
         std::unique_ptr<sqlite3, Closer> database(raw);
         if (opened != SQLITE_OK) continue;
         std::string verdict;
@@ -283,8 +288,10 @@ bool SqlitePreferenceStore::OpenForReading(Rows& rows, std::string& damage) {
         Rows read;
         const bool complete = ScanRows(raw, read, failure, problem);
         if (!complete && read.empty() && !IsDamage(failure, true) && !asImmutable) continue;
-        if (checked != SQLITE_OK || verdict != "ok") damage = checked != SQLITE_OK ? verdict : "integrity check: " + verdict;
-        else if (!complete) damage = problem;
+        if (checked != SQLITE_OK || verdict != "ok")
+            damage = checked != SQLITE_OK ? verdict : "integrity check: " + verdict;
+        else if (!complete)
+            damage = problem;
         rows = std::move(read);
         return true;
     }
@@ -308,9 +315,10 @@ void SqlitePreferenceStore::Salvage(const std::string& damage) {
     const auto keepAsItIs = [&](const std::string& why) {
         _values = std::move(rows);
         _mode = Mode::ReadOnly;
-        LogError("[SqlitePreferenceStore | Open] {} is damaged ({}) and {}; loaded the {} preferences that could be "
-                 "read, left the file as it is, and saving is off",
-                 file, damage, why, _values.size());
+        LogError(
+            "[SqlitePreferenceStore | Open] {} is damaged ({}) and {}; loaded the {} preferences that could be "
+            "read, left the file as it is, and saving is off",
+            file, damage, why, _values.size());
     };
     std::string problem;
     if (!BuildFreshDatabase(rows, problem)) return keepAsItIs("no fresh database could be made (" + problem + ")");
@@ -329,10 +337,10 @@ void SqlitePreferenceStore::Salvage(const std::string& damage) {
     // its end is not reported as whole.
     const std::string lost = complete ? "rows on the damaged pages are lost"
                                       : "reading stopped at the damage (" + unreadable + "), the rows past it are lost";
-    LogError("[SqlitePreferenceStore | Open] {} was damaged ({}); kept it as {} and salvaged {} rows into a fresh "
-             "database{}{}; {}",
-             file, damage, copy->filename().string(), _values.size(), _values.empty() ? "" : ": ", KeyList(_values),
-             lost);
+    LogError(
+        "[SqlitePreferenceStore | Open] {} was damaged ({}); kept it as {} and salvaged {} rows into a fresh "
+        "database{}{}; {}",
+        file, damage, copy->filename().string(), _values.size(), _values.empty() ? "" : ": ", KeyList(_values), lost);
 }
 
 bool SqlitePreferenceStore::BuildFreshDatabase(const Rows& rows, std::string& problem) {
@@ -354,7 +362,8 @@ bool SqlitePreferenceStore::BuildFreshDatabase(const Rows& rows, std::string& pr
         sqlite3_stmt* insert = nullptr;
         if (sqlite3_prepare_v2(raw, kUpsert, -1, &insert, nullptr) != SQLITE_OK) return fail();
         for (const auto& [key, value] : rows) {
-            const bool stored = BindText(insert, 1, key) && BindText(insert, 2, value) && sqlite3_step(insert) == SQLITE_DONE;
+            const bool stored =
+                BindText(insert, 1, key) && BindText(insert, 2, value) && sqlite3_step(insert) == SQLITE_DONE;
             sqlite3_reset(insert);
             if (!stored) {
                 sqlite3_finalize(insert);
@@ -480,9 +489,10 @@ bool SqlitePreferenceStore::Flush() {
     if (_pending.empty()) return true;
     const auto fail = [this](const char* what, const std::string& reason) {
         if (!_failureReported)
-            LogError("[SqlitePreferenceStore | Flush] {} {} preferences to {}: {}; later failures are not logged "
-                     "until a save succeeds",
-                     what, _pending.size(), _databaseFile.string(), reason);
+            LogError(
+                "[SqlitePreferenceStore | Flush] {} {} preferences to {}: {}; later failures are not logged "
+                "until a save succeeds",
+                what, _pending.size(), _databaseFile.string(), reason);
         _failureReported = true;
         return false;  // kept pending, so the next Flush tries again
     };

@@ -19,16 +19,15 @@ TEST_P(JsonDepth, CountsArraysAndObjectsButNotBracketsInStrings) {
     EXPECT_EQ(engine::JsonNestingDepth(GetParam().text, 1000), GetParam().depth);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Texts, JsonDepth,
-    ::testing::Values(DepthCase{"PlainValue", "42", 0}, DepthCase{"EmptyObject", "{}", 1},
-                      DepthCase{"Mixed", R"({"a":[1,{"b":[]}],"c":{}})", 4},
-                      DepthCase{"BracketsInAString", R"({"a":"[[[{{{"})", 1},
-                      DepthCase{"EscapedQuoteInAString", R"({"a":"\"[[[\\"})", 1},
-                      DepthCase{"EscapedBackslashEndsTheString", R"(["\\",[[]]])", 3},
-                      DepthCase{"UnbalancedClosers", "]]]{}", 1},
-                      DepthCase{"UnterminatedString", R"({"a":"[[[)", 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Texts, JsonDepth,
+                         ::testing::Values(DepthCase{"PlainValue", "42", 0}, DepthCase{"EmptyObject", "{}", 1},
+                                           DepthCase{"Mixed", R"({"a":[1,{"b":[]}],"c":{}})", 4},
+                                           DepthCase{"BracketsInAString", R"({"a":"[[[{{{"})", 1},
+                                           DepthCase{"EscapedQuoteInAString", R"({"a":"\"[[[\\"})", 1},
+                                           DepthCase{"EscapedBackslashEndsTheString", R"(["\\",[[]]])", 3},
+                                           DepthCase{"UnbalancedClosers", "]]]{}", 1},
+                                           DepthCase{"UnterminatedString", R"({"a":"[[[)", 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(JsonDepth, StopsCountingOncePastTheLimit) {
     const std::string deep(1 << 20, '[');

@@ -96,7 +96,8 @@ TEST_P(DamagedDatabase, IsKeptAsideAndWhatCanBeReadIsSalvaged) {
     }
     ASSERT_EQ(_log.Entries().size(), 1u);
     const std::string line = _log.Entries()[0].line;
-    EXPECT_NE(line.find("[SqlitePreferenceStore | Open] " + File().string() + " was damaged ("), std::string::npos) << line;
+    EXPECT_NE(line.find("[SqlitePreferenceStore | Open] " + File().string() + " was damaged ("), std::string::npos)
+        << line;
     EXPECT_NE(line.find("kept it as preferences.db.damaged-"), std::string::npos) << line;
 
     const auto copies = engine::DamagedCopiesOf(File());
@@ -123,11 +124,10 @@ INSTANTIATE_TEST_SUITE_P(
                        ASSERT_TRUE(engine::WriteTextFileAtomic(t.File(), bytes));
                    },
                    {}},
-        DamageCase{"TextFile",
-                   [](StoreRecoveryTest& t) {
-                       ASSERT_TRUE(engine::WriteTextFileAtomic(t.File(), "level=12\nscore=400\n"));
-                   },
-                   {}},
+        DamageCase{
+            "TextFile",
+            [](StoreRecoveryTest& t) { ASSERT_TRUE(engine::WriteTextFileAtomic(t.File(), "level=12\nscore=400\n")); },
+            {}},
         DamageCase{"HeaderThenGarbage",
                    [](StoreRecoveryTest& t) {
                        t.Fill(50);
@@ -138,8 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
                    [](StoreRecoveryTest& t) {
                        sqlite3* db = nullptr;
                        sqlite3_open(t.File().c_str(), &db);
-                       sqlite3_exec(db, "CREATE TABLE preferences (k TEXT, v TEXT); INSERT INTO preferences VALUES ('a', 'b')",
-                                    nullptr, nullptr, nullptr);
+                       sqlite3_exec(
+                           db, "CREATE TABLE preferences (k TEXT, v TEXT); INSERT INTO preferences VALUES ('a', 'b')",
+                           nullptr, nullptr, nullptr);
                        sqlite3_close(db);
                    },
                    {}},
@@ -180,7 +181,8 @@ TEST_F(StoreRecoveryTest, OnlyTheNewestDamagedCopiesAreKept) {
     }
     const auto copies = engine::DamagedCopiesOf(File());
     ASSERT_EQ(copies.size(), static_cast<std::size_t>(engine::kKeptDamagedCopies));
-    EXPECT_EQ(engine::ReadTextFile(copies.back()), fmt::format("not a database, round {}", engine::kKeptDamagedCopies + 1));
+    EXPECT_EQ(engine::ReadTextFile(copies.back()),
+              fmt::format("not a database, round {}", engine::kKeptDamagedCopies + 1));
     EXPECT_EQ(engine::ReadTextFile(copies.front()), "not a database, round 2");
 }
 

@@ -206,12 +206,11 @@ TEST_P(UnusableDatabaseTest, LogsOnceAndKeepsValuesInMemory) {
     EXPECT_EQ(store.GetString("key"), "value");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, UnusableDatabaseTest,
-    ::testing::Values(
-        UnusableDatabase{"MissingFolder",
-                         [](const std::filesystem::path& file) { std::filesystem::remove_all(file.parent_path()); },
-                         "unable to open database file"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, UnusableDatabaseTest,
+                         ::testing::Values(UnusableDatabase{
+                             "MissingFolder",
+                             [](const std::filesystem::path& file) { std::filesystem::remove_all(file.parent_path()); },
+                             "unable to open database file"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
