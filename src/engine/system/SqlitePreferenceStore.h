@@ -5,10 +5,10 @@
 //
 // Opening never gives up on saved data:
 // - A damaged or unreadable file (failed integrity check, not a database, a foreign schema)
-//   is copied aside as "preferences.db.damaged-<UTC time>" (the newest few are kept), every
-//   row that can still be read is salvaged into a fresh database, and one line says what
-//   was kept. The swap is crash-safe: a kill at any moment leaves the old file, or the
-//   salvaged one ready to take its place at the next open.
+//   is kept aside as it was, "preferences.db.damaged-<UTC time>" (the newest few are kept),
+//   every row that can still be read is salvaged into a fresh database, and one line says what
+//   was kept and what was lost. The swap is crash-safe: a kill at any moment leaves the old
+//   file, or the salvaged one ready to take its place at the next open.
 // - A file that cannot be written (read-only file system, full disk) is opened read-only:
 //   the values load, saving is off, and the file stays as it was for a later run.
 // - Only a database that cannot even be read (no file, no folder) leaves the values in
