@@ -75,7 +75,7 @@ std::optional<Json> ReadValue(std::string_view text, Repairs& repairs, std::stri
     if (parsed || text.size() > kLimits.maxBytes) return parsed;
     const MemberTexts scan = ScanMembers(text);
     if (!scan.beginsAsObject) return std::nullopt;
-    repairs.Add("not valid JSON (" + error + "), so only its whole members were read");
+    repairs.Add(error + ", so only its whole members were read");
     Json object = Json::object();
     for (const MemberTexts::Member& member : scan.members) {
         std::string memberError;
@@ -83,7 +83,7 @@ std::optional<Json> ReadValue(std::string_view text, Repairs& repairs, std::stri
         if (value)
             object[member.key] = std::move(*value);
         else
-            repairs.Add("\"" + member.key + "\" is not valid JSON (" + memberError + ")");
+            repairs.Add("\"" + member.key + "\" is not read: " + memberError);
     }
     if (!scan.stop.empty()) repairs.Add(scan.stop);
     return object;

@@ -192,11 +192,15 @@ struct CorpusCase {
 
 void PrintTo(const CorpusCase& c, std::ostream* os) { *os << c.name; }
 
-int CountProblemLines(const std::string& output) {
-    int n = 0;
-    for (const char* level : {" warning ", " error   "})
-        for (std::size_t at = output.find(level); at != std::string::npos; at = output.find(level, at + 1)) ++n;
-    return n;
+// The warning and error lines of a run, in order.
+std::vector<std::string> ProblemLines(const std::string& output) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = output.substr(start, end - start);
+        if (line.find(" warning ") == 8 || line.find(" error   ") == 8) lines.push_back(line.substr(17));
+    }
+    return lines;
 }
 
 const auto kDamagedDatabaseChecks = [](const std::string& damagedBytes) {
@@ -382,7 +386,7 @@ const CorpusCase kCases[] = {
     {"ProgressTextAfterANul",
      "keep the object before the NUL, say that text follows it",
      [](const Corpus& c) { c.SetRecord("pds", std::string(R"({"lc":12,"la":20})") + '\0' + R"({"lc":1})"); },
-     {"Record 'pds' repaired: not valid JSON (a NUL byte at offset 17)"},
+     {"Record 'pds' repaired: a NUL byte at offset 17, so only its whole members were read"},
      12,
      {"pds"}},
     {"ProgressArrayWhereAnObjectBelongs",
@@ -453,8 +457,11 @@ TEST_P(BadInputCorpus, GameCarriesOnAndSaysSo) {
     EXPECT_FALSE(run.Says("Fatal signal"));
     EXPECT_FALSE(fs::exists(corpus.Dir() / "crashes" / "last-crash.txt"));
     for (const std::string& line : c.lines) EXPECT_EQ(run.Count(line), 1) << line;
-    const int problems = CountProblemLines(run.output.substr(0, run.output.find("--- space returned")));
-    EXPECT_EQ(problems, static_cast<int>(c.lines.size())) << "every warning and error is one of the case's lines";
+    const auto problems = ProblemLines(run.output.substr(0, run.output.find("--- space returned")));
+    EXPECT_EQ(problems.size(), c.lines.size()) << "every warning and error is one of the case's lines";
+    std::string observed;
+    for (const std::string& line : problems) observed += (observed.empty() ? "" : " / ") + line.substr(0, 300);
+    RecordProperty("observed", observed.empty() ? "(no warning or error)" : observed);
     if (c.level > 0) {
         EXPECT_TRUE(run.Says(fmt::format("\"level_id\":{},", c.level))) << "level " << c.level << " is played";
     }

@@ -1,6 +1,8 @@
 // A child writes numbered log lines through a small rotating file and is killed at random
 // moments, also while it rotates. After every kill the files, oldest first, hold whole lines
-// whose numbers follow on without a gap, up to the last line written.
+// whose numbers follow on without a gap, up to the last line written. A kill may cut the line
+// being written (the kernel stops a write at a page boundary for a fatal signal); the cut piece
+// stays a line of its own, and the next run writes that number again, whole.
 #include "app/lib/LogSinks.h"
 
 #include "engine/system/AtomicFile.h"
@@ -9,6 +11,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <random>
 #include <regex>
@@ -70,20 +73,28 @@ TEST(LogRotationKillTest, KilledWriterLosesNoLineAndTearsNone) {
 
         EXPECT_FALSE(std::filesystem::exists(Numbered(file, kKeptFiles + 1)));
         long expected = -1;
+        int cut = 0;
         for (int n = kKeptFiles; n >= 0; --n) {
             const std::string text = engine::ReadTextFile(Numbered(file, n)).value_or("");
             EXPECT_LE(text.size(), kMaxBytes + 100) << Numbered(file, n);
             std::size_t start = 0;
-            for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+            for (std::size_t end = 0; start < text.size(); start = end + 1) {
+                end = std::min(text.find('\n', start), text.size());
                 std::smatch match;
                 const std::string one = text.substr(start, end - start);
-                ASSERT_TRUE(std::regex_match(one, match, line)) << "a torn line: " << one;
+                if (!std::regex_match(one, match, line)) {
+                    // Only what one kill cut short, and at the end of the newest file only this round.
+                    EXPECT_LT(one.size(), 60u) << "a torn line: " << one;
+                    EXPECT_TRUE(end < text.size() || n == 0) << "a line without its end in " << Numbered(file, n);
+                    ++cut;
+                    continue;
+                }
                 const long number = std::stol(match[1]);
                 ASSERT_TRUE(expected < 0 || number == expected) << "line " << expected << " is missing";
                 expected = number + 1;
             }
-            EXPECT_EQ(start, text.size()) << "a line without its end in " << Numbered(file, n);
         }
+        EXPECT_LE(cut, round + 1) << "more cut lines than kills";
         ASSERT_GT(expected, next) << "this round's lines are gone";
         next = expected;
     }

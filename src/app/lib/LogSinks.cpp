@@ -53,9 +53,15 @@ FileLogSink::~FileLogSink() {
 }
 
 void FileLogSink::OpenFile() {
-    _fd = ::open(_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    _fd = ::open(_path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     struct stat info {};
     _bytes = _fd >= 0 && ::fstat(_fd, &info) == 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    // A kill can cut the line being written at a page boundary: the next line starts on its own.
+    char last = '\n';
+    if (_bytes > 0 && ::pread(_fd, &last, 1, static_cast<off_t>(_bytes - 1)) == 1 && last != '\n') {
+        WriteAll(_fd, "\n", 1);
+        ++_bytes;
+    }
 }
 
 // Each step is a rename, so a kill at any moment loses no line already written: at worst a
