@@ -1,7 +1,10 @@
 // Cost of the two saves the game makes: "Local.ds" when the app goes to the background and
-// one preference-store flush of the player's records.
+// one preference-store flush of the player's records; and of opening the store at start,
+// integrity check included, and of salvaging a damaged one.
 #include "data/local/LocalDataService.h"
 #include "engine/system/DataFolder.h"
+#include "engine/core/Log.h"
+#include "engine/system/AtomicFile.h"
 #include "engine/system/SqlitePreferenceStore.h"
 
 #include <benchmark/benchmark.h>
@@ -64,5 +67,38 @@ void BM_PreferenceFlushSixKeys(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PreferenceFlushSixKeys)->Unit(benchmark::kMicrosecond);
+
+// A store of the player's six records, as a start opens it (the integrity check is part of it).
+void BM_PreferenceStoreOpen(benchmark::State& state) {
+    const BenchFolder folder;
+    const std::filesystem::path file = folder.Path() / "preferences.db";
+    {
+        engine::SqlitePreferenceStore store(file);
+        for (const char* key :
+             {"__BANK_DS__", "pds", "__ABTestDataStore__", "__PERMISSION_DS__", "__PreferencesDS__", "jds"})
+            store.SetString(key, R"({"lc":12,"ls":1520,"la":88,"cl":2,"ir":false,"hs":4100,"ta":57})");
+        store.Flush();
+    }
+    for (auto _ : state) {
+        const engine::SqlitePreferenceStore store(file);
+        if (!store.IsPersistent()) state.SkipWithError("not persistent");
+    }
+}
+BENCHMARK(BM_PreferenceStoreOpen)->Unit(benchmark::kMicrosecond);
+
+// A start over a file that is not a database: kept aside, a fresh database built and swapped in.
+void BM_PreferenceStoreSalvage(benchmark::State& state) {
+    const BenchFolder folder;
+    const std::filesystem::path file = folder.Path() / "preferences.db";
+    const engine::MemoryLogSink quiet;  // one line per salvage
+    for (auto _ : state) {
+        state.PauseTiming();
+        engine::WriteTextFileAtomic(file, std::string(8192, 'x'));
+        state.ResumeTiming();
+        const engine::SqlitePreferenceStore store(file);
+        if (!store.IsPersistent()) state.SkipWithError("not salvaged");
+    }
+}
+BENCHMARK(BM_PreferenceStoreSalvage)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

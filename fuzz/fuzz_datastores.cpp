@@ -1,5 +1,7 @@
 // Feeds arbitrary saved text to the Load of every player record. A fresh record per run;
-// whatever Load made of the text, Save must give back valid JSON (or the bag's empty string).
+// whatever Load made of the text, Save must give back valid JSON (or the bag's empty string),
+// and what it saves must load again unrepaired, to the same text.
+#include "FuzzDefaults.h"
 #include "data/permissions/PermissionDatastore.h"
 #include "data/Bank.h"
 #include "data/JsonDatastore.h"
@@ -26,10 +28,11 @@ void LoadThenSave(const std::string& text) {
     if constexpr (std::is_same_v<Record, Vantorel::JsonDatastore>)
         if (saved.empty()) return;  // a bag holding nothing
     if (!nlohmann::json::accept(saved)) std::abort();
-    // A text the record accepted comes back unchanged after one more round.
+    // Whatever the record made of the text, its own text loads as it is.
     if (result.valid) {
         Record reloaded;
-        if (!reloaded.Load(saved).valid || reloaded.Save() != saved) std::abort();
+        const Vantorel::LoadResult again = reloaded.Load(saved);
+        if (again.Lossy() || reloaded.Save() != saved) std::abort();
     }
 }
 

@@ -1,5 +1,6 @@
 // Loads arbitrary bytes as "Local.ds". A file that loads must save and load again to the
 // same values, since whatever the typing produced is what the next launch reads.
+#include "FuzzDefaults.h"
 #include "data/local/LocalDataService.h"
 #include "engine/system/AtomicFile.h"
 #include "engine/system/DataFolder.h"

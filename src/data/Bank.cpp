@@ -72,20 +72,28 @@ std::string Bank::Save() const {
 
 LoadResult Bank::Load(const std::string& data) {
     if (data.empty()) return LoadResult::Valid();
+    RecordJson::Repairs repairs;
     std::string error;
-    const auto json = RecordJson::ParseObject<nlohmann::ordered_json>(data, error);
+    const auto json = RecordJson::ReadObject<nlohmann::ordered_json>(data, repairs, error);
     if (!json) return LoadResult::Invalid(error);
 
     std::vector<CurrencyQuantity> loaded;
     loaded.reserve(json->size());
     for (const auto& [id, value] : json->items()) {
-        const auto balance = RecordJson::Int64(value);
-        if (!balance) return LoadResult::Invalid(fmt::format("the balance of \"{}\" is not a 64-bit whole number", id));
+        bool clamped = false;
+        const auto balance = RecordJson::ClampedInteger(value, std::numeric_limits<std::int64_t>::min(),
+                                                        std::numeric_limits<std::int64_t>::max(), clamped);
+        if (!balance) {
+            repairs.Add(fmt::format("the balance of \"{}\" is {}, not a whole number; not loaded", id,
+                                    RecordJson::Excerpt(value)));
+            continue;
+        }
+        if (clamped) repairs.Add(fmt::format("the balance of \"{}\" is beyond 64 bits; set to {}", id, *balance));
         loaded.emplace_back(id, *balance);
     }
     // The text is the whole bank: it replaces the list rather than adding to it.
     _currencies = std::move(loaded);
-    return LoadResult::Valid();
+    return repairs.Result();
 }
 
 }  // namespace Vantorel

@@ -8,13 +8,19 @@ namespace Vantorel {
 
 class Player;
 
-// What a Load made of its text. A record that is not valid keeps the state it had and says why.
+// What a Load made of its text. A record that is not valid keeps the state it had and says
+// why; a repaired one loaded what it could and says which members kept their defaults or
+// were brought into range.
 struct LoadResult {
     bool valid = true;
     std::string reason;
+    bool repaired = false;
 
     static LoadResult Valid() { return {}; }
-    static LoadResult Invalid(std::string why) { return {false, std::move(why)}; }
+    static LoadResult Invalid(std::string why) { return {false, std::move(why), false}; }
+    static LoadResult Repaired(std::string what) { return {true, std::move(what), true}; }
+    // Whether the text holds anything that Save would not write back.
+    bool Lossy() const { return !valid || repaired; }
 };
 
 class Datastore {
@@ -33,8 +39,9 @@ public:
     // The record's whole state as one string.
     virtual std::string Save() const = 0;
     virtual void Reset() = 0;
-    // Restores from what Save produced; the empty string means nothing was saved.
-    // All or nothing: an invalid text leaves the record as it was.
+    // Restores from what Save produced; the empty string means nothing was saved. A member of
+    // the wrong kind or out of range keeps its default (or its nearest valid value) and the
+    // others load; a text with nothing usable leaves the record as it was.
     virtual LoadResult Load(const std::string& data) = 0;
 
 protected:

@@ -11,11 +11,12 @@ LoadResult JsonDatastore::Load(const std::string& data) {
         _json = nlohmann::json();
         return LoadResult::Valid();
     }
+    RecordJson::Repairs repairs;
     std::string error;
-    auto parsed = RecordJson::ParseValue<nlohmann::json>(data, error);
+    auto parsed = RecordJson::ReadValue<nlohmann::json>(data, repairs, error);
     if (!parsed) return LoadResult::Invalid(error);
     _json = std::move(*parsed);
-    return LoadResult::Valid();
+    return repairs.Result();
 }
 
 }  // namespace Vantorel

@@ -29,9 +29,11 @@ public:
     template <class T>
     T* Get() const;
 
-    // Writes every record under its key and commits them in one transaction.
+    // Writes every record under its key and commits them in one transaction. A run of failed
+    // commits is logged once.
     virtual void Save();
-    // Loads every record from its key; a record whose text is not valid keeps its state.
+    // Loads every record from its key. A record that could not use all of its text (not valid,
+    // or repaired member by member) has the text kept aside by the store, with one log line.
     virtual void Load();
     virtual void Reset();
 
@@ -45,6 +47,7 @@ protected:
 
 private:
     std::vector<std::unique_ptr<Datastore>> _datastores;
+    bool _saveFailureReported = false;
     static inline std::unique_ptr<Player> _instance;
 };
 

@@ -28,14 +28,19 @@ PreferencesDataStore::LoadResult PreferencesDataStore::Load(const std::string& d
     _audioEnabled = true;
     if (data.empty()) return LoadResult::Valid();
 
+    Vantorel::RecordJson::Repairs repairs;
     std::string error;
-    const auto json = Vantorel::RecordJson::ParseObject<nlohmann::json>(data, error);
+    const auto json = Vantorel::RecordJson::ReadObject<nlohmann::json>(data, repairs, error);
     if (!json) return LoadResult::Invalid(error);
-    const auto haptics = json->find("hf");
-    const auto audio = json->find("ae");
-    if (haptics != json->end() && !haptics->is_boolean()) return LoadResult::Invalid("\"hf\" is not a boolean");
-    if (audio != json->end() && !audio->is_boolean()) return LoadResult::Invalid("\"ae\" is not a boolean");
-    if (haptics != json->end()) _hapticFeedbackEnabled = haptics->get<bool>();
-    if (audio != json->end()) _audioEnabled = audio->get<bool>();
-    return LoadResult::Valid();
+    for (const auto& [key, field] : {std::pair{"hf", &PreferencesDataStore::_hapticFeedbackEnabled},
+                                     std::pair{"ae", &PreferencesDataStore::_audioEnabled}}) {
+        const auto it = json->find(key);
+        if (it == json->end()) continue;
+        if (it->is_boolean())
+            this->*field = it->get<bool>();
+        else
+            repairs.Add(fmt::format("\"{}\" is {}, not a boolean; kept {}", key, Vantorel::RecordJson::Excerpt(*it),
+                                    this->*field));
+    }
+    return repairs.Result();
 }

@@ -43,32 +43,50 @@ std::string ProgressDataStore::Save() const {
 
 ProgressDataStore::LoadResult ProgressDataStore::Load(const std::string& data) {
     if (data.empty()) return LoadResult::Valid();
+    Vantorel::RecordJson::Repairs repairs;
     std::string error;
-    const auto json = Vantorel::RecordJson::ParseObject<nlohmann::json>(data, error);
+    const auto json = Vantorel::RecordJson::ReadObject<nlohmann::json>(data, repairs, error);
     if (!json) return LoadResult::Invalid(error);
 
     struct IntMember {
         const char* key;
         std::int32_t ProgressDataStore::*field;
+        std::int32_t min;  // levels start at 1, counters and scores at 0
     };
     static constexpr IntMember kIntMembers[] = {
-        {"lc", &ProgressDataStore::_levelCounter},  {"ls", &ProgressDataStore::_lastScore},
-        {"la", &ProgressDataStore::_levelAttempts}, {"cl", &ProgressDataStore::_currentLevelAttempts},
-        {"hs", &ProgressDataStore::_highScore},     {"ta", &ProgressDataStore::_totalLevelAttempts},
+        {"lc", &ProgressDataStore::_levelCounter, 1},  {"ls", &ProgressDataStore::_lastScore, 0},
+        {"la", &ProgressDataStore::_levelAttempts, 0}, {"cl", &ProgressDataStore::_currentLevelAttempts, 0},
+        {"hs", &ProgressDataStore::_highScore, 0},     {"ta", &ProgressDataStore::_totalLevelAttempts, 0},
     };
 
-    // Check every member first, so that a record with one bad member changes nothing.
+    // Each member on its own: a bad one keeps its field, the others load.
     for (const IntMember& member : kIntMembers) {
         const auto it = json->find(member.key);
-        if (it != json->end() && !Vantorel::RecordJson::Int32(*it))
-            return LoadResult::Invalid(fmt::format("\"{}\" is not a 32-bit integer", member.key));
+        if (it == json->end()) continue;
+        std::int32_t& field = this->*member.field;
+        bool clamped = false;
+        const auto value = Vantorel::RecordJson::ClampedInteger(*it, member.min, kIntMax, clamped);
+        if (!value) {
+            repairs.Add(fmt::format("\"{}\" is {}, not a whole number; kept {}", member.key,
+                                    Vantorel::RecordJson::Excerpt(*it), field));
+            continue;
+        }
+        field = static_cast<std::int32_t>(*value);
+        if (clamped)
+            repairs.Add(fmt::format("\"{}\" {} is outside [{}, {}]; set to {}", member.key,
+                                    Vantorel::RecordJson::Excerpt(*it), member.min, kIntMax, field));
     }
-    const auto replay = json->find("ir");
-    if (replay != json->end() && !replay->is_boolean()) return LoadResult::Invalid("\"ir\" is not a boolean");
-
-    for (const IntMember& member : kIntMembers)
-        if (const auto it = json->find(member.key); it != json->end())
-            this->*member.field = *Vantorel::RecordJson::Int32(*it);
-    if (replay != json->end()) _isReplay = replay->get<bool>();
-    return LoadResult::Valid();
+    if (const auto replay = json->find("ir"); replay != json->end()) {
+        if (replay->is_boolean())
+            _isReplay = replay->get<bool>();
+        else
+            repairs.Add(
+                fmt::format("\"ir\" is {}, not a boolean; kept {}", Vantorel::RecordJson::Excerpt(*replay), _isReplay));
+    }
+    // A replay is of a level already won: with level 1 reached there is none.
+    if (_isReplay && _levelCounter < 2) {
+        _isReplay = false;
+        repairs.Add("\"ir\" is set while \"lc\" is 1; cleared");
+    }
+    return repairs.Result();
 }

@@ -17,6 +17,7 @@
 #include "ui/screenstack/ScreenManager.h"
 #include "screens/ScreenActions.h"
 #include "util/NumberFormat.h"
+#include "util/SaturatingMath.h"
 
 #include <fmt/format.h>
 
@@ -109,7 +110,7 @@ void GameScreen::OnAddedToStage() {
     if (engine::Image* fill = _sliderFillImage.Get()) fill->SetColor(ColorManager::kProgressBarColor());
     if (engine::Text* score = _scoreLabel.Get()) score->SetText("0");
     SetDecimal(_currentLevelLabel.Get(), level);
-    SetDecimal(_nextLevelLabel.Get(), level + 1);
+    SetDecimal(_nextLevelLabel.Get(), util::SaturatingAdd(level, 1));
     if (engine::Slider* bar = _progressBar.Get()) bar->SetValue(0);
     Subscribe();
 }

@@ -1,5 +1,6 @@
 #include "util/BuildSettings.h"
 
+#include "engine/core/BoundedJson.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/system/AtomicFile.h"
@@ -37,17 +38,19 @@ void Load(Settings& settings) {
                              : engine && !engine->AssetRoot().empty() ? engine->AssetRoot()
                                                                        : TUMBLEROO_ASSET_DIR;
     const auto path = std::filesystem::path(root) / "config" / "build.json";
-    const auto text = engine::ReadTextFile(path);
+    const auto text = engine::ReadTextFile(path, engine::kConfigJsonLimits.maxBytes);
     if (!text) {
         engine::LogError("[BuildSettings | Load] Missing {}", path.string());
         return;
     }
-    auto parsed = nlohmann::json::parse(*text, nullptr, false);
-    if (!parsed.is_object()) {
-        engine::LogError("[BuildSettings | Load] {} is not a JSON object", path.string());
+    std::string problem;
+    auto parsed = engine::ParseBoundedJson(*text, engine::kConfigJsonLimits, problem);
+    if (!parsed || !parsed->is_object()) {
+        engine::LogError("[BuildSettings | Load] {} is not a JSON object{}{}", path.string(),
+                         problem.empty() ? "" : ": ", problem);
         return;
     }
-    settings.values = std::move(parsed);
+    settings.values = std::move(*parsed);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -26,9 +27,14 @@ public:
         ++flushes;
         return !failFlush;
     }
+    std::optional<std::string> KeepDamagedValue(std::string_view key, std::string_view value) override {
+        keptCopies[std::string(key)] = std::string(value);
+        return "copy of " + std::string(key);
+    }
 
     int flushes = 0;
     bool failFlush = false;
+    std::map<std::string, std::string> keptCopies;  // by key, the text kept before a repair
 
 private:
     engine::MemoryPreferenceStore _values;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/system/AtomicFile.h"
+#include "engine/system/DamagedCopies.h"
 #include "engine/system/DataFolder.h"
 #include "support/TemporaryFolder.h"
 
@@ -127,9 +128,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct BadFileCase {
     const char* name;
-    const char* text;
+    std::string text;
     const char* reason;  // part of the log line
 };
+
+std::string DeepObject(int levels) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += R"({"a":)";
+    text += "1";
+    return text + std::string(static_cast<std::size_t>(levels), '}');
+}
 
 class LocalDataBadFileTest : public LocalDataFileTest, public ::testing::WithParamInterface<BadFileCase> {};
 
@@ -155,8 +163,37 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFileCase{"TopLevelArray", "[1,2]", "not an object"},
                       BadFileCase{"TopLevelNumber", "42", "not an object"},
                       BadFileCase{"ArrayMember", R"({"a":1,"list":[1,2]})", "\"list\" is an array"},
-                      BadFileCase{"NestedArray", R"({"a":{"b":{"c":[]}}})", "\"a.b.c\" is an array"}),
+                      BadFileCase{"NestedArray", R"({"a":{"b":{"c":[]}}})", "\"a.b.c\" is an array"},
+                      BadFileCase{"Nested20000Deep", DeepObject(20000), "nested deeper than 64 levels"},
+                      BadFileCase{"Nested100000Deep", DeepObject(100000), "nested deeper than 64 levels"},
+                      BadFileCase{"LargerThanTheLimit", R"({"a":")" + std::string(5 << 20, 'x') + R"("})",
+                                  "larger than 4194304 bytes"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The bad file goes aside before the first save replaces it, exactly as it was, once.
+TEST_F(LocalDataFileTest, BadFileIsKeptAsideBeforeTheSaveReplacesIt) {
+    const std::string bad = R"({"__samplingRate":12,"list":[1]})";
+    WriteFile(bad);
+    {
+        LocalDataService service(true);
+        ASSERT_FALSE(service.IsLoaded());
+        EXPECT_TRUE(service.GetData().empty());
+        ASSERT_EQ(_log.Entries().size(), 1u);
+        EXPECT_NE(_log.Entries()[0].line.find("the file is kept as Local.ds.damaged-"), std::string::npos)
+            << _log.Entries()[0].line;
+        service.SetData("__samplingRate", 40);
+        ASSERT_TRUE(service.SaveData());
+    }
+    const auto copies = engine::DamagedCopiesOf(File());
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(engine::ReadTextFile(copies[0]), bad);
+    EXPECT_EQ(engine::ReadTextFile(File()), R"({"__samplingRate":40})");
+
+    LocalDataService reloaded(true);
+    EXPECT_TRUE(reloaded.IsLoaded());
+    reloaded.SaveData();
+    EXPECT_EQ(engine::DamagedCopiesOf(File()).size(), 1u) << "a sound file is not kept aside";
+}
 
 TEST_F(LocalDataFileTest, AbsentFileLoadsEmptyAndQuietly) {
     LocalDataService service(true);

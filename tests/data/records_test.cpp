@@ -150,7 +150,7 @@ TEST_F(RecordsTest, SavedStateRoundTripsExactly) {
 
 TEST_F(RecordsTest, ValuesAtTheLimitsRoundTrip) {
     const std::map<std::string, std::string> extremes = {
-        {"pds", R"({"lc":-2147483648,"ls":2147483647,"la":0,"cl":-1,"ir":false,"hs":-2147483648,"ta":2147483647})"},
+        {"pds", R"({"lc":2147483647,"ls":2147483647,"la":0,"cl":2147483647,"ir":true,"hs":0,"ta":2147483647})"},
         {"__PreferencesDS__", R"({"hf":true,"ae":false})"},
         {"__BANK_DS__", R"({"":0,"ü€":-9223372036854775808,"a\"b":9223372036854775807})"},
         {"__ABTestDataStore__", R"({"":"","t\n":"g\\"})"},
@@ -161,18 +161,22 @@ TEST_F(RecordsTest, ValuesAtTheLimitsRoundTrip) {
     Restart();
     EXPECT_EQ(SavedStrings(), extremes);
     EXPECT_FALSE(log.Contains("[Player | Load]"));
+    EXPECT_TRUE(store.keptCopies.empty());
 }
 
-struct DamagedCase {
+std::string Nested(int depth) { return "{\"a\":" + std::string(depth, '[') + std::string(depth, ']') + "}"; }
+
+// A saved text a record can make nothing of: that record keeps its first-launch state whole,
+// the text is kept aside, one line says so, and the other records load.
+struct InvalidCase {
     const char* name;
     const char* key;
     std::string text;
 };
 
-class DamagedRecord : public RecordsTest, public ::testing::WithParamInterface<DamagedCase> {};
+class InvalidRecord : public RecordsTest, public ::testing::WithParamInterface<InvalidCase> {};
 
-// The damaged record keeps its first-launch state whole, says so once, and the others load.
-TEST_P(DamagedRecord, KeepsDefaultsAndTheOthersLoad) {
+TEST_P(InvalidRecord, KeepsDefaultsKeepsACopyAndTheOthersLoad) {
     Store(kSaved);
     store.SetString(GetParam().key, GetParam().text);
     Restart();
@@ -181,48 +185,120 @@ TEST_P(DamagedRecord, KeepsDefaultsAndTheOthersLoad) {
         fmt::format("[Player | Load] Record '{}' is not valid; keeping defaults: ", GetParam().key);
     EXPECT_EQ(log.Count(line), 1);
     EXPECT_EQ(log.Count("[Player | Load]"), 1);
+    EXPECT_EQ(log.Count("the saved text is kept in copy of " + std::string(GetParam().key)), 1);
+    EXPECT_EQ(store.keptCopies, (std::map<std::string, std::string>{{GetParam().key, GetParam().text}}));
 
     std::map<std::string, std::string> expected = kSaved;
     expected[GetParam().key] = kFirstLaunch.at(GetParam().key);
     EXPECT_EQ(SavedStrings(), expected);
 }
 
-std::string Nested(int depth) { return "{\"a\":" + std::string(depth, '[') + std::string(depth, ']') + "}"; }
+INSTANTIATE_TEST_SUITE_P(
+    AllRecords, InvalidRecord,
+    ::testing::Values(InvalidCase{"ProgressNotJson", "pds", "lc=5"}, InvalidCase{"ProgressArray", "pds", "[5]"},
+                      InvalidCase{"ProgressLargerThanAnyRecord", "pds",
+                                  R"({"lc":5,"ls":")" + std::string(2 << 20, 'x') + R"("})"},
+                      InvalidCase{"PreferencesNotObject", "__PreferencesDS__", "false"},
+                      InvalidCase{"ABTestNotObject", "__ABTestDataStore__", R"(["T","A"])"},
+                      InvalidCase{"PermissionNotJson", "__PERMISSION_DS__", "terms-of-service||1||1.0||5"},
+                      InvalidCase{"JsonBagNotJson", "jds", "numRates=2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A saved text with bad members: each keeps its default (or its nearest valid value), the
+// members around it load, one line names the record and the member, the text is kept aside,
+// and once saved the repaired record loads without a word.
+struct RepairCase {
+    const char* name;
+    const char* key;
+    std::string text;
+    const char* member;    // named in the line (none for text after the object)
+    const char* repaired;  // what the record saves afterwards
+};
+
+class RepairedRecord : public RecordsTest, public ::testing::WithParamInterface<RepairCase> {};
+
+TEST_P(RepairedRecord, KeepsTheGoodMembersAndNamesTheBadOne) {
+    Store(kSaved);
+    store.SetString(GetParam().key, GetParam().text);
+    Restart();
+
+    ASSERT_EQ(log.Count("[Player | Load]"), 1);
+    const std::string line = log.Entries().back().line;
+    EXPECT_EQ(line.rfind(fmt::format("[Player | Load] Record '{}' repaired: ", GetParam().key), 0), 0u) << line;
+    if (*GetParam().member) {
+        EXPECT_NE(line.find(fmt::format("\"{}\"", GetParam().member)), std::string::npos) << line;
+    }
+    EXPECT_EQ(store.keptCopies, (std::map<std::string, std::string>{{GetParam().key, GetParam().text}}));
+
+    std::map<std::string, std::string> expected = kSaved;
+    expected[GetParam().key] = GetParam().repaired;
+    EXPECT_EQ(SavedStrings(), expected);
+
+    log.Clear();
+    Restart();
+    EXPECT_EQ(SavedStrings(), expected);
+    EXPECT_FALSE(log.Contains("[Player | Load]"));
+}
+
+constexpr const char* kFreshProgress = R"({"lc":1,"ls":0,"la":0,"cl":0,"ir":false,"hs":0,"ta":0})";
 
 INSTANTIATE_TEST_SUITE_P(
-    AllRecords, DamagedRecord,
+    AllRecords, RepairedRecord,
     ::testing::Values(
-        DamagedCase{"ProgressNotJson", "pds", "lc=5"},
-        DamagedCase{"ProgressTruncated", "pds", R"({"lc":5,"ls":)"},
-        DamagedCase{"ProgressArray", "pds", "[5]"},
-        DamagedCase{"ProgressLevelAsText", "pds", R"({"lc":"5"})"},
-        DamagedCase{"ProgressFraction", "pds", R"({"lc":1.9})"},
-        DamagedCase{"ProgressWholeDouble", "pds", R"({"lc":2.0})"},
-        DamagedCase{"ProgressAboveInt32", "pds", R"({"ls":2147483648})"},
-        DamagedCase{"ProgressFarAboveInt32", "pds", R"({"lc":1099511627776})"},
-        DamagedCase{"ProgressBelowInt32", "pds", R"({"hs":-2147483649})"},
-        DamagedCase{"ProgressNull", "pds", R"({"ta":null})"},
-        DamagedCase{"ProgressReplayAsNumber", "pds", R"({"ir":1})"},
-        DamagedCase{"ProgressBadMemberLast", "pds", R"({"lc":9,"ls":9,"la":9,"cl":9,"hs":9,"ta":9,"ir":"no"})"},
-        DamagedCase{"PreferencesHapticsAsNumber", "__PreferencesDS__", R"({"hf":1})"},
-        DamagedCase{"PreferencesAudioAsText", "__PreferencesDS__", R"({"hf":false,"ae":"false"})"},
-        DamagedCase{"PreferencesNotObject", "__PreferencesDS__", "false"},
-        DamagedCase{"BankFraction", "__BANK_DS__", R"({"coin":1.5})"},
-        DamagedCase{"BankText", "__BANK_DS__", R"({"coin":"5"})"},
-        DamagedCase{"BankAboveInt64", "__BANK_DS__", R"({"coin":9223372036854775808})"},
-        DamagedCase{"BankBadMemberLast", "__BANK_DS__", R"({"coin":3,"gem":true})"},
-        DamagedCase{"BankNested", "__BANK_DS__", R"({"coin":{"v":3}})"},
-        DamagedCase{"ABTestGroupAsNumber", "__ABTestDataStore__", R"({"T":1})"},
-        DamagedCase{"ABTestBadMemberLast", "__ABTestDataStore__", R"({"T":"B","U":null})"},
-        DamagedCase{"ABTestNotObject", "__ABTestDataStore__", R"(["T","A"])"},
-        DamagedCase{"PermissionAsNumber", "__PERMISSION_DS__", R"({"terms-of-service":1})"},
-        DamagedCase{"PermissionBadMemberLast", "__PERMISSION_DS__",
-                    R"({"targeted-ads":"targeted-ads||1||1.0||5","terms-of-service":{}})"},
-        DamagedCase{"PermissionNotJson", "__PERMISSION_DS__", "terms-of-service||1||1.0||5"},
-        DamagedCase{"JsonBagTruncated", "jds", R"({"numRates":)"},
-        DamagedCase{"JsonBagTrailingText", "jds", R"({"numRates":1} x)"},
-        DamagedCase{"JsonBagTooDeep", "jds", Nested(200)},
-        DamagedCase{"InvalidUtf8", "__ABTestDataStore__", "{\"T\":\"\xff\"}"}),
+        RepairCase{"ProgressReplayAsNumber", "pds", R"({"lc":12,"ir":1})", "ir",
+                   R"({"lc":12,"ls":0,"la":0,"cl":0,"ir":false,"hs":0,"ta":0})"},
+        RepairCase{"ProgressBadMemberLast", "pds", R"({"lc":9,"ls":9,"la":9,"cl":9,"hs":9,"ta":9,"ir":"no"})", "ir",
+                   R"({"lc":9,"ls":9,"la":9,"cl":9,"ir":false,"hs":9,"ta":9})"},
+        RepairCase{"ProgressLevelAsText", "pds", R"({"lc":"5","la":4})", "lc",
+                   R"({"lc":1,"ls":0,"la":4,"cl":0,"ir":false,"hs":0,"ta":0})"},
+        RepairCase{"ProgressFraction", "pds", R"({"lc":1.9})", "lc", kFreshProgress},
+        RepairCase{"ProgressWholeDouble", "pds", R"({"lc":2.0})", "lc", kFreshProgress},
+        RepairCase{"ProgressNull", "pds", R"({"ta":null})", "ta", kFreshProgress},
+        RepairCase{"ProgressAboveInt32", "pds", R"({"ls":2147483648})", "ls",
+                   R"({"lc":1,"ls":2147483647,"la":0,"cl":0,"ir":false,"hs":0,"ta":0})"},
+        // Past 64 bits the parser only has a double: like any fraction, it keeps the default.
+        RepairCase{"ProgressBeyond64Bits", "pds", R"({"lc":99999999999999999999})", "lc", kFreshProgress},
+        RepairCase{"ProgressCutBy32Bits", "pds", R"({"lc":99999999999,"la":3})", "lc",
+                   R"({"lc":2147483647,"ls":0,"la":3,"cl":0,"ir":false,"hs":0,"ta":0})"},
+        RepairCase{"ProgressNegativeLevel", "pds", R"({"lc":-2147483648,"ls":5})", "lc",
+                   R"({"lc":1,"ls":5,"la":0,"cl":0,"ir":false,"hs":0,"ta":0})"},
+        RepairCase{"ProgressNegativeScore", "pds", R"({"lc":4,"hs":-2147483649})", "hs",
+                   R"({"lc":4,"ls":0,"la":0,"cl":0,"ir":false,"hs":0,"ta":0})"},
+        RepairCase{"ProgressReplayOfNoLevel", "pds", R"({"lc":1,"ir":true})", "ir", kFreshProgress},
+        RepairCase{"ProgressTruncated", "pds", R"({"lc":5,"ls":)", "ls",
+                   R"({"lc":5,"ls":0,"la":0,"cl":0,"ir":false,"hs":0,"ta":0})"},
+        RepairCase{"ProgressCutInANumber", "pds", R"({"lc":12,"la":34)", "la",
+                   R"({"lc":12,"ls":0,"la":0,"cl":0,"ir":false,"hs":0,"ta":0})"},
+        RepairCase{"ProgressNumberOverflow", "pds", R"({"lc":12,"ls":1e400,"la":3})", "ls",
+                   R"({"lc":12,"ls":0,"la":3,"cl":0,"ir":false,"hs":0,"ta":0})"},
+        RepairCase{"ProgressNaN", "pds", R"({"lc":12,"hs":NaN,"ta":-Infinity})", "hs",
+                   R"({"lc":12,"ls":0,"la":0,"cl":0,"ir":false,"hs":0,"ta":0})"},
+        RepairCase{"ProgressHugeTextMember", "pds", R"({"lc":6,"ls":")" + std::string(100000, 'x') + R"("})", "ls",
+                   R"({"lc":6,"ls":0,"la":0,"cl":0,"ir":false,"hs":0,"ta":0})"},
+        RepairCase{"ProgressObjectWhereANumberBelongs", "pds", R"({"lc":{"lc":12},"ls":7})", "lc",
+                   R"({"lc":1,"ls":7,"la":0,"cl":0,"ir":false,"hs":0,"ta":0})"},
+        RepairCase{"PreferencesHapticsAsNumber", "__PreferencesDS__", R"({"hf":1,"ae":false})", "hf",
+                   R"({"hf":true,"ae":false})"},
+        RepairCase{"PreferencesAudioAsText", "__PreferencesDS__", R"({"hf":false,"ae":"false"})", "ae",
+                   R"({"hf":false,"ae":true})"},
+        RepairCase{"BankFraction", "__BANK_DS__", R"({"coin":1.5,"gem":2})", "coin", R"({"gem":2})"},
+        RepairCase{"BankText", "__BANK_DS__", R"({"coin":"5"})", "coin", "{}"},
+        RepairCase{"BankAboveInt64", "__BANK_DS__", R"({"coin":9223372036854775808})", "coin",
+                   R"({"coin":9223372036854775807})"},
+        RepairCase{"BankBadMemberLast", "__BANK_DS__", R"({"coin":3,"gem":true})", "gem", R"({"coin":3})"},
+        RepairCase{"BankNested", "__BANK_DS__", R"({"coin":{"v":3}})", "coin", "{}"},
+        RepairCase{"ABTestGroupAsNumber", "__ABTestDataStore__", R"({"T":1})", "T", "{}"},
+        RepairCase{"ABTestBadMemberLast", "__ABTestDataStore__", R"({"T":"B","U":null})", "U", R"({"T":"B"})"},
+        RepairCase{"ABTestInvalidUtf8", "__ABTestDataStore__", "{\"T\":\"\xff\",\"S\":\"A\"}", "T", R"({"S":"A"})"},
+        RepairCase{"PermissionAsNumber", "__PERMISSION_DS__", R"({"terms-of-service":1})", "terms-of-service",
+                   R"({"terms-of-service":"||0||||0"})"},
+        RepairCase{"PermissionBadMemberLast", "__PERMISSION_DS__",
+                   R"({"targeted-ads":"targeted-ads||1||1.0||5","terms-of-service":{}})", "terms-of-service",
+                   R"({"targeted-ads":"targeted-ads||1||1.0||5","terms-of-service":"||0||||0"})"},
+        RepairCase{"JsonBagTruncated", "jds", R"({"sessionsSinceRate":4,"numRates":)", "numRates",
+                   R"({"sessionsSinceRate":4})"},
+        RepairCase{"JsonBagTrailingText", "jds", R"({"numRates":1} x)", "", R"({"numRates":1})"},
+        RepairCase{"JsonBagTooDeep", "jds", Nested(200), "a", "{}"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

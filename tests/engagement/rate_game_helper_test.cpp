@@ -62,6 +62,34 @@ TEST_F(RateGameHelperTest, NoPromptBeyondTheLengthOfTheLevelList) {
     EXPECT_FALSE(helper.CanShowRateUs());
 }
 
+struct StoredCounterCase {
+    const char* name;
+    nlohmann::json stored;  // "sessionsSinceRate"
+    std::int32_t expected;  // after this launch
+    bool logged;
+};
+
+class StoredCounter : public RateGameHelperTest, public ::testing::WithParamInterface<StoredCounterCase> {};
+
+// A damaged counter is brought into range with one line; the launch count never wraps round.
+TEST_P(StoredCounter, IsBroughtIntoRange) {
+    const engine::MemoryLogSink log;
+    Bag()["sessionsSinceRate"] = GetParam().stored;
+    Bag()["numRates"] = GetParam().stored;
+    CreateHelper({5, 15}, {0, 3});
+    EXPECT_EQ(Bag()["sessionsSinceRate"], GetParam().expected);
+    EXPECT_EQ(log.Count("[RateGameHelper | Start] Stored \"sessionsSinceRate\""), GetParam().logged ? 1 : 0);
+    EXPECT_EQ(log.Count("[RateGameHelper | Start] Stored \"numRates\""), GetParam().logged ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, StoredCounter,
+                         ::testing::Values(StoredCounterCase{"Largest", 2147483647, 2147483647, false},
+                                           StoredCounterCase{"Past32Bits", 99999999999LL, 2147483647, true},
+                                           StoredCounterCase{"Negative", -5, 1, true},
+                                           StoredCounterCase{"Fraction", 2.5, 1, true},
+                                           StoredCounterCase{"Text", "7", 1, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 
 namespace {

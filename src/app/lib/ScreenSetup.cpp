@@ -44,7 +44,8 @@ bool ParseSafeArea(const std::string& text, float screenHeight, SafeAreaInsets& 
     for (int i = 0; i < 4; ++i) {
         const auto [next, error] = std::from_chars(at, end, values[i]);
         const bool last = i == 3;
-        if (error != std::errc{} || values[i] < 0 || (last ? next != end : (next == end || *next != ','))) {
+        if (error != std::errc{} || !std::isfinite(values[i]) || values[i] < 0 ||
+            (last ? next != end : (next == end || *next != ','))) {
             engine::LogWarning("[App | Screen] Ignoring --safe-area '{}': expected 'notch' or left,right,top,bottom", text);
             return false;
         }

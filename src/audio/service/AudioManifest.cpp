@@ -1,5 +1,6 @@
 #include "audio/service/AudioManifest.h"
 
+#include "engine/core/BoundedJson.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -30,8 +31,10 @@ std::int32_t VoiceCount(const nlohmann::json& object, const std::string& name) {
 }  // namespace
 
 std::optional<AudioService::RootObject> ParseAudioManifest(std::string_view text) {
-    const auto json = nlohmann::json::parse(text, nullptr, false);
-    if (!json.is_object()) return std::nullopt;
+    std::string problem;
+    const auto parsed = engine::ParseBoundedJson(text, engine::kConfigJsonLimits, problem);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    const nlohmann::json& json = *parsed;
     AudioService::RootObject root;
     const auto files = json.find("files");
     if (files == json.end() || !files->is_array()) return root;

@@ -24,7 +24,8 @@ struct AudioService::RootObject {
 // Voices per file are capped here: above it effect ids of neighbouring files would collide.
 inline constexpr std::int32_t kMaxVoicesPerFile = 100;
 
-// Empty when the text is not JSON or not a JSON object.
+// Empty when the text is not JSON, not a JSON object, or larger or deeper than
+// engine::kConfigJsonLimits.
 std::optional<AudioService::RootObject> ParseAudioManifest(std::string_view text);
 
 }  // namespace Vantorel

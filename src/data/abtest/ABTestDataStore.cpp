@@ -71,19 +71,23 @@ void ABTestDataStore::Reset() {
 
 LoadResult ABTestDataStore::Load(const std::string& data) {
     if (data.empty()) return LoadResult::Valid();
+    RecordJson::Repairs repairs;
     std::string error;
-    const auto json = RecordJson::ParseObject<nlohmann::ordered_json>(data, error);
+    const auto json = RecordJson::ReadObject<nlohmann::ordered_json>(data, repairs, error);
     if (!json) return LoadResult::Invalid(error);
 
     std::vector<ABTestMapping> loaded;
     loaded.reserve(json->size());
     for (const auto& [testID, group] : json->items()) {
-        if (!group.is_string())
-            return LoadResult::Invalid(fmt::format("the group of test \"{}\" is not a text", testID));
+        if (!group.is_string()) {
+            repairs.Add(fmt::format("the group of test \"{}\" is {}, not a text; not loaded", testID,
+                                    RecordJson::Excerpt(group)));
+            continue;
+        }
         loaded.emplace_back(testID, group.get<std::string>());
     }
     _testMapping = std::move(loaded);
-    return LoadResult::Valid();
+    return repairs.Result();
 }
 
 ABTestMapping* ABTestDataStore::FindMapping(std::string_view testID) {

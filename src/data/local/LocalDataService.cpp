@@ -2,8 +2,12 @@
 
 #include "data/local/LocalDataTyping.h"
 #include "engine/core/Log.h"
+#include "engine/core/BoundedJson.h"
 #include "engine/system/AtomicFile.h"
+#include "engine/system/DamagedCopies.h"
 #include "engine/system/DataFolder.h"
+
+#include <fmt/format.h>
 
 #include <system_error>
 
@@ -82,14 +86,34 @@ std::string LocalDataService::FileText() const {
 
 bool LocalDataService::SaveData() {
     _onWillSaveData.Call(nullptr);
-    if (!engine::WriteTextFileAtomic(_saveFilePath, FileText())) {
-        engine::LogError("[LocalDataService | SaveData] Could not save {}", _saveFilePath.string());
+    // A file that failed to load is kept aside before anything replaces it.
+    if (_damagedFileToKeep && !KeepDamagedFile()) {
+        if (!_saveRefusalReported)
+            engine::LogError(
+                "[LocalDataService | SaveData] Not replacing {}: it could not be loaded and no copy of it "
+                "could be kept",
+                _saveFilePath.string());
+        _saveRefusalReported = true;
+        return false;
+    }
+    if (std::string error; !engine::WriteFileAtomic(_saveFilePath, FileText(), error)) {
+        engine::LogError("[LocalDataService | SaveData] Could not save {} ({})", _saveFilePath.string(), error);
         return false;
     }
     // The file now holds the map; loading it again would only drop later changes.
     _isLoaded = true;
     _loadFailureReported = false;
     return true;
+}
+
+bool LocalDataService::KeepDamagedFile() {
+    std::string error;
+    const auto copy = engine::KeepDamagedFile(_saveFilePath, error);
+    if (copy) {
+        _damagedFileToKeep = false;
+        _damagedCopy = copy->filename().string();
+    }
+    return copy.has_value();
 }
 
 void LocalDataService::LoadData() {
@@ -100,26 +124,36 @@ void LocalDataService::LoadData() {
             engine::LogError("[LocalDataService | LoadData] Cannot load {}: {}", _saveFilePath.string(), reason);
         _loadFailureReported = true;
     };
+    // What is in the file cannot be used: it is kept aside at once (a link costs nothing),
+    // or at the latest before the next save replaces it.
+    const auto damaged = [&](std::string_view reason) {
+        if (_loadFailureReported) return;
+        if (_damagedCopy.empty()) {
+            _damagedFileToKeep = true;
+            KeepDamagedFile();
+        }
+        fail(_damagedCopy.empty()
+                 ? fmt::format("{}; no copy of it could be kept yet, so it is not replaced until one is", reason)
+                 : fmt::format("{}; the file is kept as {}", reason, _damagedCopy));
+    };
 
     std::error_code error;
     const bool exists = std::filesystem::exists(_saveFilePath, error);
     if (error) return fail(error.message());
     if (exists) {
-        const std::optional<std::string> text = engine::ReadTextFile(_saveFilePath);
+        const std::optional<std::string> text = engine::ReadTextFile(_saveFilePath, kLimits.maxBytes);
         if (!text) return fail("the file could not be read");
-        Json parsed;
-        try {
-            parsed = Json::parse(*text);
-        } catch (const Json::exception& parseError) {
-            return fail(parseError.what());
-        }
+        std::string problem;
+        std::optional<Json> parsed = engine::ParseBoundedJson<Json>(*text, kLimits, problem);
+        if (!parsed) return damaged(problem);
         std::string typingError;
-        std::optional<Json> typed = LocalDataTyping::Typed(parsed, typingError);
-        if (!typed) return fail(typingError);
+        std::optional<Json> typed = LocalDataTyping::Typed(*parsed, typingError);
+        if (!typed) return damaged(typingError);
         _data = std::move(*typed);
     }
     _isLoaded = true;
     _loadFailureReported = false;
+    _damagedFileToKeep = false;
 }
 
 }  // namespace Vantorel

@@ -2,6 +2,7 @@
 // The local data file "Local.ds" in the data folder: one JSON object of named values that
 // the analytics side keeps (first launch, sampling group, session counters). Loaded when
 // the service is made, written whole (crash-safe) before the app goes to the background.
+#include "engine/core/BoundedJson.h"
 #include "foundation/observer/Callback.h"
 #include "foundation/services/Service.h"
 
@@ -18,6 +19,8 @@ namespace Vantorel {
 class LocalDataService : public Service {
 public:
     static constexpr const char* kFileName = "Local.ds";
+    // The file holds a few analytics counters two levels deep.
+    static constexpr engine::JsonLimits kLimits{4u << 20, 64};
 
     explicit LocalDataService(bool autoSaveOnAppSuspend);
 
@@ -41,11 +44,13 @@ public:
     const nlohmann::ordered_json* GetMap(std::string_view key);  // nullptr unless an object
 
     // Raises OnWillSaveData, then replaces the file with the map's JSON text.
-    // False (and a log line) when the file could not be written.
+    // False (and a log line) when the file could not be written. A file that could not be
+    // loaded is first kept as "Local.ds.damaged-<UTC time>"; without that copy it is not replaced.
     bool SaveData();
     bool ForceSave() { return SaveData(); }
-    // Reads the file unless already loaded. A file that cannot be read, parsed or typed
-    // leaves the map as it was and the service unloaded, so the next GetData() retries.
+    // Reads the file unless already loaded. A file that cannot be read, parsed or typed (or is
+    // larger or deeper than kLimits) leaves the map as it was and the service unloaded, so the
+    // next GetData() retries.
     void LoadData();
 
     void OnApplicationDidEnterBackground() override { SaveData(); }
@@ -57,6 +62,7 @@ public:
 private:
     const nlohmann::ordered_json* Find(std::string_view key);
     std::string FileText() const;
+    bool KeepDamagedFile();
 
     Patterns::Observer::Callback<> _onWillSaveData;
     std::filesystem::path _saveFilePath;
@@ -65,6 +71,10 @@ private:
     bool _shouldAddSuspendHandler;
     // A bad file is retried on every GetData(); it is reported once, not on every retry.
     bool _loadFailureReported = false;
+    // The file on disk failed to load and has no copy yet; the name of the copy once made.
+    bool _damagedFileToKeep = false;
+    std::string _damagedCopy;
+    bool _saveRefusalReported = false;
 };
 
 }  // namespace Vantorel

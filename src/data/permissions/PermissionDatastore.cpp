@@ -77,18 +77,25 @@ std::string PermissionDatastore::Save() const {
 
 LoadResult PermissionDatastore::Load(const std::string& data) {
     if (data.empty()) return LoadResult::Valid();
+    RecordJson::Repairs repairs;
     std::string error;
-    const auto json = RecordJson::ParseObject<nlohmann::ordered_json>(data, error);
+    const auto json = RecordJson::ReadObject<nlohmann::ordered_json>(data, repairs, error);
     if (!json) return LoadResult::Invalid(error);
 
     std::vector<StoredDecision> loaded;
     loaded.reserve(json->size());
     for (const auto& [id, value] : json->items()) {
-        if (!value.is_string()) return LoadResult::Invalid(fmt::format("the decision for \"{}\" is not a text", id));
+        // Like a damaged decision string: the permission counts as undecided and is asked again.
+        if (!value.is_string()) {
+            repairs.Add(
+                fmt::format("the decision for \"{}\" is {}, not a text; undecided", id, RecordJson::Excerpt(value)));
+            loaded.push_back({id, ConsentDecision()});
+            continue;
+        }
         loaded.push_back({id, ConsentDecision::Parse(value.get_ref<const std::string&>())});
     }
     _consentDecisions = std::move(loaded);
-    return LoadResult::Valid();
+    return repairs.Result();
 }
 
 }  // namespace Vantorel

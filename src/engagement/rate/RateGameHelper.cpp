@@ -13,18 +13,40 @@
 #include "ui/popups/PopupController.h"
 #include "util/BuildSettings.h"
 #include "util/NumberFormat.h"
+#include "util/SaturatingMath.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
 Vantorel::JsonDatastore* Bag() { return PlayerImpl::CurrentPlayer()->Get<Vantorel::JsonDatastore>(); }
 
+// A stored counter, 0 when absent; a damaged one (not a whole number, or outside
+// [0, int32 max]) is brought into range with one line naming it.
 std::int32_t StoredInt(const char* key) {
     const auto& json = Bag()->GetData();
     if (!json.is_object()) return 0;
     const auto it = json.find(key);
-    return it != json.end() && it->is_number_integer() ? it->get<std::int32_t>() : 0;
+    if (it == json.end()) return 0;
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    std::int64_t value = 0;
+    bool inRange = true;
+    if (it->is_number_unsigned()) {
+        const auto stored = it->get<std::uint64_t>();
+        value = stored > static_cast<std::uint64_t>(kMax) ? kMax : static_cast<std::int64_t>(stored);
+        inRange = value < kMax || stored == static_cast<std::uint64_t>(kMax);
+    } else if (it->is_number_integer()) {
+        value = std::clamp<std::int64_t>(it->get<std::int64_t>(), 0, kMax);
+        inRange = value == it->get<std::int64_t>();
+    } else {
+        inRange = false;
+    }
+    if (!inRange)
+        engine::LogWarning("[RateGameHelper | Start] Stored \"{}\" is {}, not a count in [0, {}]; using {}", key,
+                           it->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).substr(0, 40), kMax,
+                           value);
+    return static_cast<std::int32_t>(value);
 }
 bool HasStored(const char* key) {
     const auto& json = Bag()->GetData();
@@ -66,7 +88,8 @@ void RateGameHelper::Register(engine::ComponentRegistry& registry) {
 }
 
 void RateGameHelper::OnFirstTick() {
-    _sessionsSinceLastSeenPopup = HasStored("sessionsSinceRate") ? StoredInt("sessionsSinceRate") + 1 : 0;
+    _sessionsSinceLastSeenPopup =
+        HasStored("sessionsSinceRate") ? util::SaturatingAdd(StoredInt("sessionsSinceRate"), std::int32_t{1}) : 0;
     Store("sessionsSinceRate", _sessionsSinceLastSeenPopup);
     _numTimesShownRateUs = StoredInt("numRates");
     const auto* tracker = Vantorel::GetService<Vantorel::PlaySessionTrackingService>();

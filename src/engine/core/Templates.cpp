@@ -1,6 +1,7 @@
 // Template files: loading with a cache, and building a fresh object tree from one.
 #include "engine/core/Templates.h"
 
+#include "engine/core/BoundedJson.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
 
@@ -23,6 +24,7 @@ namespace {
 
 constexpr std::string_view kAssetPrefix = "asset:";
 constexpr std::string_view kDefaultObjectName = "Object";
+constexpr std::size_t kMaxNestedTemplates = 16;
 constexpr std::array<std::string_view, 10> kObjectKeys{"name",     "tag",   "layer",      "active",   "position",
                                                        "rotation", "scale", "components", "children", "template"};
 constexpr std::array<std::string_view, 3> kComponentKeys{"type", "enabled", "fields"};
@@ -37,14 +39,6 @@ std::string Excerpt(const nlohmann::json& value) {
     std::string text = value.dump();
     if (text.size() > kMax) text = text.substr(0, kMax - 3) + "...";
     return text;
-}
-
-// nlohmann prefixes its messages with "[json.exception.parse_error.101] ".
-std::string_view WithoutExceptionTag(std::string_view what) {
-    if (what.starts_with("[json.exception.")) {
-        if (const std::size_t end = what.find("] "); end != std::string_view::npos) return what.substr(end + 2);
-    }
-    return what;
 }
 
 }  // namespace
@@ -176,6 +170,11 @@ private:
         const std::string file = TemplateFilePath(std::string_view(ref.get_ref<const std::string&>()).substr(kAssetPrefix.size()));
         if (std::find(_building.begin(), _building.end(), file) != _building.end()) {
             Fail(scope, fmt::format("template '{}' includes itself", file));
+            return nullptr;
+        }
+        // Each file's depth is bounded when it is read; this bounds the chain of files.
+        if (_building.size() >= kMaxNestedTemplates) {
+            Fail(scope, fmt::format("template '{}' is nested more than {} templates deep", file, kMaxNestedTemplates));
             return nullptr;
         }
         std::string problem;
@@ -369,13 +368,9 @@ const nlohmann::json* TemplateLibrary::LoadFile(std::string_view file, std::stri
         problem = Describe(status);
         return nullptr;
     }
-    auto tree = std::make_unique<nlohmann::json>();
-    try {
-        *tree = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception& e) {
-        problem = fmt::format("malformed JSON: {}", WithoutExceptionTag(e.what()));
-        return nullptr;
-    }
+    auto parsed = ParseBoundedJson(text, kAssetJsonLimits, problem);
+    if (!parsed) return nullptr;
+    auto tree = std::make_unique<nlohmann::json>(std::move(*parsed));
     return _cache.emplace(std::string(file), std::move(tree)).first->second.get();
 }
 

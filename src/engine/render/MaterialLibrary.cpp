@@ -1,8 +1,10 @@
 #include "engine/render/MaterialLibrary.h"
 
+#include "engine/core/BoundedJson.h"
 #include "engine/core/Log.h"
 #include "engine/render/BuiltinShaders.h"
 #include "engine/render/GraphicsContext.h"
+#include "engine/render/MaterialDocument.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Shader.h"
@@ -16,23 +18,6 @@
 namespace engine {
 namespace {
 using json = nlohmann::json;
-
-// [r, g, b] or [r, g, b, a] (or any 1 to 4 numbers for a vector); false for anything else.
-bool ReadFloats(const json& value, std::array<float, 4>& out, std::size_t minCount) {
-    if (!value.is_array() || value.size() < minCount || value.size() > 4) return false;
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        if (!value[i].is_number()) return false;
-        out[i] = value[i].get<float>();
-    }
-    return true;
-}
-
-bool ReadColor(const json& value, Color& out) {
-    std::array<float, 4> v{0, 0, 0, 1};
-    if (!ReadFloats(value, v, 3)) return false;
-    out = {v[0], v[1], v[2], v[3]};
-    return true;
-}
 
 bool IsSoft(const Shader* shader, const BuiltinShaders& shaders) {
     return shader != nullptr && (shader == shaders.soft.get() || shader == shaders.softGround.get());
@@ -48,133 +33,88 @@ MaterialLibrary::MaterialLibrary(const GraphicsContext& context, const BuiltinSh
 MaterialLibrary::~MaterialLibrary() = default;
 
 bool MaterialLibrary::LoadFile(const std::string& path) {
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         LogError("[Render | Materials] {}: cannot read the file", path);
         return false;
     }
-    const json document = json::parse(in, nullptr, false);
-    if (document.is_discarded()) {
-        LogError("[Render | Materials] {}: not valid JSON", path);
+    // One byte past the limit is enough to know the file is too large.
+    std::string text(kConfigJsonLimits.maxBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    std::string problem;
+    const std::optional<json> document = ParseBoundedJson(text, kConfigJsonLimits, problem);
+    if (!document) {
+        LogError("[Render | Materials] {}: {}", path, problem);
         return false;
     }
-    return Load(document, path);
+    return Load(*document, path);
 }
 
 bool MaterialLibrary::Load(const json& document, std::string_view source) {
-    if (!document.is_object()) {
-        LogError("[Render | Materials] {}: expected an object with \"renderTextures\" and \"materials\"", source);
-        return false;
-    }
-    for (const auto& [key, value] : document.items())
-        if (key != "renderTextures" && key != "materials") {
-            LogError("[Render | Materials] {}: unknown key '{}'", source, key);
-            return false;
+    MaterialDocument definitions;
+    std::string problem;
+    const bool read = ReadMaterialDocument(document, definitions, problem);
+    // What was read before a fault is built, as the file asks; the fault is reported after it.
+    for (const RenderTextureDefinition& texture : definitions.renderTextures)
+        if (!AddRenderTexture(texture)) return false;
+    for (const MaterialDefinition& material : definitions.materials)
+        if (!AddMaterial(material, source)) return false;
+    if (!read) LogError("[Render | Materials] {}: {}", source, problem);
+    return read;
+}
+
+bool MaterialLibrary::AddRenderTexture(const RenderTextureDefinition& definition) {
+    std::shared_ptr<RenderTexture> target = RenderTexture::Create(*_context, definition.width, definition.height);
+    if (!target) return false;
+    // A new texture holds whatever the driver left there: start transparent.
+    const GlApi& gl = _context->Gl();
+    gl.BindFramebuffer(GL_FRAMEBUFFER, target->Framebuffer());
+    gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    gl.DepthMask(GL_TRUE);
+    gl.ClearColor(0, 0, 0, 0);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    for (auto& [n, t] : _renderTextures)
+        if (n == definition.name) {
+            t = std::move(target);
+            return true;
         }
-    if (const auto it = document.find("renderTextures"); it != document.end()) {
-        if (!it->is_object()) {
-            LogError("[Render | Materials] {}: \"renderTextures\" must be an object", source);
-            return false;
-        }
-        for (const auto& [name, definition] : it->items()) {
-            std::array<float, 4> size{};
-            if (!definition.is_object() || !definition.contains("size") || !ReadFloats(definition["size"], size, 2) || size[0] < 1 ||
-                size[1] < 1) {
-                LogError("[Render | Materials] {}: render texture '{}' needs \"size\": [width, height]", source, name);
-                return false;
-            }
-            std::shared_ptr<RenderTexture> target =
-                RenderTexture::Create(*_context, static_cast<int>(size[0]), static_cast<int>(size[1]));
-            if (!target) return false;
-            // A new texture holds whatever the driver left there: start transparent.
-            const GlApi& gl = _context->Gl();
-            gl.BindFramebuffer(GL_FRAMEBUFFER, target->Framebuffer());
-            gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-            gl.DepthMask(GL_TRUE);
-            gl.ClearColor(0, 0, 0, 0);
-            gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-            bool replaced = false;
-            for (auto& [n, t] : _renderTextures)
-                if (n == name) {
-                    t = target;
-                    replaced = true;
-                }
-            if (!replaced) _renderTextures.emplace_back(name, std::move(target));
-        }
-    }
-    if (const auto it = document.find("materials"); it != document.end()) {
-        if (!it->is_object()) {
-            LogError("[Render | Materials] {}: \"materials\" must be an object", source);
-            return false;
-        }
-        for (const auto& [name, definition] : it->items())
-            if (!LoadMaterial(name, definition, source)) return false;
-    }
+    _renderTextures.emplace_back(definition.name, std::move(target));
     return true;
 }
 
-bool MaterialLibrary::LoadMaterial(const std::string& name, const json& definition, std::string_view source) {
+bool MaterialLibrary::AddMaterial(const MaterialDefinition& definition, std::string_view source) {
     auto fail = [&](std::string_view what) {
-        LogError("[Render | Materials] {}: material '{}': {}", source, name, what);
+        LogError("[Render | Materials] {}: material '{}': {}", source, definition.name, what);
         return false;
     };
-    if (!definition.is_object()) return fail("expected an object");
-    const auto shaderName = definition.find("shader");
-    if (shaderName == definition.end() || !shaderName->is_string()) return fail("needs \"shader\": a built-in shader's name");
-    const Shader* shader = _shaders->ByName(shaderName->get<std::string>());
-    if (shader == nullptr) return fail("unknown shader '" + shaderName->get<std::string>() + "'");
+    const Shader* shader = _shaders->ByName(definition.shader);
+    if (shader == nullptr) return fail("unknown shader '" + definition.shader + "'");
 
-    auto material = std::make_shared<Material>(shader, name);
+    auto material = std::make_shared<Material>(shader, definition.name);
     if (IsSoft(shader, *_shaders)) {
         // Uniforms keep their last value per program: every soft material sets its own.
         material->SetFloat("_Gloss", 0);
         material->SetFloat("_Rim", 0);
     }
-    for (const auto& [key, value] : definition.items()) {
-        if (key == "shader") continue;
-        if (key == "color") {
-            Color c;
-            if (!ReadColor(value, c)) return fail("\"color\" must be [r, g, b] or [r, g, b, a]");
-            material->SetMainColor(c);
-        } else if (key == "blend") {
-            if (value == "opaque") material->SetBlend(BlendMode::Opaque);
-            else if (value == "transparent") material->SetBlend(BlendMode::Transparent);
-            else return fail("\"blend\" must be \"opaque\" or \"transparent\"");
-        } else if (key == "floats" && value.is_object()) {
-            for (const auto& [property, f] : value.items()) {
-                if (!f.is_number()) return fail("float '" + property + "' must be a number");
-                material->SetFloat(property, f.get<float>());
-            }
-        } else if (key == "colors" && value.is_object()) {
-            for (const auto& [property, c] : value.items()) {
-                Color colour;
-                if (!ReadColor(c, colour)) return fail("colour '" + property + "' must be [r, g, b] or [r, g, b, a]");
-                material->SetColor(property, colour);
-            }
-        } else if (key == "vectors" && value.is_object()) {
-            for (const auto& [property, v] : value.items()) {
-                std::array<float, 4> vector{};
-                if (!ReadFloats(v, vector, 1)) return fail("vector '" + property + "' must be 1 to 4 numbers");
-                material->SetVector(property, vector);
-            }
-        } else if (key == "textures" && value.is_object()) {
-            for (const auto& [property, t] : value.items()) {
-                const std::shared_ptr<RenderTexture> target = t.is_string() ? FindRenderTexture(t.get<std::string>()) : nullptr;
-                if (!target) return fail("texture '" + property + "' must name a render texture defined before it");
-                material->SetTexture(property, target->ColorTexture());
-            }
-        } else {
-            return fail("unknown key '" + key + "'");
-        }
+    if (definition.color) material->SetMainColor(*definition.color);
+    if (definition.blend) material->SetBlend(*definition.blend);
+    for (const auto& [property, value] : definition.floats) material->SetFloat(property, value);
+    for (const auto& [property, colour] : definition.colors) material->SetColor(property, colour);
+    for (const auto& [property, vector] : definition.vectors) material->SetVector(property, vector);
+    for (const auto& [property, name] : definition.textures) {
+        const std::shared_ptr<RenderTexture> target = FindRenderTexture(name);
+        if (!target) return fail("texture '" + property + "' must name a render texture defined before it");
+        material->SetTexture(property, target->ColorTexture());
     }
     for (auto& [n, m] : _materials)
-        if (n == name) {
+        if (n == definition.name) {
             // Renderers holding the old one keep it; the colour profiles reach the new one.
             m = std::move(material);
             return true;
         }
-    _materials.emplace_back(name, std::move(material));
+    _materials.emplace_back(definition.name, std::move(material));
     return true;
 }
 

@@ -30,6 +30,8 @@ class Material;
 class RenderTexture;
 class Shader;
 struct BuiltinShaders;
+struct MaterialDefinition;
+struct RenderTextureDefinition;
 
 class MaterialLibrary {
 public:
@@ -39,8 +41,8 @@ public:
     MaterialLibrary& operator=(const MaterialLibrary&) = delete;
 
     // Adds what the file defines (a name already there is replaced). False, with one log line
-    // naming the file and the problem, when it is missing or malformed; the entries read
-    // before the problem stay.
+    // naming the file and the problem, when it is missing, malformed, or larger or deeper than
+    // kConfigJsonLimits; the entries read before the problem stay.
     bool LoadFile(const std::string& path);
     bool Load(const nlohmann::json& document, std::string_view source);
 
@@ -58,7 +60,8 @@ public:
     std::size_t RenderTextureCount() const { return _renderTextures.size(); }
 
 private:
-    bool LoadMaterial(const std::string& name, const nlohmann::json& definition, std::string_view source);
+    bool AddRenderTexture(const RenderTextureDefinition& definition);
+    bool AddMaterial(const MaterialDefinition& definition, std::string_view source);
 
     const GraphicsContext* _context;
     const BuiltinShaders* _shaders;

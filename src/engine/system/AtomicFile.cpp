@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <system_error>
@@ -9,6 +10,8 @@
 
 namespace engine {
 namespace {
+
+constexpr const char* kTemporarySuffix = ".tmp";
 
 std::string ErrorText(int error) { return std::generic_category().message(error); }
 
@@ -55,7 +58,7 @@ bool SyncDirectory(const std::filesystem::path& directory) {
 
 }  // namespace
 
-std::optional<std::string> ReadTextFile(const std::filesystem::path& path) {
+std::optional<std::string> ReadTextFile(const std::filesystem::path& path, std::size_t maxBytes) {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.IsOpen()) {
         // An absent file is an ordinary answer, not a fault worth a log line.
@@ -64,8 +67,9 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& path) {
     }
     std::string content;
     char buffer[16 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(fd.Get(), buffer, sizeof buffer);
+    while (content.size() <= maxBytes) {
+        const std::size_t wanted = std::min(sizeof buffer, maxBytes + 1 - content.size());
+        const ssize_t got = ::read(fd.Get(), buffer, wanted);
         if (got == 0) break;
         if (got < 0) {
             if (errno == EINTR) continue;
@@ -77,14 +81,18 @@ std::optional<std::string> ReadTextFile(const std::filesystem::path& path) {
     return content;
 }
 
-bool WriteTextFileAtomic(const std::filesystem::path& path, std::string_view content) {
+std::filesystem::path TemporaryFileOf(const std::filesystem::path& path) {
     std::filesystem::path temporary = path;
-    temporary += ".tmp";
+    temporary += kTemporarySuffix;
+    return temporary;
+}
+
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view content, std::string& error) {
+    const std::filesystem::path temporary = TemporaryFileOf(path);
     const std::filesystem::path directory = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 
     const auto fail = [&](const char* step) {
-        const int error = errno;
-        LogError("[AtomicFile | WriteTextFileAtomic] Cannot write {} ({}): {}", path.string(), step, ErrorText(error));
+        error = fmt::format("{}: {}", step, ErrorText(errno));
         ::unlink(temporary.c_str());
         return false;
     };
@@ -96,10 +104,47 @@ bool WriteTextFileAtomic(const std::filesystem::path& path, std::string_view con
     if (fd.Close() != 0) return fail("close");
     if (::rename(temporary.c_str(), path.c_str()) != 0) return fail("rename");
     if (!SyncDirectory(directory)) {
-        LogError("[AtomicFile | WriteTextFileAtomic] Cannot sync the folder of {}: {}", path.string(), ErrorText(errno));
+        error = fmt::format("sync of the folder: {}", ErrorText(errno));
         return false;
     }
     return true;
+}
+
+bool WriteTextFileAtomic(const std::filesystem::path& path, std::string_view content) {
+    std::string error;
+    if (WriteFileAtomic(path, content, error)) return true;
+    LogError("[AtomicFile | WriteTextFileAtomic] Cannot write {} ({})", path.string(), error);
+    return false;
+}
+
+bool RenameFileDurably(const std::filesystem::path& from, const std::filesystem::path& to, std::string& error) {
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        error = fmt::format("rename of {}: {}", from.filename().string(), ErrorText(errno));
+        return false;
+    }
+    const std::filesystem::path directory = to.has_parent_path() ? to.parent_path() : std::filesystem::path(".");
+    if (!SyncDirectory(directory)) {
+        error = fmt::format("sync of the folder: {}", ErrorText(errno));
+        return false;
+    }
+    return true;
+}
+
+int RemoveStaleTemporaryFiles(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::string removed;
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::filesystem::path& path = entry.path();
+        std::error_code kindError;
+        if (path.extension() != kTemporarySuffix || !entry.is_regular_file(kindError)) continue;
+        if (::unlink(path.c_str()) != 0) continue;
+        removed += (count++ > 0 ? ", " : "") + path.filename().string();
+    }
+    if (count > 0)
+        LogInfo("[AtomicFile | RemoveStaleTemporaryFiles] Removed {} in {}, left by interrupted writes", removed,
+                folder.string());
+    return count;
 }
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "foundation/services/ServiceManager.h"
 #include "ui/popups/PopupController.h"
 #include "ui/screenstack/ScreenManager.h"
+#include "util/SaturatingMath.h"
 
 using Vantorel::AppFoundation;
 using Vantorel::ScreenManager;
@@ -72,7 +73,7 @@ void GameManager::OnStartGameDebug(CallbackData*) {
 
 void GameManager::OnStartGame(CallbackData*) {
     _progressStore->OnLevelAttempted();
-    _progressStore->SetCurrentLevelAttempts(_progressStore->CurrentLevelAttempts() + 1);
+    _progressStore->SetCurrentLevelAttempts(util::SaturatingAdd(_progressStore->CurrentLevelAttempts(), 1));
 }
 
 void GameManager::OnGameWonDebug(CallbackData*) {

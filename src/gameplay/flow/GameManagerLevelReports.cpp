@@ -4,6 +4,7 @@
 #include "data/PlayerImpl.h"
 #include "data/ProgressDataStore.h"
 #include "gameplay/flow/GameManager.h"
+#include "util/SaturatingMath.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ using Properties = Vantorel::StandardAnalytics::Properties;
 
 Properties LevelAccount(const ProgressDataStore& progress, const char* outcome) {
     Properties map = Properties::object();
-    map["furthest_level"] = progress.LevelCounter() + 1;
+    map["furthest_level"] = util::SaturatingAdd(progress.LevelCounter(), 1);
     map["level_counter"] = progress.LevelAttempts();
     map["level_id"] = progress.LevelCounter();
     map["score"] = progress.LastNumberOfResets();
@@ -38,7 +39,7 @@ void GameManager::TrackLevelAccount() {
     social["score"] = progress.LastNumberOfResets();
     social["store"] = "GooglePlay";
     Vantorel::StandardAnalytics::AddSessionCounter(social);
-    social["level_counter"] = progress.LevelCounter() + 1;
+    social["level_counter"] = util::SaturatingAdd(progress.LevelCounter(), 1);
     Vantorel::StandardAnalytics::TrackEvent("level_account_facebook", social);
 }
 

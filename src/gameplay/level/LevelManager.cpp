@@ -15,6 +15,7 @@
 #include "gameplay/level/PaintBall.h"
 #include "gameplay/level/TrackBallReader.h"
 #include "gameplay/paint/SplatManager.h"
+#include "util/SaturatingMath.h"
 
 LevelManager::LevelManager() = default;
 LevelManager::~LevelManager() = default;
@@ -112,7 +113,7 @@ void LevelManager::BuildLevel(std::int32_t levelNo) {
     _levelNumber = _lastLevelPlayed = levelNo;
     _plan = PlanLevel(levelNo, PlanInputs());
     if (GameEnvironmentManager* environments = _environmentManager.Get())
-        environments->ChooseEnvironment(levelNo - 1, _plan.environment);
+        environments->ChooseEnvironment(util::SaturatingSubtract(levelNo, 1), _plan.environment);
     if (ColorManager* colors = _colorManager.Get()) colors->SetLevelProfile(_plan.colorProfileIndex);
     BuildTrack();
     BuildLevelCore();

@@ -12,6 +12,7 @@
 #include "gameplay/level/PaintBall.h"
 #include "gameplay/scorepopups/ScoreEffectManager.h"
 #include "gameplay/scoring/ScoreMath.h"
+#include "util/SaturatingMath.h"
 
 namespace {
 constexpr std::size_t kPendingScoreCapacity = 64;  // bursts in one step; more only grows once
@@ -113,7 +114,7 @@ bool LevelManager::CheckProgressStep() {
         for (const engine::Vec3& position : _pendingScores) effects->PlayScoreEffect(position, points);
     _pendingScores.clear();
 
-    _currentScore += points;
+    _currentScore = util::SaturatingAdd(_currentScore, points);
     _progressStore->SetLastScore(_currentScore);
     _progressStore->SetLastNumberOfResets(_perfectStreak.NumberOfResets());
 

@@ -2,6 +2,7 @@
 
 #include "gameplay/level/GeneralRandomIndices.h"
 #include "gameplay/level/SharedRandom.h"
+#include "util/SaturatingMath.h"
 #include "gameplay/level/StartPlacement.h"
 
 namespace {
@@ -18,13 +19,13 @@ const TrackBalls* Find(const LevelPlanInputs& in, const engine::TemplateRef& ref
 std::optional<GameEnvironmentManager::Environments> PlanEnvironment(std::int32_t levelNumber, const LevelPlanInputs& in,
                                                                     IndexSource& sequence, IndexSource& general) {
     if (!in.environments) return std::nullopt;
-    return GameEnvironmentManager::Choose(*in.environments, levelNumber - 1, sequence, general);
+    return GameEnvironmentManager::Choose(*in.environments, util::SaturatingSubtract(levelNumber, 1), sequence, general);
 }
 
 // An authored track for the first levels (when it can be built), else a generated loop.
 TrackPlan PlanTrack(std::int32_t levelNumber, const LevelPlanInputs& in, IndexSource& sequence) {
     TrackPlan track;
-    const std::int32_t index = levelNumber - 1;
+    const std::int32_t index = util::SaturatingSubtract(levelNumber, 1);
     if (index >= 0 && static_cast<std::size_t>(index) < in.authoredTracks.size()) {
         const engine::TemplateRef& ref = in.authoredTracks[static_cast<std::size_t>(index)];
         if (Find(in, ref)) {
@@ -155,7 +156,7 @@ LevelPlan PlanLevel(std::int32_t levelNumber, const LevelPlanInputs& in, IndexSo
     IndexSource& general = in.general ? *in.general : ownGeneral;
     LevelPlan plan;
     plan.levelNumber = levelNumber;
-    plan.seed = levelNumber - 1;
+    plan.seed = util::SaturatingSubtract(levelNumber, 1);
     // The level's draws, in this order and nowhere else.
     plan.environment = PlanEnvironment(levelNumber, in, levelSequence, general);
     plan.track = PlanTrack(levelNumber, in, levelSequence);
@@ -167,7 +168,7 @@ LevelPlan PlanLevel(std::int32_t levelNumber, const LevelPlanInputs& in, IndexSo
 }
 
 LevelPlan PlanLevel(std::int32_t levelNumber, const LevelPlanInputs& inputs) {
-    Vantorel::SharedRandom::Instance().SetSeed(levelNumber - 1);
+    Vantorel::SharedRandom::Instance().SetSeed(util::SaturatingSubtract(levelNumber, 1));
     SharedRandomIndices sequence;
     return PlanLevel(levelNumber, inputs, sequence);
 }

@@ -1,11 +1,14 @@
 #include "platform/notifications/NotificationStore.h"
 
+#include "engine/core/BoundedJson.h"
 #include "engine/core/Log.h"
 #include "engine/system/AtomicFile.h"
 #include "engine/system/DataFolder.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+#include <limits>
 #include <system_error>
 
 namespace platform {
@@ -20,11 +23,21 @@ bool ReadString(const Json& object, const char* key, std::string& out) {
     return true;
 }
 
+// A whole number that fits `Int`; anything else (a fraction, a number out of range) is refused.
 template <class Int>
 bool ReadInt(const Json& object, const char* key, Int& out) {
     const auto it = object.find(key);
-    if (it == object.end() || !it->is_number_integer()) return false;
-    out = it->get<Int>();
+    if (it == object.end()) return false;
+    if (it->is_number_unsigned()) {
+        const auto value = it->get<std::uint64_t>();
+        if (value > static_cast<std::uint64_t>(std::numeric_limits<Int>::max())) return false;
+        out = static_cast<Int>(value);
+        return true;
+    }
+    if (!it->is_number_integer()) return false;
+    const auto value = it->get<std::int64_t>();
+    if (value < std::numeric_limits<Int>::min() || value > std::numeric_limits<Int>::max()) return false;
+    out = static_cast<Int>(value);
     return true;
 }
 
@@ -64,14 +77,16 @@ std::filesystem::path NotificationStorePath() { return engine::DataFolder() / "n
 NotificationStore LoadNotificationStore(const std::filesystem::path& path) {
     std::error_code error;
     if (!std::filesystem::exists(path, error)) return {};
-    const std::optional<std::string> text = engine::ReadTextFile(path);
+    const std::optional<std::string> text = engine::ReadTextFile(path, kNotificationStoreLimits.maxBytes);
     NotificationStore store;
+    std::string problem = "the file could not be read";
     if (text) {
-        const Json json = Json::parse(*text, nullptr, false);
-        if (!json.is_discarded() && ReadStore(json, store)) return store;
+        const std::optional<Json> json = engine::ParseBoundedJson(*text, kNotificationStoreLimits, problem);
+        if (json && ReadStore(*json, store)) return store;
+        if (json) problem = "an entry is not of the expected shape";
     }
-    engine::LogWarning("[Notifications | Load] {} is unreadable or malformed; starting with no notifications",
-                       path.string());
+    engine::LogWarning("[Notifications | Load] {} is unreadable or malformed ({}); starting with no notifications",
+                       path.string(), problem);
     return {};
 }
 

@@ -30,7 +30,23 @@ BadInput FieldCase(std::string label, std::string_view field, std::string proble
                 std::move(problem));
 }
 
+// An object whose children nest `levels` objects deep.
+std::string DeepChildren(int levels) {
+    std::string json;
+    for (int i = 0; i < levels; ++i) json += R"({"children":[)";
+    json += "{}";
+    for (int i = 0; i < levels; ++i) json += "]}";
+    return json;
+}
+
 const BadInput kBadInputs[] = {
+    Case("NestedFarTooDeep", DeepChildren(200000), "nested deeper than 64 levels"),
+    Case("NestedJustTooDeep", DeepChildren(32), "nested deeper than 64 levels"),
+    FieldCase("ArraysTooDeep", R"("_laps": )" + std::string(70, '[') + std::string(70, ']'),
+              "nested deeper than 64 levels"),
+    Case("LargerThanAnyAsset", R"({ "name": ")" + std::string(9 << 20, 'x') + R"(" })", "larger than 8388608 bytes"),
+    {"NestedTemplatesTooDeep", R"({ "children": [ { "template": "asset:templates/Chain0" } ] })", "templates/Case",
+     "templates/Chain14.json", "template 'templates/Chain15.json' is nested more than 16 templates deep"},
     {"MissingFile", "", "templates/Nope", "templates/Nope.json", "not found"},
     Case("MalformedJson", R"({ "name": "Car", )", "malformed JSON"),
     Case("RootNotAnObject", "[1, 2]", "must be a JSON object"),
@@ -52,14 +68,18 @@ const BadInput kBadInputs[] = {
     FieldCase("FloatOutOfRange", R"("_speed": 1e300)", "field 'Probe._speed'"),
     FieldCase("VectorTooShort", R"("_offset": [1, 2])", "field 'Probe._offset' on object 'Car' expects [x, y, z]"),
     FieldCase("ColorTooLong", R"("_tint": [1, 1, 1, 1, 1])", "field 'Probe._tint'"),
-    FieldCase("EnumOutOfRange", R"("_gear": 200)", "field 'Probe._gear' on object 'Car' expects an integer in [-128, 127] (enum)"),
+    FieldCase("EnumOutOfRange", R"("_gear": 200)",
+              "field 'Probe._gear' on object 'Car' expects an integer in [-128, 127] (enum)"),
     FieldCase("ArrayElementOfWrongKind", R"("_laps": [1, "two"])", "expects an array of an integer"),
-    FieldCase("ReferenceWithoutAt", R"("_sibling": "Trail")", "field 'Probe._sibling' on object 'Car' expects an object reference"),
+    FieldCase("ReferenceWithoutAt", R"("_sibling": "Trail")",
+              "field 'Probe._sibling' on object 'Car' expects an object reference"),
     FieldCase("ObjectReferenceWithType", R"("_sibling": "@Trail:Probe")", "field 'Probe._sibling'"),
     FieldCase("UnresolvedReference", R"("_sibling": "@Nowhere")", "reference \"@Nowhere\" does not resolve"),
     FieldCase("ComponentNotOnTarget", R"("_wheel": "@Trail")", "reference \"@Trail\" does not resolve"),
-    FieldCase("TypedReferenceOfOtherType", R"("_wheel": "@Trail:Probe")", "reference \"@Trail:Probe\" does not resolve"),
-    FieldCase("MissingAsset", R"("_spawn": "asset:templates/Missing")", "reference \"asset:templates/Missing\" does not resolve"),
+    FieldCase("TypedReferenceOfOtherType", R"("_wheel": "@Trail:Probe")",
+              "reference \"@Trail:Probe\" does not resolve"),
+    FieldCase("MissingAsset", R"("_spawn": "asset:templates/Missing")",
+              "reference \"asset:templates/Missing\" does not resolve"),
     FieldCase("EscapingAsset", R"("_spawn": "asset:../outside")", "does not resolve"),
     Case("NestedTemplateMissing", R"({ "children": [ { "template": "asset:templates/Missing" } ] })",
          "template 'templates/Missing.json': not found"),
@@ -77,6 +97,11 @@ protected:
         Write("templates/Loop.json", R"({ "name": "Loop", "children": [ { "template": "asset:templates/Case" } ] })");
         Write("templates/BadTyre.json", R"({ "name": "Tyre", "components": [ { "type": "Foo" } ] })");
         WriteOutside("outside.json", R"({ "name": "Outside" })");
+        for (int i = 0; i < 20; ++i)
+            Write(fmt::format("templates/Chain{}.json", i),
+                  fmt::format(R"({{ "name": "Link{}", "children": [ {{ "template": "asset:templates/Chain{}" }} ] }})",
+                              i, i + 1));
+        Write("templates/Chain20.json", R"({ "name": "End" })");
     }
 };
 

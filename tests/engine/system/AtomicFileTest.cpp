@@ -76,4 +76,10 @@ TEST_F(AtomicFileTest, ReadOfAFolderIsEmptyAndLogged) {
     EXPECT_EQ(_log.Count("Is a directory"), 1);
 }
 
+TEST_F(AtomicFileTest, ReadWithALimitStopsOneBytePastIt) {
+    ASSERT_TRUE(engine::WriteTextFileAtomic(Target(), std::string(100000, 'a')));
+    EXPECT_EQ(engine::ReadTextFile(Target(), 10)->size(), 11u);
+    EXPECT_EQ(engine::ReadTextFile(Target(), 100000)->size(), 100000u);
+}
+
 }  // namespace

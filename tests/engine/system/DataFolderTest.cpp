@@ -72,4 +72,22 @@ TEST(DataFolderTest, FolderThatCannotBeCreatedIsLogged) {
     EXPECT_EQ(log.Count("[DataFolder | SetDataFolder]"), 1);
 }
 
+// A write killed between its temporary and the rename leaves "<file>.tmp" (as large as the
+// file): the next start removes such leftovers, and only those.
+TEST(DataFolderTest, SettingTheFolderRemovesTemporariesOfKilledWrites) {
+    const test::TemporaryFolder root;
+    std::ofstream(root / "Local.ds.tmp") << std::string(4096, 'x');
+    std::ofstream(root / "notifications.json.tmp") << "{";
+    std::ofstream(root / "Local.ds") << "{}";
+    std::filesystem::create_directory(root / "folder.tmp");
+    const engine::MemoryLogSink log;
+    ASSERT_TRUE(engine::SetDataFolder(root.Path()));
+    EXPECT_FALSE(std::filesystem::exists(root / "Local.ds.tmp"));
+    EXPECT_FALSE(std::filesystem::exists(root / "notifications.json.tmp"));
+    EXPECT_TRUE(std::filesystem::exists(root / "Local.ds"));
+    EXPECT_TRUE(std::filesystem::exists(root / "folder.tmp"));
+    EXPECT_EQ(log.Count("[AtomicFile | RemoveStaleTemporaryFiles]"), 1);
+    EXPECT_STREQ(engine::DataFolderForSignalHandlers(), root.Path().c_str());
+}
+
 }  // namespace

@@ -188,6 +188,7 @@ struct UnusableDatabase {
 
 class UnusableDatabaseTest : public SqlitePreferenceStoreTest, public ::testing::WithParamInterface<UnusableDatabase> {};
 
+// A file that cannot even be read; damaged files are salvaged (SqlitePreferenceStoreRecoveryTest).
 TEST_P(UnusableDatabaseTest, LogsOnceAndKeepsValuesInMemory) {
     GetParam().make(DatabaseFile());
     SqlitePreferenceStore store(DatabaseFile());
@@ -205,18 +206,11 @@ TEST_P(UnusableDatabaseTest, LogsOnceAndKeepsValuesInMemory) {
     EXPECT_EQ(store.GetString("key"), "value");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, UnusableDatabaseTest,
-    ::testing::Values(
-        UnusableDatabase{"Garbage",
-                         [](const std::filesystem::path& file) {
-                             std::ofstream out(file, std::ios::binary);
-                             for (int i = 0; i < 8192; ++i) out.put(static_cast<char>((i * 7919) % 251));
-                         },
-                         "file is not a database"},
-        UnusableDatabase{"MissingFolder",
-                         [](const std::filesystem::path& file) { std::filesystem::remove_all(file.parent_path()); },
-                         "unable to open database file"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, UnusableDatabaseTest,
+                         ::testing::Values(UnusableDatabase{
+                             "MissingFolder",
+                             [](const std::filesystem::path& file) { std::filesystem::remove_all(file.parent_path()); },
+                             "unable to open database file"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
