@@ -2,8 +2,8 @@
 
 #include "gameplay/level/GeneralRandomIndices.h"
 #include "gameplay/level/SharedRandom.h"
-#include "util/SaturatingMath.h"
 #include "gameplay/level/StartPlacement.h"
+#include "util/SaturatingMath.h"
 
 namespace {
 

@@ -18,11 +18,20 @@ std::string NewUuid() {
 }
 
 std::string AnalyticsDeviceId(const std::filesystem::path& folder) {
+    // Made once per run: every back end asks, and a folder that cannot be written must not
+    // give each of them another id (and another failure line).
+    static std::filesystem::path madeFor;
+    static std::string made;
+    if (!made.empty() && madeFor == folder) return made;
     const auto path = folder / "analytics-device.id";
-    if (const auto text = engine::ReadTextFile(path); text && text->size() == 36) return *text;
-    std::string id = NewUuid();
-    engine::WriteTextFileAtomic(path, id);
-    return id;
+    if (const auto text = engine::ReadTextFile(path); text && text->size() == 36) {
+        made = *text;
+    } else {
+        made = NewUuid();
+        engine::WriteTextFileAtomic(path, made);
+    }
+    madeFor = folder;
+    return made;
 }
 
 }  // namespace platform
