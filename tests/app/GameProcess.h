@@ -20,9 +20,11 @@ struct GameRun {
     }
 };
 
-// `environment` is prefixed to the command ("NAME=value ..."); stderr is folded into the output.
-inline GameRun RunGame(const std::string& arguments, const std::string& environment = "") {
-    const std::string command = environment + " " + std::string(TUMBLEROO_EXE) + " " + arguments + " 2>&1";
+// `environment` is prefixed to the command ("NAME=value ..."); stderr is folded into the
+// output unless `stdoutOnly`, which drops it.
+inline GameRun RunGame(const std::string& arguments, const std::string& environment = "", bool stdoutOnly = false) {
+    const std::string command =
+        environment + " " + std::string(TUMBLEROO_EXE) + " " + arguments + (stdoutOnly ? " 2>/dev/null" : " 2>&1");
     GameRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;

@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -72,6 +74,20 @@ TEST_F(CommandLineTest, AudioOutRecordsTheRunsMix) {
                       static_cast<unsigned char>(header[26]) << 16;
     const double seconds = static_cast<double>(std::filesystem::file_size(wav) - 44) / (rate * 4.0);
     EXPECT_NEAR(seconds, 2.0, 0.05);
+}
+
+TEST_F(CommandLineTest, ABatchRunPrintsOnlyItsReportOnStdout) {
+    const auto run = app_test::RunGame("--headless --autoplay --levels 1-2 --data-dir '" + folder.Path().string() + "'", "",
+                                       /*stdoutOnly=*/true);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    std::istringstream lines(run.output);
+    std::vector<std::string> printed;
+    for (std::string line; std::getline(lines, line);) printed.push_back(line);
+    ASSERT_EQ(printed.size(), 3u) << run.output;
+    EXPECT_TRUE(printed[0].starts_with("Level   1  won")) << printed[0];
+    EXPECT_TRUE(printed[1].starts_with("Level   2  won")) << printed[1];
+    EXPECT_TRUE(printed[2].starts_with("Autoplay: 2 of 2 levels won")) << printed[2];
+    EXPECT_EQ(printed[0].find('\r'), std::string::npos) << "no status line when stdout is not a terminal";
 }
 
 }  // namespace

@@ -133,7 +133,11 @@ bool ApplySettingOverrides(const Options& options) {
 
 int RunApplication(const Options& options) {
     const auto launched = std::chrono::steady_clock::now();
-    StdoutLogSink stdoutSink;
+    // A batch run's stdout is its report: its log lines go to the file, and to stderr only
+    // when asked (errors always).
+    const bool batch = options.autoplay && options.autoplayLevels;
+    StdoutLogSink stdoutSink(batch ? stderr : stdout,
+                             batch && !options.verbose ? engine::LogLevel::Error : engine::LogLevel::Info);
     engine::log::AddSink(&stdoutSink);
 
     const auto folder = options.dataDir.empty() ? engine::DefaultDataFolder() : std::filesystem::path(options.dataDir);

@@ -35,10 +35,11 @@ void WriteAll(int fd, const char* data, std::size_t size) {
 }  // namespace
 
 void StdoutLogSink::Write(engine::LogLevel level, std::string_view line) {
+    if (level < _least) return;
     LineBuffer text;
     FormatLine(text, level, line);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    std::fflush(stdout);
+    std::fwrite(text.data(), 1, text.size(), _stream);
+    std::fflush(_stream);
 }
 
 FileLogSink::FileLogSink(const std::filesystem::path& path, std::size_t maxBytes, int keptFiles)

@@ -1,8 +1,10 @@
 #pragma once
-// Where the application's log lines go: stdout and a log file in the data folder.
+// Where the application's log lines go: the terminal (stdout, or stderr where stdout
+// carries a report) and a log file in the data folder.
 #include "engine/core/Log.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -13,7 +15,14 @@ namespace app {
 // Every line is flushed as it is written: the last lines before a crash or a kill matter most.
 class StdoutLogSink final : public engine::LogSink {
 public:
+    // `stream` is stdout or stderr; lines below `least` are left to the other sinks.
+    explicit StdoutLogSink(std::FILE* stream = stdout, engine::LogLevel least = engine::LogLevel::Info)
+        : _stream(stream), _least(least) {}
     void Write(engine::LogLevel level, std::string_view line) override;
+
+private:
+    std::FILE* _stream;
+    engine::LogLevel _least;
 };
 
 // Appends to "<name>"; once it holds `maxBytes` it becomes "<name>.1" (the older ones move
