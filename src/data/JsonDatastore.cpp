@@ -8,12 +8,12 @@ std::string JsonDatastore::Save() const { return _json.is_null() ? std::string()
 
 LoadResult JsonDatastore::Load(const std::string& data) {
     if (data.empty()) {
-        _json = nlohmann::json();
+        _json = nlohmann::ordered_json();
         return LoadResult::Valid();
     }
     RecordJson::Repairs repairs;
     std::string error;
-    auto parsed = RecordJson::ReadValue<nlohmann::json>(data, repairs, error);
+    auto parsed = RecordJson::ReadValue<nlohmann::ordered_json>(data, repairs, error);
     if (!parsed) return LoadResult::Invalid(error);
     _json = std::move(*parsed);
     return repairs.Result();

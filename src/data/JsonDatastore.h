@@ -9,17 +9,17 @@ namespace Vantorel {
 class JsonDatastore final : public Datastore {
 public:
     // The live value; callers change it in place and save the player.
-    nlohmann::json& GetData() { return _json; }
-    const nlohmann::json& GetData() const { return _json; }
+    nlohmann::ordered_json& GetData() { return _json; }
+    const nlohmann::ordered_json& GetData() const { return _json; }
 
     std::string GetId() const override { return "jds"; }
     // A bag that was never given a key saves as the empty string.
     std::string Save() const override;
-    void Reset() override { _json = nlohmann::json(); }
+    void Reset() override { _json = nlohmann::ordered_json(); }
     LoadResult Load(const std::string& data) override;
 
 private:
-    nlohmann::json _json;
+    nlohmann::ordered_json _json;  // keeps insertion order, like every other record
 };
 
 }  // namespace Vantorel

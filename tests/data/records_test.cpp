@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(
                             bag["sessionsSinceRate"] = 3;
                             bag["numRates"] = 2;
                         },
-                        "jds", R"({"numRates":2,"sessionsSinceRate":3})"}),
+                        "jds", R"({"sessionsSinceRate":3,"numRates":2})"}),  // in the order written
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RecordsTest, SavedStateRoundTripsExactly) {

@@ -70,7 +70,7 @@ protected:
         return rate;
     }
     GameEventService& Events() { return *Vantorel::GetService<GameEventService>(); }
-    nlohmann::json& Bag() { return PlayerImpl::CurrentPlayer()->Get<Vantorel::JsonDatastore>()->GetData(); }
+    nlohmann::ordered_json& Bag() { return PlayerImpl::CurrentPlayer()->Get<Vantorel::JsonDatastore>()->GetData(); }
     static Vantorel::PopupController& Controller() { return Vantorel::PopupController::GetInstance(); }
     std::size_t Calls(const std::string& method) const {
         std::size_t n = 0;

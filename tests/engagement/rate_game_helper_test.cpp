@@ -25,7 +25,7 @@ protected:
         env.RunFrames(1);  // first tick reads the stored counters
         return helper;
     }
-    nlohmann::json& Bag() { return PlayerImpl::CurrentPlayer()->Get<Vantorel::JsonDatastore>()->GetData(); }
+    nlohmann::ordered_json& Bag() { return PlayerImpl::CurrentPlayer()->Get<Vantorel::JsonDatastore>()->GetData(); }
 
     GameTestEnvironment env;
 };
