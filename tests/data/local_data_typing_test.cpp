@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -30,6 +31,7 @@ struct TypingCase {
     const char* name;
     const char* valueText;  // written as the member "v"
     std::function<void(LocalDataService&)> check;
+    friend void PrintTo(const TypingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LocalDataTypingTest : public LocalDataFileTest, public ::testing::WithParamInterface<TypingCase> {};
@@ -129,6 +131,7 @@ struct BadFileCase {
     const char* name;
     const char* text;
     const char* reason;  // part of the log line
+    friend void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LocalDataBadFileTest : public LocalDataFileTest, public ::testing::WithParamInterface<BadFileCase> {};
