@@ -4,6 +4,8 @@
 
 #include "engine/console/DebugConsole.h"
 
+#include <ostream>
+
 namespace {
 
 using Vantorel::Patterns::Observer::CallbackData;
@@ -87,6 +89,7 @@ struct IdCase {
     bool developmentBuild;
     bool backfill;
     AdUnitIds expected;
+    friend void PrintTo(const IdCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class AdUnitChoice : public AdManagerFixture, public ::testing::WithParamInterface<IdCase> {};

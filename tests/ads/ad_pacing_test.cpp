@@ -6,15 +6,19 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
+#include <string>
 
 namespace {
 
 using namespace std::chrono_literals;
 
 struct FreshInstallCase {
+    const char* name;
     std::int32_t totalAttempts;
     int levelsThisLaunch;
     bool due;
+    friend void PrintTo(const FreshInstallCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class FreshInstall : public AdManagerFixture, public ::testing::WithParamInterface<FreshInstallCase> {};
@@ -27,9 +31,13 @@ TEST_P(FreshInstall, NeedsFiveAttemptsInAllAndThreeLevelsThisLaunch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AdManager, FreshInstall,
-                         ::testing::Values(FreshInstallCase{0, 0, false}, FreshInstallCase{4, 3, false},
-                                           FreshInstallCase{5, 2, false}, FreshInstallCase{5, 3, true},
-                                           FreshInstallCase{40, 0, false}, FreshInstallCase{40, 7, true}));
+                         ::testing::Values(FreshInstallCase{"NothingPlayed", 0, 0, false},
+                                           FreshInstallCase{"FourAttemptsAreTooFew", 4, 3, false},
+                                           FreshInstallCase{"TwoLevelsAreTooFew", 5, 2, false},
+                                           FreshInstallCase{"FiveAttemptsAndThreeLevels", 5, 3, true},
+                                           FreshInstallCase{"NoLevelThisLaunch", 40, 0, false},
+                                           FreshInstallCase{"ManyAttemptsAndLevels", 40, 7, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdManagerFixture, AfterAnAdTheTimeOutHoldsEvenWhenEnoughLevelsWerePlayed) {
     SetAttempts(10);

@@ -1,6 +1,8 @@
 // Banners: showing, hiding, stopping and suppressing, and the heights the canvas layout hears.
 #include "ad_service_fixture.h"
 
+#include <ostream>
+
 namespace {
 
 FakeAdState Banner(bool loaded, std::int32_t height = 50, bool supported = true) {
@@ -82,6 +84,7 @@ struct BannerPreloadCase {
     const char* name;
     std::vector<FakeAdState> adapters;
     int askedIndex;  // -1: none asked
+    friend void PrintTo(const BannerPreloadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BannerPreload : public AdServiceFixture, public ::testing::WithParamInterface<BannerPreloadCase> {};

@@ -5,6 +5,8 @@
 #include "ads/service/StubAdProvider.h"
 #include "engine/core/Log.h"
 
+#include <ostream>
+
 namespace {
 
 // The two full-screen kinds follow the same rules; each case runs for both.
@@ -17,6 +19,7 @@ struct FullScreenKind {
     void (Vantorel::AdService::*preload)();
     const char* showCall;
     const char* preloadCall;
+    friend void PrintTo(const FullScreenKind& c, std::ostream* os) { *os << c.name; }
 };
 
 const FullScreenKind kKinds[] = {
@@ -122,6 +125,7 @@ struct CompletionCase {
     std::string reason;
     bool success;
     Reports reports;  // after the start's own report
+    friend void PrintTo(const CompletionCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Completion : public AdServiceFixture, public ::testing::WithParamInterface<CompletionCase> {};

@@ -5,6 +5,8 @@
 #include "consent/ToggleController.h"
 #include "ui/popups/CanvasUpdateSource.h"
 
+#include <ostream>
+
 namespace {
 
 using WidgetTest = ConsentFixture;
@@ -13,6 +15,7 @@ struct FitCase {
     const char* name;
     engine::Vec2 min, max;
     float scale;
+    friend void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SafeAreaFitTest : public ::testing::TestWithParam<FitCase> {};

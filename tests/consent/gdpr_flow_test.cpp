@@ -1,5 +1,7 @@
 #include "consent_fixture.h"
 
+#include <ostream>
+
 namespace {
 
 constexpr const char* kBaseLine = "[AppFoundation | Base Init] Base Application initialised";
@@ -124,6 +126,7 @@ namespace {
 struct NecessaryCase {
     const char* name;
     bool fromInfoPopup;
+    friend void PrintTo(const NecessaryCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class OnlyNecessaryTest : public ConsentFixture, public ::testing::WithParamInterface<NecessaryCase> {};

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -31,6 +32,7 @@ struct TypingCase {
     const char* name;
     const char* valueText;  // written as the member "v"
     std::function<void(LocalDataService&)> check;
+    friend void PrintTo(const TypingCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LocalDataTypingTest : public LocalDataFileTest, public ::testing::WithParamInterface<TypingCase> {};
@@ -130,6 +132,7 @@ struct BadFileCase {
     const char* name;
     std::string text;
     const char* reason;  // part of the log line
+    friend void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
 };
 
 std::string DeepObject(int levels) {

@@ -4,6 +4,7 @@
 #include "data/permissions/PermissionDatastore.h"
 
 #include <chrono>
+#include <ostream>
 
 namespace data_test {
 namespace {
@@ -38,6 +39,7 @@ struct StoredDecisionCase {
     const char* decisionString;  // stored for "terms-of-service"
     bool shouldAsk;
     ePermissionConsent consent;
+    friend void PrintTo(const StoredDecisionCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StoredDecision : public ::testing::TestWithParam<StoredDecisionCase> {};

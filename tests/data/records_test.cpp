@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <ostream>
 
 namespace data_test {
 namespace {
@@ -65,6 +66,7 @@ struct SavedStringCase {
     std::function<void(PlayerImpl&)> change;
     const char* key;
     const char* expected;
+    friend void PrintTo(const SavedStringCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RecordSavedString : public RecordsTest, public ::testing::WithParamInterface<SavedStringCase> {};
@@ -172,6 +174,7 @@ struct InvalidCase {
     const char* name;
     const char* key;
     std::string text;
+    friend void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class InvalidRecord : public RecordsTest, public ::testing::WithParamInterface<InvalidCase> {};

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -24,6 +25,7 @@ struct FitCase {
     Policy policy;
     bool tablet;
     float size;
+    friend void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class OrthographicFitTest : public ::testing::TestWithParam<FitCase> {

@@ -1,5 +1,7 @@
 #include "rate_fixture.h"
 
+#include <ostream>
+
 namespace {
 
 using RatePromptTest = RateFixture;
@@ -50,6 +52,7 @@ struct WinCase {
     const char* name;
     bool replay;
     bool expected;
+    friend void PrintTo(const WinCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RateWinTest : public RateFixture, public ::testing::WithParamInterface<WinCase> {};
@@ -74,6 +77,7 @@ struct CancelCase {
     int cancelAtFrame;   // frames after the request
     int lastQuietFrame;  // no report up to here
     int reportedByFrame;
+    friend void PrintTo(const CancelCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RateCancelTest : public RateFixture, public ::testing::WithParamInterface<CancelCase> {};

@@ -3,6 +3,9 @@
 
 #include "engagement/platform/PlatformService.h"
 
+#include <cctype>
+#include <string>
+
 namespace {
 
 using ReviewPageTest = RateFixture;
@@ -46,7 +49,13 @@ INSTANTIATE_TEST_SUITE_P(Addresses, RefusedAddressTest,
                                            "market://details?id=com.example",  // the store's scheme: Android only
                                            "javascript:alert(1)", "file:///etc/passwd", "https://", "https:///path",
                                            "https://exa mple.com", "https://example.com/\n--flag", "",
-                                           "ftp://example.com"));
+                                           "ftp://example.com"),
+                         [](const auto& info) {
+                             std::string name;  // the address, with '_' for what a test name cannot hold
+                             for (const char* ch = info.param; *ch; ++ch)
+                                 name += std::isalnum(static_cast<unsigned char>(*ch)) ? *ch : '_';
+                             return name.empty() ? std::string("Empty") : name;
+                         });
 
 TEST(OpenUrlTest, HttpsAddressesAreOpenableWhateverTheSchemesCase) {
     EXPECT_TRUE(platform::IsOpenableUrl("https://tumbleroo.example/terms-of-service"));

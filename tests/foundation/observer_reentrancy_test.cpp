@@ -5,6 +5,7 @@
 
 #include <array>
 #include <functional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -57,6 +58,7 @@ struct ReentrancyCase {
     Log firstCall;
     int countAfter;
     Log secondCall;
+    friend void PrintTo(const ReentrancyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ReentrancyTable : public ReentrancyTest, public ::testing::WithParamInterface<ReentrancyCase> {};

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -142,6 +143,7 @@ struct DuringCallCase {
     Log firstCall;
     int countAfter;
     Log secondCall;
+    friend void PrintTo(const DuringCallCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SubscriptionDuringCall : public SubscriptionTest, public ::testing::WithParamInterface<DuringCallCase> {};

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 class CameraControlTest : public ::testing::Test {
@@ -52,6 +54,7 @@ struct SpeedCase {
     const char* name;
     float speed;
     float target;  // the speed's place between the two framings
+    friend void PrintTo(const SpeedCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SpeedTable : public CameraControlTest, public ::testing::WithParamInterface<SpeedCase> {};

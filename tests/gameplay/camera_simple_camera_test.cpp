@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 struct ClampCase {
     const char* name;
     std::vector<ClampInfo> clamps;
     engine::Vec3 in, out;
+    friend void PrintTo(const ClampCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ClampTable : public ::testing::TestWithParam<ClampCase> {};

@@ -3,6 +3,7 @@
 #include "paint_fixture.h"
 
 #include <cmath>
+#include <ostream>
 
 namespace {
 
@@ -13,6 +14,7 @@ struct NeighbourCase {
     float distance;  // from the burst ball, along x
     bool active;
     std::size_t overlays;
+    friend void PrintTo(const NeighbourCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class NeighbourTable : public PaintOverlayTest, public ::testing::WithParamInterface<NeighbourCase> {};

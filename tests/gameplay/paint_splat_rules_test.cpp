@@ -5,6 +5,7 @@
 #include "gameplay/paint/SplatHitSink.h"
 
 #include <cmath>
+#include <ostream>
 
 namespace {
 
@@ -79,7 +80,8 @@ TEST_P(BurstTable, ThirtySplatsAroundTheBallAtTheirDrawnPlacesAndSizes) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(MotorOnAndOff, BurstTable, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(MotorOnAndOff, BurstTable, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "MotorOn" : "MotorOff"; });
 
 TEST_F(PaintSplatRulesTest, TheSameSeedSpraysTheSameBurst) {
     std::vector<engine::Vec3> first;
@@ -105,6 +107,7 @@ struct ScoreCase {
     bool withSink;
     bool isMotorOn;
     std::size_t reports;
+    friend void PrintTo(const ScoreCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RecordingSink final : public SplatHitSink {

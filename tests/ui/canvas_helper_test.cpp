@@ -10,6 +10,7 @@
 #include "ui/canvas/DeviceDisplay.h"
 
 #include <memory>
+#include <ostream>
 #include <vector>
 
 namespace ui_test {
@@ -76,6 +77,7 @@ struct BannerCase {
     float dpi;
     bool atTop;
     std::int32_t pixels;
+    friend void PrintTo(const BannerCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class BannerScalingTest : public CanvasHelperTest, public ::testing::WithParamInterface<BannerCase> {};

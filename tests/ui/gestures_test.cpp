@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,7 @@ struct SwipeCase {
     Vec2 by;
     int frames;
     std::vector<Swipe> expected;
+    friend void PrintTo(const SwipeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SwipeCases : public SwipeTest, public ::testing::WithParamInterface<SwipeCase> {};

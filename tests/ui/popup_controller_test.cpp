@@ -3,6 +3,7 @@
 #include "ui/popups/QuitPopup.h"
 
 #include <algorithm>
+#include <ostream>
 #include <vector>
 
 namespace {
@@ -94,6 +95,7 @@ struct StackCase {
     const char* name;
     bool clearStack;
     bool firstComesBack;
+    friend void PrintTo(const StackCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PopupStackTest : public PopupFixture, public ::testing::WithParamInterface<StackCase> {};

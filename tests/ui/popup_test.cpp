@@ -2,6 +2,8 @@
 
 #include "ui/popups/QuitPopup.h"
 
+#include <ostream>
+
 namespace {
 
 using Vantorel::Popup;
@@ -59,6 +61,7 @@ struct OneShotCase {
     const char* name;
     Appear chosen;
     const char* chosenState;
+    friend void PrintTo(const OneShotCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PopupOneShotStyleTest : public PopupFixture, public ::testing::WithParamInterface<OneShotCase> {};
@@ -134,6 +137,7 @@ struct BackKeyCase {
     bool withCloseButton;
     bool dismissOnBack;
     State expected;
+    friend void PrintTo(const BackKeyCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class PopupBackKeyTest : public PopupFixture, public ::testing::WithParamInterface<BackKeyCase> {};

@@ -4,6 +4,9 @@
 #include "engine/core/Transform.h"
 #include "ui/widgets/UIAligner.h"
 
+#include <ostream>
+#include <string>
+
 namespace ui_test {
 namespace {
 
@@ -34,8 +37,10 @@ protected:
 };
 
 struct BiasCase {
+    const char* name;
     float bias;
     float x;
+    friend void PrintTo(const BiasCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class AlignerBiasTest : public AlignerTest, public ::testing::WithParamInterface<BiasCase> {};
@@ -54,7 +59,9 @@ TEST_P(AlignerBiasTest, PlacesTheObjectAlongTheSpan) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Biases, AlignerBiasTest,
-                         ::testing::Values(BiasCase{0.5f, 50}, BiasCase{0, 10}, BiasCase{1, 90}));
+                         ::testing::Values(BiasCase{"Middle", 0.5f, 50}, BiasCase{"Start", 0, 10},
+                                           BiasCase{"End", 1, 90}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AlignerTest, BothAxesOfXYAreAligned) {
     engine::Object& object = engine.CreateObject("Label", parent);
@@ -99,8 +106,10 @@ TEST_F(AlignerTest, UiRectangleIsMeasuredAndPlacedByItsAnchoredPosition) {
 }
 
 struct FitCase {
+    const char* name;
     float minScale, maxScale;
     float scale;
+    friend void PrintTo(const FitCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class AlignerFitTest : public AlignerTest, public ::testing::WithParamInterface<FitCase> {};
@@ -121,7 +130,9 @@ TEST_P(AlignerFitTest, ScalesToTheSpanWithinTheLimits) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, AlignerFitTest,
-                         ::testing::Values(FitCase{-1, -1, 5}, FitCase{-1, 2, 2}, FitCase{6, -1, 6}));
+                         ::testing::Values(FitCase{"Unlimited", -1, -1, 5}, FitCase{"CappedByTheMaximum", -1, 2, 2},
+                                           FitCase{"RaisedToTheMinimum", 6, -1, 6}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ui_test

@@ -6,6 +6,8 @@
 #include "engine/ui/ScreenInfo.h"
 #include "ui/widgets/IrisWipeEffect.h"
 
+#include <ostream>
+
 namespace render_test {
 namespace {
 
@@ -46,6 +48,7 @@ struct IrisCase {
     float range;
     bool centreShowsImage;
     bool cornerShowsImage;
+    friend void PrintTo(const IrisCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class IrisPixelsTest : public IrisWipeTest, public ::testing::WithParamInterface<IrisCase> {};

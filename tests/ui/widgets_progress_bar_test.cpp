@@ -3,6 +3,9 @@
 
 #include "ui/widgets/ProgressBar.h"
 
+#include <ostream>
+#include <string>
+
 namespace ui_test {
 namespace {
 
@@ -26,10 +29,12 @@ protected:
 TEST_F(ProgressBarTest, TakesTheFullWidthFromTheForegroundOnCreation) { EXPECT_FLOAT_EQ(bar->_width, 200); }
 
 struct ProgressCase {
+    const char* name;
     float asked;
     float stored;
     float width;
     bool tip;
+    friend void PrintTo(const ProgressCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ProgressCases : public ProgressBarTest, public ::testing::WithParamInterface<ProgressCase> {};
@@ -44,9 +49,13 @@ TEST_P(ProgressCases, ClampsFillsAndShowsTheTip) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ProgressCases,
-                         ::testing::Values(ProgressCase{1.5f, 1, 200, true}, ProgressCase{1, 1, 200, true},
-                                           ProgressCase{0.25f, 0.25f, 50, true}, ProgressCase{0, 0, 0, false},
-                                           ProgressCase{-0.5f, 0, 0, false}, ProgressCase{0.001f, 0.001f, 0.2f, true}));
+                         ::testing::Values(ProgressCase{"AboveOneIsFull", 1.5f, 1, 200, true},
+                                           ProgressCase{"Full", 1, 1, 200, true},
+                                           ProgressCase{"Quarter", 0.25f, 0.25f, 50, true},
+                                           ProgressCase{"EmptyHidesTheTip", 0, 0, 0, false},
+                                           ProgressCase{"BelowZeroIsEmpty", -0.5f, 0, 0, false},
+                                           ProgressCase{"ASliverShowsTheTip", 0.001f, 0.001f, 0.2f, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ProgressBarTest, NewWidthAppliesFromTheNextProgress) {
     bar->SetWidth(80);

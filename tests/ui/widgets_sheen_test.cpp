@@ -4,13 +4,18 @@
 #include "engine/ui/RectMask.h"
 #include "ui/widgets/SheenFX.h"
 
+#include <ostream>
+#include <string>
+
 namespace ui_test {
 namespace {
 
 struct SweepCase {
+    const char* name;
     Direction direction;
     engine::UiRect start;  // the streak in canvas units; the mask spans (0, 0)-(200, 100)
     engine::UiRect end;
+    friend void PrintTo(const SweepCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SheenTest : public UiTest, public ::testing::WithParamInterface<SweepCase> {};
@@ -33,10 +38,11 @@ TEST_P(SheenTest, StartsOutsideOneEdgeAndEndsOutsideTheOther) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Directions, SheenTest,
-                         ::testing::Values(SweepCase{Direction::Right, {-40, 35, 20, 30}, {200, 35, 20, 30}},
-                                           SweepCase{Direction::Left, {220, 35, 20, 30}, {-20, 35, 20, 30}},
-                                           SweepCase{Direction::Up, {90, -60, 20, 30}, {90, 100, 20, 30}},
-                                           SweepCase{Direction::Down, {90, 130, 20, 30}, {90, -30, 20, 30}}));
+                         ::testing::Values(SweepCase{"Right", Direction::Right, {-40, 35, 20, 30}, {200, 35, 20, 30}},
+                                           SweepCase{"Left", Direction::Left, {220, 35, 20, 30}, {-20, 35, 20, 30}},
+                                           SweepCase{"Up", Direction::Up, {90, -60, 20, 30}, {90, 100, 20, 30}},
+                                           SweepCase{"Down", Direction::Down, {90, 130, 20, 30}, {90, -30, 20, 30}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace ui_test

@@ -287,6 +287,7 @@ struct AxisCase {
     const char* name;
     std::vector<Key> held;
     float raw;
+    friend void PrintTo(const AxisCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RawAxis : public ::testing::TestWithParam<AxisCase> {};

@@ -5,6 +5,8 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/MeshCollider.h"
 
+#include <ostream>
+
 namespace physics_test {
 namespace {
 
@@ -30,6 +32,7 @@ struct RayCase {
     TriggerHits triggers;
     const char* expectedObject;  // nullptr: no hit
     float expectedY;
+    friend void PrintTo(const RayCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Raycast : public ::testing::TestWithParam<RayCase> {};

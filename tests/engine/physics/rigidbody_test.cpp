@@ -4,6 +4,8 @@
 #include "engine/core/Log.h"
 
 #include <cmath>
+#include <ostream>
+#include <string>
 
 namespace physics_test {
 namespace {
@@ -20,8 +22,10 @@ engine::Rigidbody& FloatingBall(PhysicsScene& scene, float mass) {
 }
 
 struct ForceCase {
+    const char* name;
     ForceMode mode;
     float expectedVelocityX;  // after one step, for 10 units on a 2 kg body
+    friend void PrintTo(const ForceCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class ForceModes : public ::testing::TestWithParam<ForceCase> {};
@@ -40,10 +44,11 @@ TEST_P(ForceModes, ActAtTheNextStepOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rigidbody, ForceModes,
-                         ::testing::Values(ForceCase{ForceMode::Force, 10.0f / 2 * kStep},
-                                           ForceCase{ForceMode::Acceleration, 10.0f * kStep},
-                                           ForceCase{ForceMode::Impulse, 10.0f / 2},
-                                           ForceCase{ForceMode::VelocityChange, 10.0f}));
+                         ::testing::Values(ForceCase{"Force", ForceMode::Force, 10.0f / 2 * kStep},
+                                           ForceCase{"Acceleration", ForceMode::Acceleration, 10.0f * kStep},
+                                           ForceCase{"Impulse", ForceMode::Impulse, 10.0f / 2},
+                                           ForceCase{"VelocityChange", ForceMode::VelocityChange, 10.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Rigidbody, ForcesAddedDuringAFrameAccumulate) {
     PhysicsScene scene;
@@ -98,7 +103,12 @@ TEST_P(Drag, ShrinksVelocityByOneOverOnePlusDragTimesStep) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rigidbody, Drag, ::testing::Values(0.0f, 0.5f, 2.0f, 10.0f));
+INSTANTIATE_TEST_SUITE_P(Rigidbody, Drag, ::testing::Values(0.0f, 0.5f, 2.0f, 10.0f),
+                         [](const auto& info) {
+                             std::string name = "Drag" + ::testing::PrintToString(info.param);
+                             for (char& ch : name) ch = ch == '.' ? '_' : ch;  // a test name holds no '.'
+                             return name;
+                         });
 
 TEST(Rigidbody, GravityPullsOnlyWhenUsed) {
     PhysicsScene scene;

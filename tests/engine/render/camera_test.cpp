@@ -2,6 +2,9 @@
 
 #include "engine/render/RenderTexture.h"
 
+#include <ostream>
+#include <string>
+
 namespace render_test {
 namespace {
 using engine::ClearFlags;
@@ -61,7 +64,8 @@ TEST_P(OrthographicTest, SizeOnScreenDoesNotDependOnDistance) {
     EXPECT_TRUE(IsBackground(image.Pixel(kWidth / 2 + halfWidthPx + 3, kHeight / 2)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Distances, OrthographicTest, ::testing::Values(3.0f, 30.0f, 300.0f));
+INSTANTIATE_TEST_SUITE_P(Distances, OrthographicTest, ::testing::Values(3.0f, 30.0f, 300.0f),
+                         [](const auto& info) { return "At" + ::testing::PrintToString(info.param); });
 
 TEST_F(RenderTest, PerspectiveShrinksWithDistance) {
     AddCamera({0, 0, 0});
@@ -74,8 +78,10 @@ TEST_F(RenderTest, PerspectiveShrinksWithDistance) {
 
 // Frame one draws a red cube; frame two moves it out of view. Only a full clear loses it.
 struct ClearCase {
+    const char* name;
     ClearFlags flags;
     bool keepsRed;
+    friend void PrintTo(const ClearCase& c, std::ostream* os) { *os << c.name; }
 };
 class ClearFlagsTest : public RenderTest, public ::testing::WithParamInterface<ClearCase> {};
 
@@ -95,14 +101,17 @@ TEST_P(ClearFlagsTest, SecondFrameKeepsOrClearsTheFirst) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, ClearFlagsTest,
-                         ::testing::Values(ClearCase{ClearFlags::SolidColor, false}, ClearCase{ClearFlags::DepthOnly, true},
-                                           ClearCase{ClearFlags::Nothing, true}));
+                         ::testing::Values(ClearCase{"SolidColor", ClearFlags::SolidColor, false},
+                                           ClearCase{"DepthOnly", ClearFlags::DepthOnly, true},
+                                           ClearCase{"Nothing", ClearFlags::Nothing, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A red cube on layer 0 behind a smaller green cube on layer 3.
 struct MaskCase {
     const char* label;
     std::uint32_t mask;
     int expected;  // 0 red, 1 green, 2 background
+    friend void PrintTo(const MaskCase& c, std::ostream* os) { *os << c.label; }
 };
 class CullingMaskTest : public RenderTest, public ::testing::WithParamInterface<MaskCase> {};
 
@@ -147,6 +156,7 @@ TEST_F(RenderTest, CamerasDrawInDepthOrderNotCreationOrder) {
 struct HiddenCase {
     const char* label;
     void (*hide)(engine::MeshRenderer&);
+    friend void PrintTo(const HiddenCase& c, std::ostream* os) { *os << c.label; }
 };
 class HiddenMeshTest : public RenderTest, public ::testing::WithParamInterface<HiddenCase> {};
 

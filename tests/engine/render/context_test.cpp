@@ -3,6 +3,13 @@
 #include "engine/render/BuiltinShaders.h"
 #include "engine/render/Shader.h"
 
+#include <ostream>
+
+namespace engine {
+// Names the flavour in test output instead of dumping its byte; ADL looks here.
+inline void PrintTo(GlFlavor flavor, std::ostream* os) { *os << (flavor == GlFlavor::Es30 ? "Es30" : "Desktop33"); }
+}  // namespace engine
+
 namespace render_test {
 namespace {
 using engine::GlFlavor;
@@ -44,7 +51,7 @@ TEST_P(BuiltinShadersTest, AllCompileAndLink) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Flavors, BuiltinShadersTest, ::testing::Values(GlFlavor::Desktop33, GlFlavor::Es30),
-                         [](const auto& info) { return info.param == GlFlavor::Es30 ? "Es30" : "Desktop33"; });
+                         ::testing::PrintToStringParamName());
 
 struct BrokenShader {
     const char* label;
@@ -52,6 +59,7 @@ struct BrokenShader {
     const char* fragment;
     const char* logged;        // our part of the line
     const char* driverDetail;  // something only the driver's message contains
+    friend void PrintTo(const BrokenShader& c, std::ostream* os) { *os << c.label; }
 };
 
 const char* const kGoodVertex = "layout(location = 0) in vec3 aPosition;\nvoid main() { gl_Position = vec4(aPosition, 1.0); }\n";

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -19,6 +20,7 @@ struct BuilderCase {
     const char* label;
     std::function<MeshData()> build;
     std::size_t triangles;  // 0: not checked
+    friend void PrintTo(const BuilderCase& c, std::ostream* os) { *os << c.label; }
 };
 
 class MeshBuilderTest : public ::testing::TestWithParam<BuilderCase> {};

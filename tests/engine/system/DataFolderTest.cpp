@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -37,6 +38,7 @@ struct DefaultFolderCase {
     const char* xdgDataHome;
     const char* home;
     const char* expected;
+    friend void PrintTo(const DefaultFolderCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DefaultDataFolderTest : public ::testing::TestWithParam<DefaultFolderCase> {};

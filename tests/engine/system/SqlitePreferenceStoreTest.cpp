@@ -8,6 +8,7 @@
 
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -184,6 +185,7 @@ struct UnusableDatabase {
     const char* name;
     void (*make)(const std::filesystem::path& file);
     const char* sqliteMessage;
+    friend void PrintTo(const UnusableDatabase& c, std::ostream* os) { *os << c.name; }
 };
 
 class UnusableDatabaseTest : public SqlitePreferenceStoreTest, public ::testing::WithParamInterface<UnusableDatabase> {};
