@@ -174,7 +174,7 @@ struct InvalidCase {
     const char* name;
     const char* key;
     std::string text;
-    friend void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
+    friend void PrintTo(const InvalidCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class InvalidRecord : public RecordsTest, public ::testing::WithParamInterface<InvalidCase> {};
