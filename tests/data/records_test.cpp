@@ -216,6 +216,7 @@ struct RepairCase {
     std::string text;
     const char* member;    // named in the line (none for text after the object)
     const char* repaired;  // what the record saves afterwards
+    friend void PrintTo(const RepairCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class RepairedRecord : public RecordsTest, public ::testing::WithParamInterface<RepairCase> {};

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace {
 
 class RateGameHelperTest : public ::testing::Test {
@@ -67,6 +69,7 @@ struct StoredCounterCase {
     nlohmann::json stored;  // "sessionsSinceRate"
     std::int32_t expected;  // after this launch
     bool logged;
+    friend void PrintTo(const StoredCounterCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class StoredCounter : public RateGameHelperTest, public ::testing::WithParamInterface<StoredCounterCase> {};

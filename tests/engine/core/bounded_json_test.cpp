@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 namespace {
@@ -11,6 +13,7 @@ struct DepthCase {
     const char* name;
     std::string text;
     int depth;
+    friend void PrintTo(const DepthCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class JsonDepth : public ::testing::TestWithParam<DepthCase> {};

@@ -10,6 +10,8 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <ostream>
 #include <sqlite3.h>
 
 #include <filesystem>
@@ -72,6 +74,7 @@ struct DamageCase {
     const char* name;
     std::function<void(StoreRecoveryTest&)> damage;
     std::vector<int> kept;  // rows that must come through
+    friend void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class DamagedDatabase : public StoreRecoveryTest, public ::testing::WithParamInterface<DamageCase> {
