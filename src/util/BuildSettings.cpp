@@ -1,5 +1,6 @@
 #include "util/BuildSettings.h"
 
+#include "engine/core/AssetRoot.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/system/AtomicFile.h"
@@ -26,7 +27,7 @@ void Load(Settings& settings) {
     settings.loaded = true;
     settings.values = nlohmann::json::object();
     const engine::Engine* engine = engine::Engine::Current();
-    const std::string root = engine && !engine->AssetRoot().empty() ? engine->AssetRoot() : TUMBLEROO_ASSET_DIR;
+    const std::string root = engine && !engine->AssetRoot().empty() ? engine->AssetRoot() : engine::DefaultAssetRoot();
     const auto path = std::filesystem::path(root) / "config" / "build.json";
     const auto text = engine::ReadTextFile(path);
     if (!text) {

@@ -8,6 +8,9 @@
 
 namespace app_test {
 
+// The game binary this build made (GameExecutable.cpp alone is told its path).
+const char* GameExecutable();
+
 struct GameRun {
     int exitCode = -1;
     std::string output;
@@ -22,7 +25,7 @@ struct GameRun {
 
 // `environment` is prefixed to the command ("NAME=value ..."); stderr is folded into the output.
 inline GameRun RunGame(const std::string& arguments, const std::string& environment = "") {
-    const std::string command = environment + " " + std::string(TUMBLEROO_EXE) + " " + arguments + " 2>&1";
+    const std::string command = environment + " " + std::string(GameExecutable()) + " " + arguments + " 2>&1";
     GameRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;

@@ -3,6 +3,7 @@
 // physics world and a scriptable input: enough to drive it frame by frame.
 #include "GameTestEnvironment.h"
 
+#include "engine/core/AssetRoot.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsComponents.h"
@@ -33,7 +34,7 @@ public:
         RegisterCarComponents(env.engine->Components());
         const std::filesystem::path root = env.engine->AssetRoot();
         std::filesystem::create_directories(root / "templates");
-        std::filesystem::copy(std::filesystem::path(TUMBLEROO_ASSET_DIR) / "templates" / "Car", root / "templates" / "Car",
+        std::filesystem::copy(std::filesystem::path(engine::DefaultAssetRoot()) / "templates" / "Car", root / "templates" / "Car",
                               std::filesystem::copy_options::recursive);
         Vantorel::AppFoundation::BaseInit();
         input.AttachTo(*env.engine);

@@ -7,6 +7,7 @@
 #include "data/PlayerImpl.h"
 #include "data/ProgressDataStore.h"
 #include "data/abtest/ABTestDefines.h"
+#include "engine/core/AssetRoot.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/RenderComponents.h"
@@ -38,7 +39,7 @@ protected:
         RegisterLevelComponents(env.engine->Components());
         RegisterLevelCollaborators(env.engine->Components());
         const std::filesystem::path root = env.engine->AssetRoot();
-        std::filesystem::copy(std::filesystem::path(TUMBLEROO_ASSET_DIR) / "templates", root / "templates",
+        std::filesystem::copy(std::filesystem::path(engine::DefaultAssetRoot()) / "templates", root / "templates",
                               std::filesystem::copy_options::recursive);
         WriteTemplate("Test/Car.json",
                       R"({"name": "Car", "tag": "Player", "components": [{"type": "Rigidbody"}, {"type": "DriveSystem"}],

@@ -2,6 +2,7 @@
 // What a test needs before it instantiates the shipped popups: the popup templates and the
 // build settings under the test's asset root, and the UI, animator and popup components.
 #include "engine/anim/Animator.h"
+#include "engine/core/AssetRoot.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Templates.h"
 #include "engine/ui/UiComponents.h"
@@ -12,7 +13,7 @@
 
 inline void PreparePopupScene(engine::Engine& engine) {
     const std::filesystem::path root = engine.AssetRoot();
-    const std::filesystem::path assets = TUMBLEROO_ASSET_DIR;
+    const std::filesystem::path assets = engine::DefaultAssetRoot();
     std::filesystem::create_directories(root / "templates");
     std::filesystem::copy(assets / "templates" / "popups", root / "templates" / "popups",
                           std::filesystem::copy_options::recursive);

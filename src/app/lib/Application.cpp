@@ -155,7 +155,7 @@ int RunApplication(const Options& options) {
         // Kept for the whole run: the audio service and its clips find it as the current device.
         engine::AudioDevice audio(engine::AudioDeviceConfig{.headless = headless});
         engine::EngineConfig config;
-        config.assetRoot = options.assetDir.empty() ? std::string(TUMBLEROO_ASSET_DIR) : options.assetDir;
+        config.assetRoot = options.assetDir;  // empty: the build's assets
         engine::Engine engine(config);
         audio.AttachTo(engine);
         engine::PhysicsWorld physics(engine);

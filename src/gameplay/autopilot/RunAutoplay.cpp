@@ -55,7 +55,7 @@ int RunAutoplay(const AutoplayOptions& options) {
         return 1;
     }
     engine::EngineConfig config;
-    config.assetRoot = options.assetRoot.empty() ? std::string(TUMBLEROO_ASSET_DIR) : options.assetRoot;
+    config.assetRoot = options.assetRoot;  // empty: the build's assets
     engine::Engine engine(config);
     GameEventService* events = EnsureServices();  // the registry lives on the running engine
     if (!events) return 1;
