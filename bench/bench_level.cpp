@@ -1,6 +1,7 @@
 // Building and tearing down a generated level (connector layout, the shipped templates) in
 // the application built headless, and planning one.
 #include "app/lib/AppContext.h"
+#include "engine/core/AssetRoot.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
@@ -26,7 +27,7 @@ public:
         _root = std::filesystem::temp_directory_path() / ("tumbleroo-bench-level-" + std::to_string(::getpid()));
         std::filesystem::remove_all(_root);
         std::filesystem::create_directories(_root);
-        std::filesystem::copy(std::filesystem::path(TUMBLEROO_ASSET_DIR) / "templates", _root / "templates",
+        std::filesystem::copy(std::filesystem::path(engine::DefaultAssetRoot()) / "templates", _root / "templates",
                               std::filesystem::copy_options::recursive);
         std::ofstream(_root / "templates" / "BenchCar.json")
             << R"({"name": "Car", "components": [{"type": "Rigidbody"}, {"type": "DriveSystem"}]})";

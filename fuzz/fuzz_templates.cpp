@@ -3,6 +3,7 @@
 // templates come from the real assets). A build that fails leaves no object behind.
 #include "FuzzDefaults.h"
 #include "app/lib/ComponentCatalog.h"
+#include "engine/core/AssetRoot.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/BoundedJson.h"
 #include "engine/core/Engine.h"
@@ -21,7 +22,7 @@ namespace {
 // What the application sets up before it loads a scene.
 struct World {
     engine::AudioDevice audio{engine::AudioDeviceConfig{.headless = true}};
-    engine::Engine engine{engine::EngineConfig{TUMBLEROO_ASSET_DIR}};
+    engine::Engine engine{engine::EngineConfig{engine::DefaultAssetRoot()}};
     engine::PhysicsWorld physics{engine};
     engine::Input input;
 

@@ -1,5 +1,6 @@
 #include "util/BuildSettings.h"
 
+#include "engine/core/AssetRoot.h"
 #include "engine/core/BoundedJson.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -36,7 +37,7 @@ void Load(Settings& settings) {
     const engine::Engine* engine = engine::Engine::Current();
     const std::string root = !settings.assetRoot.empty()                ? settings.assetRoot
                              : engine && !engine->AssetRoot().empty() ? engine->AssetRoot()
-                                                                       : TUMBLEROO_ASSET_DIR;
+                                                                       : engine::DefaultAssetRoot();
     const auto path = std::filesystem::path(root) / "config" / "build.json";
     const auto text = engine::ReadTextFile(path, engine::kConfigJsonLimits.maxBytes);
     if (!text) {

@@ -1,5 +1,6 @@
 // When an interstitial is due: total attempts, levels since the last ad and its time-out.
 #include "ad_manager_fixture.h"
+#include "engine/core/AssetRoot.h"
 
 #include <nlohmann/json.hpp>
 
@@ -91,7 +92,7 @@ struct ScenePacing {
 };
 
 ScenePacing ShippedPacing() {
-    std::ifstream file(std::filesystem::path(TUMBLEROO_ASSET_DIR) / "scenes" / "Main.json");
+    std::ifstream file(std::filesystem::path(engine::DefaultAssetRoot()) / "scenes" / "Main.json");
     const nlohmann::json scene = nlohmann::json::parse(file, nullptr, false);
     ScenePacing pacing;
     if (!scene.is_object()) return pacing;

@@ -8,6 +8,9 @@
 
 namespace app_test {
 
+// The game binary this build made (GameExecutable.cpp alone is told its path).
+const char* GameExecutable();
+
 struct GameRun {
     int exitCode = -1;
     std::string output;
@@ -24,7 +27,7 @@ struct GameRun {
 // output unless `stdoutOnly`, which drops it.
 inline GameRun RunGame(const std::string& arguments, const std::string& environment = "", bool stdoutOnly = false) {
     const std::string command =
-        environment + " " + std::string(TUMBLEROO_EXE) + " " + arguments + (stdoutOnly ? " 2>/dev/null" : " 2>&1");
+        environment + " " + std::string(GameExecutable()) + " " + arguments + (stdoutOnly ? " 2>/dev/null" : " 2>&1");
     GameRun run;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (!pipe) return run;

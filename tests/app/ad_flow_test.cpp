@@ -2,6 +2,7 @@
 // through the screens, the interstitials come at the paced moments and the autoplayer closes
 // them as a player would; screenshots show the banner over the menu and the creatives.
 #include "GameProcess.h"
+#include "engine/core/AssetRoot.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -140,7 +141,7 @@ TEST(AdFlowTest, ScreenshotsShowTheBannerOverTheMenuAndTheFullScreenCreatives) {
 // The ads put their banner at the top centre; every screen's safe area must give way there.
 TEST(AdFlowTest, EveryShippedScreenKeepsItsContentClearOfTheTopBanner) {
     for (const char* id : {"MenuScreen", "GameScreen", "WinScreen", "LoseScreen"}) {
-        std::ifstream file(std::filesystem::path(TUMBLEROO_ASSET_DIR) / "Screens" / (std::string(id) + ".json"));
+        std::ifstream file(std::filesystem::path(engine::DefaultAssetRoot()) / "Screens" / (std::string(id) + ".json"));
         const nlohmann::json screen = nlohmann::json::parse(file, nullptr, false);
         ASSERT_TRUE(screen.is_object()) << id;
         int helpers = 0;

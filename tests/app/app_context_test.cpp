@@ -2,6 +2,7 @@
 #include "app/lib/AppContext.h"
 #include "app/lib/FramePipeline.h"
 
+#include "engine/core/AssetRoot.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -43,7 +44,7 @@ void CollectTypes(const nlohmann::json& node, std::set<std::string>& types) {
 // The shipped scenes, templates and screens.
 std::set<std::string> TypesTheAssetsName() {
     std::set<std::string> types;
-    const std::filesystem::path root = TUMBLEROO_ASSET_DIR;
+    const std::filesystem::path root = engine::DefaultAssetRoot();
     for (const char* folder : {"scenes", "templates", "Screens"})
         for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder)) {
             if (entry.path().extension() != ".json") continue;

@@ -3,6 +3,7 @@
 #include "GameProcess.h"
 #include "support/TemporaryFolder.h"
 
+#include "engine/core/AssetRoot.h"
 #include "engine/audio/AudioDecoder.h"
 #include "engine/audio/PcmData.h"
 
@@ -56,7 +57,7 @@ TEST(AudioTimingTest, TheWinFanfareStartsAsTheWinScreenComes) {
     engine::PcmData recorded, clip;
     std::string problem;
     ASSERT_TRUE(engine::DecodeWav(ReadBytes(wav), recorded, problem)) << problem;
-    ASSERT_TRUE(engine::DecodeWav(ReadBytes(std::filesystem::path(TUMBLEROO_ASSET_DIR) / "Audio" / "WinScreenFanfare.wav"),
+    ASSERT_TRUE(engine::DecodeWav(ReadBytes(std::filesystem::path(engine::DefaultAssetRoot()) / "Audio" / "WinScreenFanfare.wav"),
                                   clip, problem))
         << problem;
     const int rate = recorded.sampleRate;

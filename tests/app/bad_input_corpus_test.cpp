@@ -120,7 +120,7 @@ public:
     }
 
     app_test::GameRun Run(Runner runner, const std::string& arguments = kRunArguments) const {
-        const std::string game = std::string(TUMBLEROO_EXE) + " " + arguments + " --data-dir '" + Dir().string() + "'";
+        const std::string game = std::string(app_test::GameExecutable()) + " " + arguments + " --data-dir '" + Dir().string() + "'";
         if (runner == Runner::Plain) return app_test::RunGame(arguments + " --data-dir '" + Dir().string() + "'");
         // A mount namespace of its own: the folder is read-only, or a full tmpfs, for this run only.
         const fs::path script = _scratch / "run.sh";
@@ -497,7 +497,7 @@ public:
             ::close(ends[0]);
             ::close(ends[1]);
             const std::string dir = dataDir.string();
-            ::execl(TUMBLEROO_EXE, TUMBLEROO_EXE, "--headless", "--frames", frames, "--data-dir", dir.c_str(), nullptr);
+            ::execl(app_test::GameExecutable(), app_test::GameExecutable(), "--headless", "--frames", frames, "--data-dir", dir.c_str(), nullptr);
             ::_exit(127);
         }
         ::close(ends[1]);

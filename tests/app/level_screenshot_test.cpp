@@ -3,6 +3,7 @@
 // camera keeps it. Regions and colours only: llvmpipe's pixels differ a little between paths,
 // and the UI pass draws on top (so its bands, top and bottom, are left out).
 #include "GameProcess.h"
+#include "engine/core/AssetRoot.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -42,7 +43,7 @@ float HueDistance(float a, float b) {
 
 // The paint-ball and splat hues of every colour profile the game may draw.
 std::vector<float> ProfileHues() {
-    std::ifstream in(std::string(TUMBLEROO_ASSET_DIR) + "/templates/Colors/ColorManager.json");
+    std::ifstream in(std::string(engine::DefaultAssetRoot()) + "/templates/Colors/ColorManager.json");
     const nlohmann::json root = nlohmann::json::parse(in, nullptr, false);
     std::vector<float> hues;
     if (root.is_discarded()) return hues;

@@ -1,4 +1,6 @@
 // The screen templates, clips and sprites under assets/Screens are what tools/make_screens.py writes.
+#include "engine/core/AssetRoot.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,7 +12,8 @@
 namespace {
 
 TEST(ScreenTemplates, MatchTheirGenerator) {
-    const std::filesystem::path root = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path();
+    // The source tree is the assets folder's parent (__FILE__ is relative under the compiler cache).
+    const std::filesystem::path root = std::filesystem::path(engine::DefaultAssetRoot()).parent_path();
     const std::filesystem::path script = root / "tools" / "make_screens.py";
     if (!std::filesystem::exists(script)) GTEST_SKIP() << "no source tree next to this build";
     const std::string command = "python3 '" + script.string() + "' --check 2>&1";

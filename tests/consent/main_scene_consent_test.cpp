@@ -2,6 +2,7 @@
 #include "consent_fixture.h"
 
 #include "engagement/rate/RateGameHelper.h"
+#include "engine/core/AssetRoot.h"
 
 namespace {
 
@@ -10,7 +11,7 @@ protected:
     void LoadMainScene() {
         const std::filesystem::path root = env.engine->AssetRoot();
         std::filesystem::create_directories(root / "scenes");
-        const std::filesystem::path shipped(TUMBLEROO_ASSET_DIR);
+        const std::filesystem::path shipped(engine::DefaultAssetRoot());
         std::filesystem::copy_file(shipped / "scenes" / "Main.json", root / "scenes" / "Main.json");
         // The scene instantiates the level, the car and the cameras from the shipped templates.
         std::filesystem::copy(shipped / "templates", root / "templates", std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);

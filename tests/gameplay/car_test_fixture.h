@@ -3,6 +3,7 @@
 // application's physics world and scriptable input: enough to drive it frame by frame.
 #include "GameTestEnvironment.h"
 
+#include "engine/core/AssetRoot.h"
 #include "engine/input/Input.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -25,7 +26,7 @@ public:
     CarWorld() {
         const std::filesystem::path root = env.engine->AssetRoot();
         std::filesystem::create_directories(root / "templates");
-        std::filesystem::copy(std::filesystem::path(TUMBLEROO_ASSET_DIR) / "templates" / "Car", root / "templates" / "Car",
+        std::filesystem::copy(std::filesystem::path(engine::DefaultAssetRoot()) / "templates" / "Car", root / "templates" / "Car",
                               std::filesystem::copy_options::recursive);
         Vantorel::AppFoundation::BaseInit();
         input.SetScreenSize(static_cast<int>(kScreen.x), static_cast<int>(kScreen.y));

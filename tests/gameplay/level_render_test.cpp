@@ -7,6 +7,7 @@
 #include "support/CountingAllocator.h"
 
 #include "consent/GdprManager.h"
+#include "engine/core/AssetRoot.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MaterialLibrary.h"
@@ -28,7 +29,7 @@ protected:
 
     void SetUp() override {
         if (!*_gl) GTEST_SKIP() << "no OpenGL context on this machine: " << _gl->why;
-        std::filesystem::copy(std::filesystem::path(TUMBLEROO_ASSET_DIR) / "materials",
+        std::filesystem::copy(std::filesystem::path(engine::DefaultAssetRoot()) / "materials",
                               std::filesystem::path(env.engine->AssetRoot()) / "materials");
         renderer = engine::Renderer::Create(*env.engine, *_gl->context);
         ASSERT_NE(renderer, nullptr);

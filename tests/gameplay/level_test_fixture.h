@@ -30,7 +30,7 @@ class LevelFixture : public ::testing::Test {
 protected:
     LevelFixture() {
         const std::filesystem::path root = env.engine->AssetRoot();
-        std::filesystem::copy(std::filesystem::path(TUMBLEROO_ASSET_DIR) / "templates", root / "templates",
+        std::filesystem::copy(std::filesystem::path(engine::DefaultAssetRoot()) / "templates", root / "templates",
                               std::filesystem::copy_options::recursive);
         WriteTemplate("Test/Car.json",
                       R"({"name": "Car", "tag": "Player", "components": [{"type": "Rigidbody"}, {"type": "DriveSystem"}],

@@ -8,7 +8,7 @@
 
 inline void PreparePopupScene(engine::Engine& engine) {
     const std::filesystem::path root = engine.AssetRoot();
-    const std::filesystem::path assets = TUMBLEROO_ASSET_DIR;
+    const std::filesystem::path assets = engine::DefaultAssetRoot();
     std::filesystem::create_directories(root / "templates");
     std::filesystem::copy(assets / "templates" / "popups", root / "templates" / "popups",
                           std::filesystem::copy_options::recursive);

@@ -3,6 +3,7 @@
 #include "audio/service/AudioService.h"
 #include "data/Player.h"
 #include "engine/anim/Animator.h"
+#include "engine/core/AssetRoot.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
@@ -35,7 +36,7 @@ protected:
         engine::InstallPreferenceStore(&store);
         Vantorel::Player::DestroyCurrentPlayer();
         engine::EngineConfig config;
-        config.assetRoot = TUMBLEROO_ASSET_DIR;
+        config.assetRoot = engine::DefaultAssetRoot();
         engine = std::make_unique<engine::Engine>(config);
         engine::RegisterUiComponents(engine->Components());
         engine::Animator::Register(engine->Components());
@@ -85,7 +86,7 @@ TEST_F(SettingsTemplateTest, EveryFieldIsSetAndEveryPictureShips) {
     EXPECT_NE(menu->_leaderBoardBtn.Get(), nullptr);
     EXPECT_NE(menu->_audioButtonImage.Get(), nullptr);
     EXPECT_NE(menu->_hapticFeedbackSettingImg.Get(), nullptr);
-    const std::filesystem::path root(TUMBLEROO_ASSET_DIR);
+    const std::filesystem::path root(engine::DefaultAssetRoot());
     for (const std::string* sprite : {&menu->_audioOnSprite, &menu->_audioOffSprite, &menu->_hapticFeedbackOnSprite,
                                       &menu->_hapticFeedbackOffSprite})
         EXPECT_TRUE(std::filesystem::is_regular_file(root / *sprite)) << *sprite;
@@ -110,7 +111,7 @@ TEST_F(SettingsTemplateTest, ButtonsAreLabelled) {
     ASSERT_NE(icon, nullptr);
     const auto* image = icon->GetComponent<engine::Image>();
     ASSERT_NE(image, nullptr);
-    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(TUMBLEROO_ASSET_DIR) / image->Sprite()));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::path(engine::DefaultAssetRoot()) / image->Sprite()));
     EXPECT_FALSE(image->RaycastTarget());
 }
 

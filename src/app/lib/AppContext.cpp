@@ -3,6 +3,7 @@
 #include "app/lib/ComponentCatalog.h"
 #include "app/lib/FramePipeline.h"
 #include "app/lib/ScreenSetup.h"
+#include "engine/core/AssetRoot.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/WavRecorder.h"
 #include "engine/core/Engine.h"
@@ -63,7 +64,7 @@ AppContext::AppContext(const AppConfig& config) {
         if (_recorder->IsRecording()) _audio->SetTap(_recorder.get());
     }
     engine::EngineConfig engineConfig;
-    engineConfig.assetRoot = config.assetRoot.empty() ? std::string(TUMBLEROO_ASSET_DIR) : config.assetRoot;
+    engineConfig.assetRoot = config.assetRoot.empty() ? std::string(engine::DefaultAssetRoot()) : config.assetRoot;
     _engine = std::make_unique<engine::Engine>(engineConfig);
     _audio->AttachTo(*_engine);
     _physics = std::make_unique<engine::PhysicsWorld>(*_engine);

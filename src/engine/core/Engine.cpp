@@ -1,16 +1,13 @@
 // The engine's objects, their destruction, routines and plugged-in subsystems.
 #include "engine/core/Engine.h"
 
+#include "engine/core/AssetRoot.h"
 #include "engine/core/ComponentLifecycle.h"
 #include "engine/core/EngineImpl.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 
 #include <algorithm>
-
-#ifndef TUMBLEROO_ASSET_DIR
-#define TUMBLEROO_ASSET_DIR "assets"
-#endif
 
 namespace engine {
 namespace {
@@ -33,7 +30,7 @@ Engine::Impl::~Impl() = default;
 
 Engine::Engine(EngineConfig config)
     : _impl(std::make_unique<Impl>(_time)),
-      _assetRoot(config.assetRoot.empty() ? std::string(TUMBLEROO_ASSET_DIR) : std::move(config.assetRoot)) {
+      _assetRoot(config.assetRoot.empty() ? std::string(DefaultAssetRoot()) : std::move(config.assetRoot)) {
     _impl->clock = config.clock ? config.clock : &_impl->steadyClock;
     _impl->clockStart = _impl->clock->NowSeconds();
     _impl->components = std::make_unique<ComponentRegistry>();

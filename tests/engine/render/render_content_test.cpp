@@ -1,6 +1,7 @@
 // The shipped templates and the material library agree: every mesh a template names is a
 // known shape, every material and camera target exists, every Visual_* object draws
 // something, and the ground's paint rectangle is the paint camera's view.
+#include "engine/core/AssetRoot.h"
 #include "engine/render/MeshDescription.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-const fs::path kAssets = TUMBLEROO_ASSET_DIR;
+const fs::path kAssets = engine::DefaultAssetRoot();
 
 json Read(const fs::path& file) {
     std::ifstream in(file);

@@ -1,3 +1,4 @@
+#include "AssetFolder.h"
 #include "Clips.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,7 @@ inline void PrintTo(const ClipRecipe& clip, std::ostream* out) { *out << clip.na
 
 namespace {
 
-const std::filesystem::path kAudioFolder = std::filesystem::path(TUMBLEROO_ASSET_DIR) / "Audio";
+const std::filesystem::path kAudioFolder = std::filesystem::path(sfx_test::AssetFolder()) / "Audio";
 
 std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
