@@ -6,6 +6,7 @@
 #include "GameTestEnvironment.h"
 
 #include "data/PlayerImpl.h"
+#include "engine/core/AssetRoot.h"
 #include "data/ProgressDataStore.h"
 #include "data/abtest/ABTestDefines.h"
 #include "bootstrap/AppFoundation.h"

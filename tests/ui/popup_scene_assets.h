@@ -1,6 +1,7 @@
 #pragma once
 // What a test needs before it instantiates the shipped popups: the popup templates and the
 // build settings under the test's asset root (the application registers the components).
+#include "engine/core/AssetRoot.h"
 #include "engine/core/Engine.h"
 #include "util/BuildSettings.h"
 
