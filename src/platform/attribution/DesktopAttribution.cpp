@@ -40,16 +40,8 @@ public:
         return request;
     }
 
-    UploadVerdict Classify(const HttpResponse& response, int) const override {
-        using Kind = UploadVerdict::Kind;
-        if (response.networkError) return {Kind::eRetry, {}};
-        // 202 is the intake's answer to a missing or wrong authentication token: not a delivery.
-        if (response.status == 200) return {Kind::eDelivered, {}};
-        if (response.status == 413) return {Kind::eTooLarge, {}};
-        if (response.status == 429) return {Kind::eThrottled, {}};
-        if (response.status >= 500 || response.status == 408) return {Kind::eRetry, {}};
-        return {Kind::eRejected, {}};
-    }
+    // 202 is the intake's answer to a missing or wrong authentication token: not a delivery.
+    UploadVerdict Classify(const HttpResponse& response, int) const override { return VerdictByStatus(response); }
 
 private:
     std::string _url;

@@ -141,4 +141,14 @@ BackendStatus OutboxUploader::Status() const {
     return status;
 }
 
+UploadVerdict VerdictByStatus(const HttpResponse& response) {
+    using Kind = UploadVerdict::Kind;
+    if (response.networkError) return {Kind::eRetry, {}};
+    if (response.status == 200) return {Kind::eDelivered, {}};
+    if (response.status == 413) return {Kind::eTooLarge, {}};
+    if (response.status == 429) return {Kind::eThrottled, {}};
+    if (response.status >= 500 || response.status == 408) return {Kind::eRetry, {}};
+    return {Kind::eRejected, {}};
+}
+
 }  // namespace platform

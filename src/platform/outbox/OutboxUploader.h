@@ -31,6 +31,10 @@ struct UploadVerdict {
     std::vector<int> rejectedPositions;
 };
 
+// What the status alone says, as every intake reads it: 200 delivered, 413 too large, 429
+// throttled, 5xx, 408 and network errors worth a retry, anything else refused.
+UploadVerdict VerdictByStatus(const HttpResponse& response);
+
 // One service's upload interface.
 class IntakeFormat {
 public:

@@ -45,15 +45,10 @@ public:
     }
 
     UploadVerdict Classify(const HttpResponse& response, int batchSize) const override {
-        using Kind = UploadVerdict::Kind;
-        if (response.networkError) return {Kind::eRetry, {}};
-        const long status = response.status;
-        if (status == 200) return {Kind::eDelivered, {}};
-        if (status == 413) return {Kind::eTooLarge, {}};
-        if (status == 429) return {Kind::eThrottled, {}};
-        if (status >= 500 || status == 408) return {Kind::eRetry, {}};
-        if (status == 400) return {Kind::eRejected, InvalidPositions(response.body, batchSize)};
-        return {Kind::eRejected, {}};
+        // A 400 names the events it could not take; the others go again.
+        if (!response.networkError && response.status == 400)
+            return {UploadVerdict::Kind::eRejected, InvalidPositions(response.body, batchSize)};
+        return VerdictByStatus(response);
     }
 
 private:

@@ -41,15 +41,7 @@ public:
         return request;
     }
 
-    UploadVerdict Classify(const HttpResponse& response, int) const override {
-        using Kind = UploadVerdict::Kind;
-        if (response.networkError) return {Kind::eRetry, {}};
-        if (response.status == 200) return {Kind::eDelivered, {}};
-        if (response.status == 413) return {Kind::eTooLarge, {}};
-        if (response.status == 429) return {Kind::eThrottled, {}};
-        if (response.status >= 500 || response.status == 408) return {Kind::eRetry, {}};
-        return {Kind::eRejected, {}};
-    }
+    UploadVerdict Classify(const HttpResponse& response, int) const override { return VerdictByStatus(response); }
 
 private:
     std::string _url;
