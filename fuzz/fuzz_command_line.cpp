@@ -3,7 +3,7 @@
 #include "FuzzDefaults.h"
 #include "app/lib/CommandLine.h"
 #include "app/lib/ScreenSetup.h"
-#include "gameplay/autopilot/RunAutoplay.h"
+#include "app/lib/RunAutoplay.h"
 
 #include <cmath>
 #include <cstdint>
@@ -56,8 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (app::ParseSafeArea(argument, 960, insets))
             for (const float inset : {insets.left, insets.right, insets.top, insets.bottom})
                 if (!std::isfinite(inset) || inset < 0) std::abort();
-        AutoplayOptions autoplay;
-        if (ParseLevelRange(argument, autoplay) &&
+        app::AutoplayOptions autoplay;
+        if (app::ParseLevelRange(argument, autoplay) &&
             (autoplay.firstLevel < 1 || autoplay.lastLevel < autoplay.firstLevel))
             std::abort();
     }
