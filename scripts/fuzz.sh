@@ -24,9 +24,9 @@ run() {
   echo "$status" >"$log.status"
 }
 
-jobs="$(nproc)"
+parallel="$(nproc)"
 for name in "${names[@]}"; do
-  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
   run "$name" &
 done
 wait
