@@ -12,6 +12,8 @@ packages=(
   libbullet-dev libopenal-dev libcurl4-openssl-dev ca-certificates
   libgtest-dev libgmock-dev libbenchmark-dev libboost-dev
   libcpp-httplib-dev
+  libsystemd-dev dbus-daemon
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev ffmpeg
 )
 
 missing=()
