@@ -52,7 +52,11 @@ public:
     BridgeResult Call(std::string_view method, const std::vector<BridgeArg>& args) override {
         if (_notifier) ForgetShown();
         BridgeResult result = Act(method, args);
-        _recorded->Call(method, args);
+        // The game polls every few seconds; only a poll that finds something is logged.
+        if (method == "hasReceivedNotification" && !_received)
+            RecordBridgeCallQuietly(kClassName, method, args);
+        else
+            _recorded->Call(method, args);
         return result;
     }
     const std::string& ClassName() const override { return _recorded->ClassName(); }
