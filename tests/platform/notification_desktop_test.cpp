@@ -117,6 +117,20 @@ TEST_F(DesktopNotificationTest, AReminderDueWhileClosedIsShownAtTheNextStartAndS
     EXPECT_TRUE(server.Closed().empty());
 }
 
+TEST_F(DesktopNotificationTest, AReminderTheServiceRefusesIsLoggedOnceAndNotOfferedAgain) {
+    FakeNotificationServer server(_bus.Address());
+    ASSERT_TRUE(server.Ready());
+    server.refuse = true;
+    auto bridge = BusBridge(_bus.Address());
+    Post(*bridge, 0, "m", "", "Refused", "{}");
+    ASSERT_TRUE(FakeNotificationServer::WaitFor([&] {
+        bridge->Call("hasPermissionForNotifications", {});
+        return _log.Contains("refused");
+    }));
+    EXPECT_EQ(_log.Count("The notification service refused \"Refused\": too many"), 1);
+    EXPECT_TRUE(platform::LoadNotificationStore(StorePath()).pending.empty());
+}
+
 // No service on the bus, or no bus at all: the file alone, with today's delivery at start.
 class DesktopFallbackTest : public DesktopNotificationTest, public ::testing::WithParamInterface<bool> {};
 

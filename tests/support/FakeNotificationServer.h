@@ -46,6 +46,8 @@ public:
     FakeNotificationServer& operator=(const FakeNotificationServer&) = delete;
 
     bool Ready() const { return _ready; }
+    // From now on Notify answers with an error, as a server out of resources would.
+    std::atomic<bool> refuse{false};
     std::vector<Notice> Notices() const {
         std::lock_guard lock(_mutex);
         return _notices;
@@ -88,8 +90,9 @@ private:
         }
     }
 
-    static int OnNotify(sd_bus_message* m, void* self, sd_bus_error*) {
+    static int OnNotify(sd_bus_message* m, void* self, sd_bus_error* error) {
         auto* server = static_cast<FakeNotificationServer*>(self);
+        if (server->refuse) return sd_bus_error_set(error, "org.freedesktop.Notifications.Error.Full", "too many");
         const char* app = nullptr;
         std::uint32_t replaces = 0;
         const char* icon = nullptr;

@@ -1,13 +1,14 @@
 #include "platform/notifications/DesktopNotifier.h"
 
-#include "engine/core/Log.h"
 #include "platform/notifications/BringToFront.h"
 
+#include <fmt/format.h>
 #include <systemd/sd-bus.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -120,6 +121,10 @@ public:
         std::lock_guard lock(_mutex);
         return std::exchange(_shownTokens, {});
     }
+    std::vector<std::string> TakeProblems() override {
+        std::lock_guard lock(_mutex);
+        return std::exchange(_problems, {});
+    }
 
 private:
     struct Request {
@@ -169,15 +174,19 @@ private:
         sd_bus_error error = SD_BUS_ERROR_NULL;
         sd_bus_message* reply = nullptr;
         std::uint32_t id = 0;
-        if (sd_bus_call(_bus.get(), raw, kNotifyTimeoutUsec, &error, &reply) >= 0) sd_bus_message_read(reply, "u", &id);
-        else
-            engine::LogWarning("[Notifications | Desktop] The notification service refused \"{}\": {}", notice.title,
-                               error.message ? error.message : "no answer");
+        const bool answered = sd_bus_call(_bus.get(), raw, kNotifyTimeoutUsec, &error, &reply) >= 0;
+        if (answered) sd_bus_message_read(reply, "u", &id);
+        std::string problem;
+        if (!answered)
+            problem = fmt::format("The notification service refused \"{}\": {}", notice.title,
+                                  error.message ? error.message : "no answer");
         sd_bus_message_unref(reply);
         sd_bus_error_free(&error);
         if (id != 0) _shown[id] = {notice.metadata, notice.dueWhileClosed};
         std::lock_guard lock(_mutex);
+        // Refused ones count as shown too: a reminder is offered once, not on every start.
         _shownTokens.push_back(notice.token);
+        if (!problem.empty()) _problems.push_back(std::move(problem));
     }
 
     void CloseShown() {
@@ -227,6 +236,7 @@ private:
     bool _withdraw = false;
     std::deque<DesktopClick> _clicks;
     std::vector<std::uint64_t> _shownTokens;
+    std::vector<std::string> _problems;
 
     std::atomic<bool> _stop{false};
     std::thread _worker;  // last: it starts once everything above is made

@@ -44,8 +44,11 @@ public:
     virtual void WithdrawAll() = 0;
     // The oldest click on a shown reminder ("default" action) not taken yet.
     virtual std::optional<DesktopClick> TakeClick() = 0;
-    // Tokens of the reminders shown since the last call.
+    // Tokens of the reminders shown (or refused by the service) since the last call.
     virtual std::vector<std::uint64_t> TakeShown() = 0;
+    // What went wrong on the worker since the last call, one text each, for the caller's log
+    // (the log belongs to the game's thread).
+    virtual std::vector<std::string> TakeProblems() = 0;
     // Ends the worker; after it nothing more is shown, and TakeShown has the last ones.
     virtual void Stop() = 0;
 };

@@ -145,6 +145,8 @@ private:
 
     // Reminders the desktop has shown are no longer pending: a restart must not show them again.
     void ForgetShown() {
+        for (const std::string& problem : _notifier->TakeProblems())
+            engine::LogWarning("[Bridge | {}] {}", kClassName, problem);
         const std::vector<std::uint64_t> shown = _notifier->TakeShown();
         if (shown.empty()) return;
         bool changed = false;
