@@ -11,6 +11,7 @@
 #include "engine/system/BuildInfo.h"
 #include "foundation/services/ServiceManager.h"
 #include "support/TemporaryFolder.h"
+#include "util/BuildSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +33,8 @@ protected:
     ~NotificationTest() override {
         engine::SetDevelopmentBuild(_wasDevelopment);
         Vantorel::LocalNotificationService::SetApiLevelSource(nullptr);
+        // Settings read while this test's asset folder was the engine's go with it.
+        util::ReloadBuildSettings();
     }
 
     // The registered service; the bridge stays readable through `bridge`.

@@ -14,6 +14,7 @@
 #include "foundation/services/ServiceManager.h"
 #include "gameplay/flow/GameManager.h"
 #include "platform/bridge/BridgeObject.h"
+#include "util/BuildSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,11 @@ protected:
         engine::SetDevelopmentBuild(false);
         platform::ClearRecordedBridgeCalls();
     }
-    ~NotificationStartupTest() override { engine::SetDevelopmentBuild(_wasDevelopment); }
+    ~NotificationStartupTest() override {
+        engine::SetDevelopmentBuild(_wasDevelopment);
+        // The settings were read from this test's asset folder, which goes with it.
+        util::ReloadBuildSettings();
+    }
 
     void CreateConfiguration() {
         const std::filesystem::path root = env.engine->AssetRoot();
