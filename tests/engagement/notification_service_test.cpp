@@ -1,5 +1,11 @@
 #include "notification_fixture.h"
 
+#include "engine/system/DataFolder.h"
+#include "platform/notifications/LocalNotificationBridge.h"
+#include "support/CountingAllocator.h"
+#include "support/FakeNotificationServer.h"
+#include "support/PrivateSessionBus.h"
+
 #include <ostream>
 
 namespace {
@@ -130,6 +136,25 @@ TEST_F(NotificationTest, PermissionIsAskedOfTheBridgeAndScheduleNoteNamesTheCate
     EXPECT_EQ(note.Metadata(), R"({"k":1})");
     service.ClearNotificationsSchedule();
     EXPECT_TRUE(service.NotesToSchedule().empty());
+}
+
+TEST_F(NotificationTest, PollingTheDesktopBridgeAllocatesNothingWhileNothingWasTapped) {
+    const std::filesystem::path previousFolder = engine::DataFolder();
+    engine::SetDataFolder(_assets.Path());
+    test::PrivateSessionBus bus;
+    ASSERT_FALSE(bus.Address().empty());
+    test::FakeNotificationServer server(bus.Address());
+    ASSERT_TRUE(server.Ready());
+    {
+        LocalNotificationService service({}, "Tumbleroo", "Reminders", "Daily",
+                                         platform::CreateLocalNotificationBridge({.busAddress = bus.Address()}));
+        ASSERT_TRUE(log.Contains("through the desktop's notification service"));
+        service.Update(0.0f);  // the first poll
+        test::AllocationScope scope;
+        for (int i = 0; i < 4; ++i) service.Update(5.0f);
+        EXPECT_EQ(scope.Count(), 0u);
+    }
+    engine::SetDataFolder(previousFolder);
 }
 
 }  // namespace
