@@ -145,6 +145,7 @@ bool NotificationConfig::ScheduleNotifications(ScheduleTimeRestriction time) {
             continue;
         }
         engine::LogInfo("Logging notification: {}", note.Title());
+        // A shortened copy: the configured entry keeps its delay for the next pass.
         service->ScheduleNotification(note.ShortenedForDevelopment());
     }
     return true;
