@@ -7,6 +7,7 @@
 #include "gameplay/autopilot/LevelResult.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -46,6 +47,26 @@ TEST_F(AutopilotLevels, WinsLevelsWithTightCornersWithinTheTimeLimit) {
         const LevelResult r = session.Play(level, kTimeLimit);
         EXPECT_TRUE(r.won) << FormatLevelLine(r);
         EXPECT_LT(r.gameSeconds, kTimeLimit) << FormatLevelLine(r);
+    }
+}
+
+// A level plays from its number and the inputs alone: first thing in the session, and again
+// after other levels (an authored one and a generated one), it takes the same frames and ends
+// with the same score and grade.
+TEST_F(AutopilotLevels, ALevelPlaysTheSameAloneAndAfterOthers) {
+    constexpr float kTimeLimit = 120;
+    AutoplaySession session = StartSession();
+    const LevelResult alone5 = session.Play(5, kTimeLimit);
+    const LevelResult alone13 = session.Play(13, kTimeLimit);
+    session.Play(4, kTimeLimit);
+    const LevelResult after13 = session.Play(13, kTimeLimit);
+    const LevelResult after5 = session.Play(5, kTimeLimit);
+    for (const auto& [alone, after] : {std::pair{alone5, after5}, std::pair{alone13, after13}}) {
+        EXPECT_TRUE(alone.won) << FormatLevelLine(alone);
+        EXPECT_EQ(after.frames, alone.frames) << FormatLevelLine(alone) << "\n" << FormatLevelLine(after);
+        EXPECT_EQ(after.score, alone.score) << alone.level;
+        EXPECT_EQ(after.grade, alone.grade) << alone.level;
+        EXPECT_EQ(after.resets, alone.resets) << alone.level;
     }
 }
 
