@@ -93,7 +93,7 @@ void AutoPlayer::Drive(LevelManager& levels) {
     if (car != _car.Get()) {
         _autopilot.Release(_input);
         _car = car;
-        if (car) _autopilot.Plan(levels.CurrentPaintBalls(), *car);
+        if (car) _autopilot.Plan(levels.CurrentPaintBalls(), *car, static_cast<std::uint32_t>(levels.LevelNumber()));
     }
     if (car) _autopilot.Update(*car, _input);
 }

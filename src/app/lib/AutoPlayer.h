@@ -22,7 +22,8 @@ namespace app {
 
 class AutoPlayer {
 public:
-    AutoPlayer(engine::Engine& engine, engine::Input& input) : _engine(engine), _input(input) {}
+    AutoPlayer(engine::Engine& engine, engine::Input& input, const Autopilot::Settings& driver = {})
+        : _engine(engine), _input(input), _autopilot(driver) {}
     // Scripts this frame's input; call it before the frame runs.
     void BeforeFrame();
 
