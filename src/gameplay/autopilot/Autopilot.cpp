@@ -31,6 +31,30 @@ void Autopilot::Plan(const std::vector<engine::Handle<PaintBall>>& balls, const 
     _aimWander = 0;
     _lapseUntil = -1;
     _humanHold = Hold::None;
+    _burstSeen = -1;
+    _progressAt = -1;
+    _focused = false;
+}
+
+float Autopilot::Clumsiness() const {
+    // A driver who has burst nothing for a while concentrates until the next burst, as a
+    // person circling a ball would: no level is lost to the mistakes alone.
+    if (_focused) return 0;
+    return 1.0f - std::clamp(_settings.skill, 0.0f, 1.0f);
+}
+
+void Autopilot::WatchProgress(double now) {
+    if (_settings.skill >= 1) return;
+    std::int32_t burst = 0;
+    for (const auto& ball : _balls)
+        if (const PaintBall* b = ball.Get(); !b || b->IsBurst()) ++burst;
+    if (burst != _burstSeen || _progressAt < 0) {
+        _burstSeen = burst;
+        _progressAt = now;
+        _focused = false;
+    } else if (now - _progressAt > _settings.focusAfterSeconds) {
+        _focused = true;
+    }
 }
 
 float Autopilot::Unit() {
@@ -43,7 +67,7 @@ float Autopilot::Unit() {
 }
 
 Autopilot::Hold Autopilot::Humanise(Hold want, double now, float deltaTime) {
-    const float clumsiness = 1.0f - std::clamp(_settings.skill, 0.0f, 1.0f);
+    const float clumsiness = Clumsiness();
     if (clumsiness <= 0) return want;
     _history[_historyCount++ % kHistory] = {now, want};
     // A lapse keeps the finger as it is, whatever the road does meanwhile.
@@ -118,7 +142,7 @@ Autopilot::Hold Autopilot::Decide(const DriveSystem& car) {
     if (rb) error -= rb->AngularVelocity().y * _settings.yawLead;
     constexpr float kRadians = std::numbers::pi_v<float> / 180.0f;
     float deadbandDegrees = _settings.deadbandDegrees;
-    if (const float clumsiness = 1.0f - std::clamp(_settings.skill, 0.0f, 1.0f); clumsiness > 0) {
+    if (const float clumsiness = Clumsiness(); clumsiness > 0) {
         // The aim wanders slowly about the line (a mean-reverting random walk, ~0.5 s memory).
         const float amplitude = clumsiness * _settings.aimNoiseDegrees * kRadians;
         _aimWander += (-_aimWander * 0.035f) + amplitude * 0.35f * (2.0f * Unit() - 1.0f);
@@ -159,6 +183,7 @@ void Autopilot::Update(const DriveSystem& car, engine::Input& input) {
     }
     const engine::Time& clock = car.GetEngine().GetTime();
     const float deltaTime = clock.DeltaTime() > 0 ? clock.DeltaTime() : 1.0f / 60.0f;
+    WatchProgress(clock.GameTime());
     Apply(Humanise(Decide(car), clock.GameTime(), deltaTime), input);
 }
 

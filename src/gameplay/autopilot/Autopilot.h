@@ -39,6 +39,7 @@ public:
         float aimNoiseDegrees = 14.0f;  // the aim wanders by about this much
         float lateDegrees = 10.0f;      // added to the deadband: the error grows before a correction
         float lapsesPerSecond = 0.6f;   // moments the press is kept as it is, for 0.15 to 0.45 s
+        float focusAfterSeconds = 5.0f; // this long without a burst, it drives perfectly until the next
     };
     enum class Hold { None, Left, Right };
 
@@ -71,6 +72,8 @@ private:
     // What a person would press now, given the perfect decision of this frame.
     Hold Humanise(Hold want, double now, float deltaTime);
     float Unit();  // uniform in [0, 1), from the level's seed
+    float Clumsiness() const;
+    void WatchProgress(double now);
 
     Settings _settings;
     BallPath _path;
@@ -93,4 +96,7 @@ private:
     float _aimWander = 0;       // radians
     double _lapseUntil = -1;
     Hold _humanHold = Hold::None;
+    std::int32_t _burstSeen = -1;
+    double _progressAt = -1;
+    bool _focused = false;
 };
