@@ -38,7 +38,8 @@ void Autopilot::Plan(const std::vector<engine::Handle<PaintBall>>& balls, const 
 
 float Autopilot::Clumsiness() const {
     // A driver who has burst nothing for a while concentrates until the next burst, as a
-    // person circling a ball would: no level is lost to the mistakes alone.
+    // person circling a missed ball would. (A car pinned inside the loop stays pinned: the
+    // perfect driver's curb recovery does not lift it back over.)
     if (_focused) return 0;
     return 1.0f - std::clamp(_settings.skill, 0.0f, 1.0f);
 }
