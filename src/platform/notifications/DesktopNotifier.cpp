@@ -107,7 +107,8 @@ public:
     }
     void WithdrawAll() override {
         std::lock_guard lock(_mutex);
-        _requests.clear();
+        // One that came due while the game was closed may not be on screen yet; it stays.
+        std::erase_if(_requests, [](const Request& r) { return !r.notice.dueWhileClosed; });
         _withdraw = true;
     }
     std::optional<DesktopClick> TakeClick() override {
