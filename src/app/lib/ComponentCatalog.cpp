@@ -10,6 +10,7 @@
 #include "data/abtest/ABTestObject.h"
 #include "device/DeviceComponents.h"
 #include "engagement/rate/RateComponents.h"
+#include "engagement/xpromo/CrossPromoComponents.h"
 #include "engine/anim/Animator.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
@@ -26,6 +27,7 @@
 #include "engine/console/DebugConsole.h"
 #include "ui/gestures/GestureComponents.h"
 #include "ui/screenstack/ScreenRoot.h"
+#include "screens/CustomCrossPromoPanelManager.h"
 #include "screens/GameScreenComponents.h"
 #include "ui/widgets/ButtonPressedState.h"
 #include "ui/widgets/CountIntUp.h"
@@ -47,6 +49,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterAdComponents(registry);
     RegisterConsentComponents(registry);
     RegisterRateComponents(registry);
+    RegisterCrossPromoComponents(registry);
+    CustomCrossPromoPanelManager::Register(registry);
     DebugFlowTestScript::Register(registry);
     registry.Register<ScreenRoot>("ScreenRoot");
     RegisterGameScreenComponents(registry);
