@@ -27,8 +27,8 @@ FPS = 15
 
 # name, level whose environment and colours it shows, first second, seconds
 GAMES = [
-    ("MarbleMeadow", 12, 2.0, 3.0),
-    ("DriftLagoon", 27, 2.0, 3.0),
+    ("MarbleMeadow", 7, 2.0, 3.0),
+    ("DriftLagoon", 13, 2.0, 3.0),
 ]
 
 
