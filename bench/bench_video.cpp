@@ -2,6 +2,7 @@
 //   BM_VideoDecodeAndUpload  one frame decoded, converted and uploaded, back to back (the
 //                            worker decodes while the loop takes and uploads each frame);
 //   BM_VideoUpload           glTexSubImage2D of one frame into the reused texture, alone;
+//   BM_VideoOpen             opening the clip on the main thread (a pick, a resume), worker included;
 //   BM_MenuFrameCrossPromo   the game's menu drawn off-screen at 540x960 with the panel playing
 //                            and without it, in alternating blocks: frame p50 / p90 of each and
 //                            the p90 ratio.
@@ -96,6 +97,20 @@ void BM_VideoUpload(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_VideoUpload)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+void BM_VideoOpen(benchmark::State& state) {
+    const std::string clip = PanelClip();
+    for (auto _ : state) {
+        std::string problem;
+        auto decoder = engine::VideoDecoder::Open(clip, problem);
+        if (!decoder) {
+            state.SkipWithError("no clip");
+            return;
+        }
+        benchmark::DoNotOptimize(decoder.get());
+    }
+}
+BENCHMARK(BM_VideoOpen)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 // The game as `tumbleroo --headless --accept-terms --screenshot` runs it, up to the menu.
 // The start-up's state is process-wide, so a process builds this once.
