@@ -9,6 +9,7 @@
 #include "data/abtest/ABTestConfig.h"
 #include "data/abtest/ABTestObject.h"
 #include "device/DeviceComponents.h"
+#include "engagement/notifications/NotificationConfig.h"
 #include "engagement/rate/RateComponents.h"
 #include "engagement/xpromo/CrossPromoComponents.h"
 #include "engine/anim/Animator.h"
@@ -51,6 +52,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterRateComponents(registry);
     RegisterCrossPromoComponents(registry);
     CustomCrossPromoPanelManager::Register(registry);
+    NotificationConfig::Register(registry);
     DebugFlowTestScript::Register(registry);
     registry.Register<ScreenRoot>("ScreenRoot");
     RegisterGameScreenComponents(registry);
