@@ -1,4 +1,5 @@
-"""The menu: "Level N", the best score, a pulsing tap prompt, the settings gear and privacy."""
+"""The menu: "Level N", the best score, a pulsing tap prompt, the settings gear, privacy and the
+cross-promotion panel."""
 from . import anim, style
 from .ui import button, fill, group, icon, image, label, obj, pill, rect, rgba, outlined, safe_area, screen_root, shadowed, touch_area
 
@@ -51,6 +52,7 @@ def template():
                  touch_area(), button("@:MenuScreen", "MenuScreen.ShowGdprSettings"), children=[
                      label("Label", fill(), "Privacy", 38, rgba(1, 1, 1, 0.9)),
                  ]),
+            {"template": "asset:templates/ui/CrossPromoPanel.json"},
         ]),
     ]
     return screen_root(ID, ID, fields, anim.controller_path(ID), children)

@@ -11,6 +11,7 @@
 #include "device/DeviceComponents.h"
 #include "engagement/notifications/NotificationConfig.h"
 #include "engagement/rate/RateComponents.h"
+#include "engagement/xpromo/CrossPromoComponents.h"
 #include "engine/anim/Animator.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
@@ -27,6 +28,7 @@
 #include "engine/console/DebugConsole.h"
 #include "ui/gestures/GestureComponents.h"
 #include "ui/screenstack/ScreenRoot.h"
+#include "screens/CustomCrossPromoPanelManager.h"
 #include "screens/GameScreenComponents.h"
 #include "ui/widgets/ButtonPressedState.h"
 #include "ui/widgets/CountIntUp.h"
@@ -48,6 +50,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterAdComponents(registry);
     RegisterConsentComponents(registry);
     RegisterRateComponents(registry);
+    RegisterCrossPromoComponents(registry);
+    CustomCrossPromoPanelManager::Register(registry);
     NotificationConfig::Register(registry);
     DebugFlowTestScript::Register(registry);
     registry.Register<ScreenRoot>("ScreenRoot");

@@ -96,6 +96,12 @@ public:
         template <class M, class Owner>
             requires std::is_base_of_v<Owner, T>
         Registration& Field(std::string name, M Owner::*member);
+        // A field of another type (a record, a list of records) read by the type's own
+        // function, which answers false for a value it cannot take; `expects` names the JSON.
+        template <class M, class Owner>
+            requires std::is_base_of_v<Owner, T>
+        Registration& Field(std::string name, M Owner::*member, bool (*read)(const nlohmann::json&, M&),
+                            std::string expects);
         template <class Owner>
             requires std::is_base_of_v<Owner, T>
         Registration& Method(std::string name, void (Owner::*method)());

@@ -175,6 +175,24 @@ ComponentRegistry::Registration<T>& ComponentRegistry::Registration<T>::Field(st
 }
 
 template <class T>
+template <class M, class Owner>
+    requires std::is_base_of_v<Owner, T>
+ComponentRegistry::Registration<T>& ComponentRegistry::Registration<T>::Field(std::string name, M Owner::*member,
+                                                                            bool (*read)(const nlohmann::json&, M&),
+                                                                            std::string expects) {
+    FieldInfo field;
+    field.expects = std::move(expects);
+    field.set = [member, read](Component& component, const nlohmann::json& value, const ReferenceResolver&) {
+        M parsed{};
+        if (!read(value, parsed)) return FieldStatus::WrongKind;
+        static_cast<T&>(component).*member = std::move(parsed);
+        return FieldStatus::Ok;
+    };
+    _info->fields.insert_or_assign(std::move(name), std::move(field));
+    return *this;
+}
+
+template <class T>
 template <class Owner>
     requires std::is_base_of_v<Owner, T>
 ComponentRegistry::Registration<T>& ComponentRegistry::Registration<T>::Method(std::string name, void (Owner::*method)()) {

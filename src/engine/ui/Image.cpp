@@ -34,7 +34,7 @@ Vec2 SquareOutline(float degrees) {
 void Image::Populate(UiDrawList& list, const UiNode& node) {
     const Color color = DrawColor(node);
     if (color.a <= 0) return;
-    const std::uint32_t texture = list.SpriteTexture(_sprite);
+    const std::uint32_t texture = _gpuTexture != 0 ? list.GpuTexture(_gpuTexture) : list.SpriteTexture(_sprite);
     const Affine2 toScreen = node.ToScreen();
     UiRect r = node.rect;
     UiRect uv{0, 0, 1, 1};

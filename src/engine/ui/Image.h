@@ -22,6 +22,9 @@ public:
 
     const std::string& Sprite() const { return _sprite; }
     void SetSprite(std::string spritePath) { _sprite = std::move(spritePath); }
+    // A GPU texture someone else fills (a video frame) drawn in place of the sprite; 0: the sprite.
+    std::uint32_t GpuTexture() const { return _gpuTexture; }
+    void SetGpuTexture(std::uint32_t glName) { _gpuTexture = glName; }
     Type ImageType() const { return _type; }
     void SetImageType(Type type) { _type = type; }
     FillMethod GetFillMethod() const { return _fillMethod; }
@@ -44,6 +47,7 @@ private:
     void AddRadial(UiDrawList& list, const UiNode& node, std::uint32_t texture, Color color) const;
 
     std::string _sprite;
+    std::uint32_t _gpuTexture = 0;
     Type _type = Type::Simple;
     FillMethod _fillMethod = FillMethod::Horizontal;
     int _fillOrigin = 0;

@@ -11,7 +11,8 @@
 //
 // Textures: `texture` 0 is none (a plain colour); other ids index Texture(id), which
 // names either a sprite (a texture path under the asset root, for the renderer to load)
-// or a font whose atlas bitmap the renderer uploads (re-upload when its version changes).
+// or a font whose atlas bitmap the renderer uploads (re-upload when its version changes),
+// or a GPU texture by its GL name, drawn as it is.
 //
 // The storage is kept between frames, so a UI that does not grow allocates nothing.
 #include "engine/core/Math.h"
@@ -43,6 +44,7 @@ struct UiQuad {
 struct UiTextureSource {
     std::string sprite;        // set for a sprite
     const Font* font = nullptr;  // set for a font atlas (fonts live to the end of the process)
+    std::uint32_t gpuTexture = 0;  // set for a texture made and filled elsewhere (a video)
 };
 
 class UiDrawList {
@@ -59,6 +61,7 @@ public:
     // Stable ids, kept across frames; a name is stored once, when first seen.
     std::uint32_t SpriteTexture(std::string_view spritePath);
     std::uint32_t FontTexture(const Font& font);
+    std::uint32_t GpuTexture(std::uint32_t glName);
     // Nullptr for 0 and unknown ids.
     const UiTextureSource* Texture(std::uint32_t id) const;
     std::size_t TextureCount() const { return _textures.size(); }

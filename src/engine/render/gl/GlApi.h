@@ -63,6 +63,7 @@ namespace engine {
     X(PFNGLBINDTEXTUREPROC, BindTexture)                                      \
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                                  \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                                        \
+    X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                                  \
     X(PFNGLTEXPARAMETERIPROC, TexParameteri)                                  \
     X(PFNGLDELETETEXTURESPROC, DeleteTextures)                                \
     X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                              \

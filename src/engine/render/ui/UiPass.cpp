@@ -148,7 +148,8 @@ void UiPass::Append(const UiDrawList& list) {
         if (clip[2] == 0 || clip[3] == 0 || quad.color.a <= 0) continue;
         UiTexture texture = _textures->White();
         if (const UiTextureSource* source = list.Texture(quad.texture)) {
-            if (source->font) texture = _textures->FontAtlas(*source->font);
+            if (source->gpuTexture != 0) texture = {source->gpuTexture, false};
+            else if (source->font) texture = _textures->FontAtlas(*source->font);
             else if (!source->sprite.empty()) texture = _textures->Sprite(source->sprite);
         }
         if (_batches.empty() || _batches.back().texture != texture.id || !SameClip(_batches.back().clip, clip)) {
