@@ -19,7 +19,8 @@ void ScoreEffect::Register(engine::ComponentRegistry& registry) {
 
 void ScoreEffect::FindAnimatorAndCamera() {
     if (!_animator) _animator = GetComponent<engine::Animator>();
-    // The main camera carries the follow component; it outlives every level.
+    // The main camera carries the follow component; it outlives every level. A label
+    // without a manager looks for it itself.
     if (!_camera)
         if (CameraControl* camera = GetEngine().FindComponent<CameraControl>()) _camera = &camera->GetObject();
 }
@@ -34,6 +35,8 @@ void ScoreEffect::OnFrame() {
 }
 
 void ScoreEffect::SetManager(ScoreEffectManager* manager) {
+    if (!_camera && manager)
+        if (engine::Object* camera = manager->MainCamera()) _camera = camera;
     FindAnimatorAndCamera();
     _scoreEffectManager = manager;
 }

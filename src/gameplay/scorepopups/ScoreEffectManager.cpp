@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "gameplay/camera/CameraControl.h"
 #include "gameplay/scorepopups/ScoreEffect.h"
 #include "util/NumberFormat.h"
 
@@ -46,6 +47,13 @@ ScoreEffect* ScoreEffectManager::CreateEffect() {
     }
     ++_createdCount;
     return effect;
+}
+
+engine::Object* ScoreEffectManager::MainCamera() {
+    // A scene-wide search per label made every pop-up cost a walk over all components.
+    if (!_mainCamera)
+        if (CameraControl* camera = GetEngine().FindComponent<CameraControl>()) _mainCamera = &camera->GetObject();
+    return _mainCamera.Get();
 }
 
 ScoreEffect* ScoreEffectManager::GetFromPool() {

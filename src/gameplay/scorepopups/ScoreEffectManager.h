@@ -25,6 +25,9 @@ public:
     // Deactivates the label and puts it back.
     void AddToPool(ScoreEffect& effect);
 
+    // The object carrying the camera follow component, looked up once (again only while none is found).
+    engine::Object* MainCamera();
+
     std::size_t IdleCount() const { return _effectPool.size(); }
     std::int32_t CreatedCount() const { return _createdCount; }
 
@@ -39,6 +42,7 @@ private:
     ScoreEffect* CreateEffect();
 
     std::vector<engine::Handle<ScoreEffect>> _effectPool;
+    engine::Handle<engine::Object> _mainCamera;
     std::int32_t _createdCount = 0;
     bool _cannotCreate = false;
 };
