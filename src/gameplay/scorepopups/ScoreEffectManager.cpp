@@ -50,10 +50,19 @@ ScoreEffect* ScoreEffectManager::CreateEffect() {
 }
 
 engine::Object* ScoreEffectManager::MainCamera() {
-    // A scene-wide search per label made every pop-up cost a walk over all components.
-    if (!_mainCamera)
-        if (CameraControl* camera = GetEngine().FindComponent<CameraControl>()) _mainCamera = &camera->GetObject();
-    return _mainCamera.Get();
+    if (_mainCamera) return _mainCamera.Get();
+    // A scene-wide search per pop-up cost a walk over every component. After a miss, look
+    // again only once objects came or went: a camera arrives with its own object.
+    const std::size_t objects = GetEngine().ObjectCount();
+    if (_searchedWithoutCamera && objects == _objectsAtMiss) return nullptr;
+    if (CameraControl* camera = GetEngine().FindComponent<CameraControl>()) {
+        _mainCamera = &camera->GetObject();
+        _searchedWithoutCamera = false;
+        return _mainCamera.Get();
+    }
+    _searchedWithoutCamera = true;
+    _objectsAtMiss = objects;
+    return nullptr;
 }
 
 ScoreEffect* ScoreEffectManager::GetFromPool() {

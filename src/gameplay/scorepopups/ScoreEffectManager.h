@@ -25,7 +25,7 @@ public:
     // Deactivates the label and puts it back.
     void AddToPool(ScoreEffect& effect);
 
-    // The object carrying the camera follow component, looked up once (again only while none is found).
+    // The object carrying the camera follow component, looked up once for all labels.
     engine::Object* MainCamera();
 
     std::size_t IdleCount() const { return _effectPool.size(); }
@@ -43,6 +43,8 @@ private:
 
     std::vector<engine::Handle<ScoreEffect>> _effectPool;
     engine::Handle<engine::Object> _mainCamera;
+    bool _searchedWithoutCamera = false;
+    std::size_t _objectsAtMiss = 0;
     std::int32_t _createdCount = 0;
     bool _cannotCreate = false;
 };
