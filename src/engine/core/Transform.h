@@ -58,8 +58,9 @@ public:
 
     // Changes whenever the world pose may have changed (this transform's or an ancestor's
     // local values, or the parent). Equal versions mean an unchanged world pose, so a
-    // consumer that copies the pose elsewhere can skip the copy.
-    std::uint32_t Version() const { return _version; }
+    // consumer that copies the pose elsewhere can skip the copy. Reading it refreshes the
+    // cache, so that the next change counts.
+    std::uint32_t Version() const { return World()._version; }
 
 private:
     friend class Object;               // reparenting
