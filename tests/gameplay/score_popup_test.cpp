@@ -99,6 +99,25 @@ TEST_F(ScorePopupTest, ALabelFacesTheMainCamera) {
     EXPECT_NEAR(forward.z, -1.0f, 1e-4f) << "looks along -z, at the camera";
 }
 
+TEST_F(ScorePopupTest, TheManagerKeepsTheCameraAndFindsANewOneWhenItGoes) {
+    ScoreEffectManager& m = CreateManager(2);
+    EXPECT_EQ(m.MainCamera(), nullptr);
+    engine::Object& first = env.engine->CreateObject("MainCamera");
+    first.AddComponent<CameraControl>();
+    m.PlayScoreEffect({}, 1);
+    m.PlayScoreEffect({}, 2);
+    for (const ScoreEffect* e : Active(m)) EXPECT_EQ(e->Camera(), &first);
+
+    env.engine->Destroy(first);
+    env.RunFrames(1);
+    engine::Object& second = env.engine->CreateObject("MainCamera");
+    second.AddComponent<CameraControl>();
+    m.PlayScoreEffect({}, 3);  // a label made now
+    EXPECT_EQ(m.MainCamera(), &second);
+    ASSERT_EQ(Active(m).size(), 3u);
+    EXPECT_EQ(Active(m).back()->Camera(), &second);
+}
+
 TEST_F(ScorePopupTest, PopUpsAllocateNothingOnceWarm) {
     ScoreEffectManager& m = CreateManager(4);
     // Warm-up: one round of every label through its animation.

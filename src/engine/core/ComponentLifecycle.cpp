@@ -106,6 +106,7 @@ void ComponentLifecycle::DestroyTree(Object& root) {
     if (Object* parent = root._parent) {
         std::erase(parent->_children, &root);
         root._parent = nullptr;
+        root._transform.MarkStale();
     }
     // Whatever the hooks attached meanwhile goes too, with its hooks delivered.
     ForSubtree(root, [](Object& o) {

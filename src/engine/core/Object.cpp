@@ -48,6 +48,7 @@ void Object::SetParent(Object* parent, bool keepWorld) {
     if (_parent) std::erase(_parent->_children, this);
     _parent = parent;
     if (_parent) _parent->_children.push_back(this);
+    _transform.MarkStale();
 
     if (keepWorld) {
         _transform.SetPosition(worldPosition);

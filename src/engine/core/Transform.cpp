@@ -16,35 +16,45 @@ Transform* Transform::Parent() const {
     return parent ? &parent->GetTransform() : nullptr;
 }
 
-Vec3 Transform::Position() const {
+void Transform::Refresh() const {
     const Transform* parent = Parent();
-    return parent ? parent->TransformPoint(_localPosition) : _localPosition;
+    if (parent) {
+        _position = parent->TransformPoint(_localPosition);
+        _rotation = Normalized(parent->Rotation() * _localRotation);
+        _scale = Scale(parent->LossyScale(), _localScale);
+    } else {
+        _position = _localPosition;
+        _rotation = _localRotation;
+        _scale = _localScale;
+    }
+    _stale = false;
 }
 
-Quat Transform::Rotation() const {
-    const Transform* parent = Parent();
-    return parent ? Normalized(parent->Rotation() * _localRotation) : _localRotation;
-}
-
-Vec3 Transform::LossyScale() const {
-    const Transform* parent = Parent();
-    return parent ? Scale(parent->LossyScale(), _localScale) : _localScale;
+void Transform::MarkStale() {
+    if (_stale) return;
+    _stale = true;
+    ++_version;
+    for (Object* child : _owner->Children()) child->GetTransform().MarkStale();
 }
 
 void Transform::SetPosition(Vec3 world) {
     const Transform* parent = Parent();
     _localPosition = parent ? parent->InverseTransformPoint(world) : world;
+    MarkStale();
 }
 
 void Transform::SetRotation(Quat world) {
     const Transform* parent = Parent();
     _localRotation = parent ? Normalized(Inverse(parent->Rotation()) * world) : world;
+    MarkStale();
 }
 
+// Walks the chain point by point: composing the parents' frames first would round differently.
 Vec3 Transform::TransformPoint(Vec3 local) const {
-    const Vec3 inParent = _localPosition + Rotate(_localRotation, Scale(_localScale, local));
-    const Transform* parent = Parent();
-    return parent ? parent->TransformPoint(inParent) : inParent;
+    Vec3 point = local;
+    for (const Transform* t = this; t; t = t->Parent())
+        point = t->_localPosition + Rotate(t->_localRotation, Scale(t->_localScale, point));
+    return point;
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 world) const {

@@ -293,6 +293,7 @@ void PhysicsWorld::CreateStandalone(Collider& collider, Rigidbody* owner) {
     state.object = std::move(object);
     state.lastPosition = transform.Position();
     state.lastRotation = transform.Rotation();
+    state.lastVersion = transform.Version();
 }
 
 void PhysicsWorld::TearDownBody(Rigidbody& body) {
@@ -353,6 +354,7 @@ void PhysicsWorld::BuildBody(Rigidbody& body) {
     }
     state.lastPosition = transform.Position();
     state.lastRotation = transform.Rotation();
+    state.lastVersion = transform.Version();
 }
 
 // --- stepping
@@ -402,17 +404,21 @@ void PhysicsWorld::PushPoses(float dt) {
         btRigidBody& rb = *state.body;
         SyncLayer(body->GetObject(), state.proxy, rb);
         const Transform& transform = body->GetTransform();
-        const Vec3 position = transform.Position();
-        const Quat rotation = transform.Rotation();
-        if (!SamePose(position, rotation, state.lastPosition, state.lastRotation)) {
-            // Kinematic: Bullet derives its velocity from the move. Dynamic: a teleport.
-            if (body->IsKinematic())
-                rb.setWorldTransform(ToBt(position, rotation));
-            else
-                rb.setCenterOfMassTransform(ToBt(position, rotation));
-            _impl->world.updateSingleAabb(&rb);
-            state.lastPosition = position;
-            state.lastRotation = rotation;
+        // An unchanged version is an unchanged pose: nothing to compare or push.
+        if (transform.Version() != state.lastVersion) {
+            const Vec3 position = transform.Position();
+            const Quat rotation = transform.Rotation();
+            state.lastVersion = transform.Version();
+            if (!SamePose(position, rotation, state.lastPosition, state.lastRotation)) {
+                // Kinematic: Bullet derives its velocity from the move. Dynamic: a teleport.
+                if (body->IsKinematic())
+                    rb.setWorldTransform(ToBt(position, rotation));
+                else
+                    rb.setCenterOfMassTransform(ToBt(position, rotation));
+                _impl->world.updateSingleAabb(&rb);
+                state.lastPosition = position;
+                state.lastRotation = rotation;
+            }
         }
         if (!body->IsKinematic()) {
             const btScalar linearKeep = btScalar(1) / (btScalar(1) + body->Drag() * dt);
@@ -436,8 +442,10 @@ void PhysicsWorld::PushPoses(float dt) {
         if (!state.object) continue;
         SyncLayer(collider->GetObject(), state.proxy, *state.object);
         const Transform& transform = collider->GetTransform();
+        if (transform.Version() == state.lastVersion) continue;  // static pieces and still triggers
         const Vec3 position = transform.Position();
         const Quat rotation = transform.Rotation();
+        state.lastVersion = transform.Version();
         if (SamePose(position, rotation, state.lastPosition, state.lastRotation)) continue;
         state.object->setWorldTransform(ColliderPose(transform, collider->Center()));
         _impl->world.updateSingleAabb(state.object.get());
@@ -458,6 +466,7 @@ void PhysicsWorld::PullPoses() {
         // Read back: under a parent the Transform may round what it was given.
         state.lastPosition = transform.Position();
         state.lastRotation = transform.Rotation();
+        state.lastVersion = transform.Version();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Templates.h"
+#include "engine/render/Renderer.h"
 
 namespace engine {
 
@@ -28,6 +29,16 @@ void MeshRenderer::OnCreate() {
     }
     _description = {.shape = *shape, .size = _size, .radius = _radius, .topRadius = _topRadius, .height = _height,
                     .segments = _segments, .bevel = _bevel};
+}
+
+const Mat4& MeshRenderer::LocalToWorld() const {
+    const std::uint32_t version = GetTransform().Version();
+    if (!_hasLocalToWorld || version != _localToWorldVersion) {
+        _localToWorld = WorldMatrix(GetTransform());
+        _localToWorldVersion = version;
+        _hasLocalToWorld = true;
+    }
+    return _localToWorld;
 }
 
 }  // namespace engine

@@ -10,6 +10,7 @@
 // first draws the component (one uploaded mesh per distinct description) and keeps them.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/Matrix.h"
 #include "engine/render/MeshDescription.h"
 #include "engine/render/RenderScene.h"
 
@@ -49,6 +50,8 @@ public:
     // Whether the renderer still has to look the description and the name up.
     bool NeedsResolve() const { return !_resolved; }
     void MarkResolved() { _resolved = true; }
+    // WorldMatrix() of the object's Transform, recomputed only when the Transform's version changes.
+    const Mat4& LocalToWorld() const;
 
 protected:
     void OnCreate() override;
@@ -70,6 +73,9 @@ private:
     std::int32_t _segments = 0;
     float _bevel = 0.1f;
     SceneRegistration<MeshRenderer> _registration;
+    mutable Mat4 _localToWorld;
+    mutable std::uint32_t _localToWorldVersion = 0;
+    mutable bool _hasLocalToWorld = false;
 };
 
 }  // namespace engine

@@ -232,7 +232,7 @@ void Renderer::DrawCamera(const Camera& camera, const LightState& light) {
             if (mesh == nullptr || material == nullptr || material->GetShader() == nullptr) continue;
             if (material->Blend() != pass || (mask & LayerBit(renderer->GetObject().Layer())) == 0) continue;
             if (!renderer->IsActiveAndEnabled()) continue;
-            const Mat4 model = WorldMatrix(renderer->GetTransform());
+            const Mat4& model = renderer->LocalToWorld();
             if (!frustum.Overlaps(TransformPoint(model, mesh->BoundsCentre()), mesh->BoundsRadius() * MaxAxisScale(model))) {
                 ++_stats.culled;
                 continue;

@@ -19,9 +19,14 @@ void ScoreEffect::Register(engine::ComponentRegistry& registry) {
 
 void ScoreEffect::FindAnimatorAndCamera() {
     if (!_animator) _animator = GetComponent<engine::Animator>();
-    // The main camera carries the follow component; it outlives every level.
-    if (!_camera)
-        if (CameraControl* camera = GetEngine().FindComponent<CameraControl>()) _camera = &camera->GetObject();
+    if (_camera) return;
+    // The main camera carries the follow component; it outlives every level. The manager
+    // looks it up once for all its labels; a label without one looks for it itself.
+    if (ScoreEffectManager* manager = _scoreEffectManager.Get()) {
+        if (engine::Object* camera = manager->MainCamera()) _camera = camera;
+    } else if (CameraControl* camera = GetEngine().FindComponent<CameraControl>()) {
+        _camera = &camera->GetObject();
+    }
 }
 
 void ScoreEffect::OnFirstTick() { FindAnimatorAndCamera(); }
@@ -34,8 +39,8 @@ void ScoreEffect::OnFrame() {
 }
 
 void ScoreEffect::SetManager(ScoreEffectManager* manager) {
-    FindAnimatorAndCamera();
     _scoreEffectManager = manager;
+    FindAnimatorAndCamera();
 }
 
 void ScoreEffect::SetText(std::string_view text) {

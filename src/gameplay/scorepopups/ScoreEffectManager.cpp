@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "gameplay/camera/CameraControl.h"
 #include "gameplay/scorepopups/ScoreEffect.h"
 #include "util/NumberFormat.h"
 
@@ -46,6 +47,22 @@ ScoreEffect* ScoreEffectManager::CreateEffect() {
     }
     ++_createdCount;
     return effect;
+}
+
+engine::Object* ScoreEffectManager::MainCamera() {
+    if (_mainCamera) return _mainCamera.Get();
+    // A scene-wide search per pop-up cost a walk over every component. After a miss, look
+    // again only once objects came or went: a camera arrives with its own object.
+    const std::size_t objects = GetEngine().ObjectCount();
+    if (_searchedWithoutCamera && objects == _objectsAtMiss) return nullptr;
+    if (CameraControl* camera = GetEngine().FindComponent<CameraControl>()) {
+        _mainCamera = &camera->GetObject();
+        _searchedWithoutCamera = false;
+        return _mainCamera.Get();
+    }
+    _searchedWithoutCamera = true;
+    _objectsAtMiss = objects;
+    return nullptr;
 }
 
 ScoreEffect* ScoreEffectManager::GetFromPool() {

@@ -25,6 +25,9 @@ public:
     // Deactivates the label and puts it back.
     void AddToPool(ScoreEffect& effect);
 
+    // The object carrying the camera follow component, looked up once for all labels.
+    engine::Object* MainCamera();
+
     std::size_t IdleCount() const { return _effectPool.size(); }
     std::int32_t CreatedCount() const { return _createdCount; }
 
@@ -39,6 +42,9 @@ private:
     ScoreEffect* CreateEffect();
 
     std::vector<engine::Handle<ScoreEffect>> _effectPool;
+    engine::Handle<engine::Object> _mainCamera;
+    bool _searchedWithoutCamera = false;
+    std::size_t _objectsAtMiss = 0;
     std::int32_t _createdCount = 0;
     bool _cannotCreate = false;
 };

@@ -6,6 +6,9 @@
 #include "engine/core/Transform.h"
 
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 namespace core_test {
 namespace {
@@ -151,6 +154,137 @@ TEST_F(TransformTest, ParentingIntoItsOwnSubtreeIsRefused) {
     EXPECT_EQ(root.Parent(), nullptr);
     EXPECT_EQ(grandchild.Parent(), &child);
     EXPECT_EQ(sink.Count("own descendant"), 2);
+}
+
+
+// The uncached world values, walking the chain with the same operations as the transform.
+Vec3 ChainPoint(const engine::Transform& t, Vec3 local) {
+    const Vec3 inParent = t.LocalPosition() + engine::Rotate(t.LocalRotation(), engine::Scale(t.LocalScale(), local));
+    return t.Parent() ? ChainPoint(*t.Parent(), inParent) : inParent;
+}
+Quat ChainRotation(const engine::Transform& t) {
+    return t.Parent() ? engine::Normalized(ChainRotation(*t.Parent()) * t.LocalRotation()) : t.LocalRotation();
+}
+Vec3 ChainScale(const engine::Transform& t) {
+    return t.Parent() ? engine::Scale(ChainScale(*t.Parent()), t.LocalScale()) : t.LocalScale();
+}
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// Cached reads must be bit for bit what an uncached read gives at that moment.
+void ExpectFresh(const engine::Transform& t, const char* what) {
+    const Vec3 position = t.Parent() ? ChainPoint(*t.Parent(), t.LocalPosition()) : t.LocalPosition();
+    EXPECT_TRUE(SameBits(t.Position(), position)) << what << " position of " << t.GetObject().Name();
+    EXPECT_TRUE(SameBits(t.Rotation(), ChainRotation(t))) << what << " rotation of " << t.GetObject().Name();
+    EXPECT_TRUE(SameBits(t.LossyScale(), ChainScale(t))) << what << " scale of " << t.GetObject().Name();
+    EXPECT_TRUE(SameBits(t.TransformPoint({0.3f, -1.7f, 2.9f}), ChainPoint(t, {0.3f, -1.7f, 2.9f})))
+        << what << " point of " << t.GetObject().Name();
+}
+
+TEST_F(TransformTest, CachedValuesFollowAChangeAtTheRootOfADeepChain) {
+    std::vector<engine::Object*> chain{&Make("Link0")};
+    for (int i = 1; i < 12; ++i) {
+        engine::Object& link = Make("Link" + std::to_string(i), chain.back());
+        link.GetTransform().SetLocalPosition({0.5f * static_cast<float>(i), 1.25f, -0.75f});
+        link.GetTransform().SetLocalEulerAngles({7.0f * static_cast<float>(i), 13.0f, -3.0f});
+        link.GetTransform().SetLocalScale({1.1f, 0.9f, 1.05f});
+        chain.push_back(&link);
+    }
+    engine::Transform& root = chain.front()->GetTransform();
+    const engine::Transform& leaf = chain.back()->GetTransform();
+    for (engine::Object* link : chain) ExpectFresh(link->GetTransform(), "built");
+    const Vec3 before = leaf.Position();
+    const std::uint32_t version = leaf.Version();
+
+    struct Change {
+        const char* what;
+        void (*apply)(engine::Transform&);
+    };
+    const Change changes[] = {
+        {"moved", [](engine::Transform& t) { t.SetLocalPosition({3, -2, 8}); }},
+        {"turned", [](engine::Transform& t) { t.SetLocalEulerAngles({0, 71, 12}); }},
+        {"scaled unevenly", [](engine::Transform& t) { t.SetLocalScale({2, 0.5f, 3}); }},
+        {"set in world", [](engine::Transform& t) { t.SetPosition({-1, 4, 0.25f}); }},
+    };
+    for (const Change& change : changes) {
+        change.apply(root);
+        EXPECT_NE(leaf.Version(), version) << change.what;
+        ExpectFresh(leaf, change.what);  // the leaf first: it refreshes its ancestors on the way
+        for (engine::Object* link : chain) ExpectFresh(link->GetTransform(), change.what);
+    }
+    EXPECT_FALSE(SameBits(leaf.Position(), before));
+}
+
+TEST_F(TransformTest, NonUniformScaleUnderARotatedParentMatchesTheUncachedChain) {
+    engine::Object& parent = Make("Parent");
+    engine::Object& child = Make("Child", &parent);
+    parent.GetTransform().SetLocalEulerAngles({30, 45, 0});
+    parent.GetTransform().SetLocalScale({2, 1, 0.5f});
+    child.GetTransform().SetLocalPosition({1, 1, 1});
+    child.GetTransform().SetLocalEulerAngles({0, 0, 90});
+    child.GetTransform().SetLocalScale({1, 3, 1});
+    ExpectFresh(child.GetTransform(), "scaled");
+    ExpectNear(child.GetTransform().LossyScale(), {2, 3, 0.5f});
+    const Vec3 world = child.GetTransform().TransformPoint({0.25f, -2, 4});
+    ExpectNear(child.GetTransform().InverseTransformPoint(world), {0.25f, -2, 4});
+
+    // A zero axis keeps the cache finite and the inverse at zero.
+    parent.GetTransform().SetLocalScale({2, 0, 0.5f});
+    ExpectFresh(child.GetTransform(), "flattened");
+    EXPECT_EQ(child.GetTransform().LossyScale().y, 0.0f);
+}
+
+TEST_F(TransformTest, ReparentingRefreshesTheMovedSubtree) {
+    engine::Object& from = Make("From");
+    engine::Object& to = Make("To");
+    from.GetTransform().SetLocalPosition({1, 2, 3});
+    from.GetTransform().SetLocalEulerAngles({0, 30, 0});
+    to.GetTransform().SetLocalPosition({-5, 0, 2});
+    to.GetTransform().SetLocalEulerAngles({10, -60, 5});
+    to.GetTransform().SetLocalScale({2, 1, 3});
+
+    for (const bool keepWorld : {true, false}) {
+        const char* what = keepWorld ? "keep world" : "keep local";
+        engine::Object& moved = Make(std::string("Moved ") + what, &from);
+        engine::Object& below = Make("Below", &moved);
+        moved.GetTransform().SetLocalPosition({0, 1, 0});
+        below.GetTransform().SetLocalPosition({0, 0, 2});
+        const Vec3 movedWorld = moved.GetTransform().Position();
+        const Vec3 belowLocal = below.GetTransform().LocalPosition();
+        ExpectFresh(below.GetTransform(), what);  // both cached under the old parent
+        const std::uint32_t version = below.GetTransform().Version();
+
+        moved.SetParent(&to, keepWorld);
+        EXPECT_NE(below.GetTransform().Version(), version) << what;
+        ExpectFresh(below.GetTransform(), what);
+        ExpectFresh(moved.GetTransform(), what);
+        EXPECT_EQ(below.GetTransform().LocalPosition(), belowLocal) << what;
+        if (keepWorld)
+            ExpectNear(moved.GetTransform().Position(), movedWorld, what);
+        else
+            ExpectNear(moved.GetTransform().LocalPosition(), {0, 1, 0}, what);
+
+        moved.SetParent(nullptr, keepWorld);
+        ExpectFresh(below.GetTransform(), what);
+    }
+}
+
+TEST_F(TransformTest, VersionChangesOnlyWithTheWorldPose) {
+    engine::Object& parent = Make("Parent");
+    engine::Object& child = Make("Child", &parent);
+    engine::Object& sibling = Make("Sibling", &parent);
+    const engine::Transform& c = child.GetTransform();
+    (void)c.Position();
+    const std::uint32_t version = c.Version();
+    (void)c.Rotation();
+    (void)parent.GetTransform().Position();
+    sibling.GetTransform().SetLocalPosition({4, 4, 4});
+    EXPECT_EQ(c.Version(), version);  // reads and a sibling's move leave it
+    parent.GetTransform().SetLocalRotation(Quat::Euler({0, 10, 0}));
+    EXPECT_NE(c.Version(), version);
 }
 
 }  // namespace

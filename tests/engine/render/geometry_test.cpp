@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/render/Matrix.h"
 #include "engine/render/MeshBuilders.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,36 @@ TEST(MatrixTest, WorldMatrixMatchesTheTransformHierarchy) {
         EXPECT_NEAR(actual.x, expected.x, 1e-4);
         EXPECT_NEAR(actual.y, expected.y, 1e-4);
         EXPECT_NEAR(actual.z, expected.z, 1e-4);
+    }
+}
+
+// The renderer's cached matrix is the uncached product, bit for bit, after every kind of change.
+TEST(MatrixTest, CachedLocalToWorldFollowsTheHierarchy) {
+    engine::Engine engine;
+    engine::Object& root = engine.CreateObject("Root");
+    engine::Object& other = engine.CreateObject("Other");
+    engine::Object& parent = engine.CreateObject("Parent", &root);
+    engine::Object& child = engine.CreateObject("Child", &parent);
+    child.GetTransform().SetLocalPosition({1, 0, 0});
+    const auto& renderer = child.AddComponent<engine::MeshRenderer>();
+    other.GetTransform().SetLocalEulerAngles({0, 45, 0});
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}},
+        {"root moved", [&] { root.GetTransform().SetLocalPosition({3, -1, 2}); }},
+        {"parent scaled unevenly", [&] { parent.GetTransform().SetLocalScale({2, 0.5f, 1}); }},
+        {"root turned", [&] { root.GetTransform().SetLocalEulerAngles({10, 20, 30}); }},
+        {"reparented keeping local", [&] { parent.SetParent(&other, false); }},
+        {"own rotation", [&] { child.GetTransform().SetRotation(engine::Quat::Euler({0, 0, 90})); }},
+    };
+    for (const Change& change : changes) {
+        change.apply();
+        const engine::Mat4 expected = engine::WorldMatrix(child.GetTransform());
+        EXPECT_EQ(renderer.LocalToWorld().m, expected.m) << change.what;
     }
 }
 

@@ -26,6 +26,7 @@ struct ColliderState {
     Proxy proxy;
     Vec3 lastPosition{};  // the Transform pose last given to Bullet
     Quat lastRotation{};
+    std::uint32_t lastVersion = 0;  // the Transform's version when that pose was read
 };
 
 struct BodyState {
@@ -35,6 +36,7 @@ struct BodyState {
     Proxy proxy;
     Vec3 lastPosition{};  // the Transform pose last written by the world or given to Bullet
     Quat lastRotation{};
+    std::uint32_t lastVersion = 0;  // the Transform's version when that pose was read
 };
 
 }  // namespace engine::physics_detail
