@@ -23,6 +23,7 @@ constexpr int kMaxTeardownPasses = 16;
 
 Engine::Impl::Impl(const Time& time) : routines(time) {
     objects.reserve(256);
+    for (TickList& list : ticks) list.Reserve(256);
     focusListeners.reserve(8);
 }
 
@@ -72,6 +73,7 @@ Engine* Engine::Current() {
 Object& Engine::CreateObject(std::string name, Object* parent) {
     _impl->objects.push_back(std::unique_ptr<Object>(new Object(*this, std::move(name))));
     Object& object = *_impl->objects.back();
+    object._tickOrder = _impl->nextObjectOrder++;
     if (parent) object.SetParent(parent, false);
     return object;
 }
