@@ -90,6 +90,30 @@ TEST(HandleLifetime, HandlesOutliveTheirEngineAndReadEmpty) {
     EXPECT_TRUE(toOwner.IsEmpty());
 }
 
+TEST(TwoEngines, RunSideBySideEachWithItsOwnObjectsTicksAndHandles) {
+    CallLog log;
+    engine::VirtualClock clock;
+    engine::Engine first{engine::EngineConfig{.assetRoot = {}, .clock = &clock}};
+    engine::Engine second{engine::EngineConfig{.assetRoot = {}, .clock = &clock}};
+    engine::Object& a = first.CreateObject("A");
+    engine::Object& b = second.CreateObject("B");
+    a.AddComponent<Probe>(log, "a");
+    b.AddComponent<Probe>(log, "b");
+    const engine::Handle<engine::Object> toA = &a, toB = &b;
+    first.RunFrame(kFrame);
+    second.RunFrame(kFrame);
+    log.Take();
+    first.Destroy(a);
+    second.RunFrame(kFrame);
+    EXPECT_EQ(log.Take(), (Calls{"b.FixedStep", "b.Frame", "b.LateFrame"}));
+    first.RunFrame(kFrame);
+    EXPECT_EQ(log.Take(), (Calls{"a.FixedStep", "a.Frame", "a.LateFrame", "a.Disable", "a.Destroy"}));
+    EXPECT_TRUE(toA.IsEmpty());
+    EXPECT_EQ(toB.Get(), &b);
+    EXPECT_EQ(first.ObjectCount(), 0u);
+    EXPECT_EQ(second.ObjectCount(), 1u);
+}
+
 TEST(HandleLayout, CopyingIsPlainData) {
     static_assert(std::is_trivially_copyable_v<engine::Handle<engine::Object>>);
     static_assert(sizeof(engine::Handle<engine::Object>) == 8);
