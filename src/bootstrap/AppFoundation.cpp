@@ -4,6 +4,7 @@
 #include "audio/cues/AudioHelper.h"
 #include "audio/haptics/HapticFeedbackService.h"
 #include "audio/service/AudioService.h"
+#include "bootstrap/NotificationSetup.h"
 #include "data/PlayerImpl.h"
 #include "data/PreferencesDataStore.h"
 #include "data/ProgressDataStore.h"
@@ -74,6 +75,7 @@ void AppFoundation::Init() {
 
 void AppFoundation::ResetForTests() {
     _baseInitComplete = _initComplete = false;
+    NotificationConfig::WhenAvailable(nullptr);
     // The cues hold the audio service of the start-up they were handed.
     AudioHelper::ResetForTests();
     // So does the analytics layer its configuration and its last events.
@@ -107,10 +109,9 @@ void AppFoundation::AddFullServices() {
     SettingsMenu::SetLeaderboardOpener([] {
         if (auto* leaderboards = GetService<LeaderboardService>()) leaderboards->ShowLeaderboards();
     });
-    if (NotificationConfig::GetInstance()) {
-        // The reminder service itself arrives with the notification layer.
-        NotificationConfig::ScheduleNotifications(NotificationConfig::OnAppStart);
-    }
+    // A start with the terms already accepted runs this in the init scene, before the game
+    // scene holding the configuration exists; the reminders then start with that scene.
+    NotificationConfig::WhenAvailable(&SetUpLocalNotifications);
     registry->AddService(std::make_unique<GamePlatformService>());
     if (!ABTestDefines::TestID.empty() && !ABTestDefines::TESTGROUPS.empty()) {
         std::vector<ABTest> tests{ABTest(ABTestDefines::TestID, ABTestDefines::TESTGROUPS)};

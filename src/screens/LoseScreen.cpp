@@ -41,6 +41,9 @@ void LoseScreen::OnAddedToStage() {
 void LoseScreen::OnRemovedFromStage() {
     ScreenBase::OnRemovedFromStage();
     _animator.Reset();
+    // A retry starts the rebuilt level at once, as the win screen's replay does: the new game
+    // screen is on the stack by now, and only a start arms the car.
+    if (_dismissAction == DismissAction::eBackToLevel) screen_actions::Raise(&GameEventService::OnStartGame);
 }
 
 void LoseScreen::OnNextScreen() {

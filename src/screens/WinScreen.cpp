@@ -90,8 +90,10 @@ void WinScreen::OnRemovedFromStage() {
     _animator.Reset();
     _rateGamePopupShown.Reset();
     screen_actions::Raise(&GameEventService::OnTotalPlaysIncreased);
-    // A replay starts the level at once; the new game screen is pushed right after this.
-    if (_dismissAction == DismissAction::eReplay) screen_actions::Raise(&GameEventService::OnStartGame);
+    // A replay, or a continue straight into the next level, starts it at once without the
+    // menu; the new game screen is pushed right after this.
+    if (_dismissAction == DismissAction::eReplay || _dismissAction == DismissAction::eContinue)
+        screen_actions::Raise(&GameEventService::OnStartGame);
 }
 
 void WinScreen::OnDestroy() {

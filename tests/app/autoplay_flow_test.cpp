@@ -40,6 +40,17 @@ TEST(AutoplayFlowTest, LevelsAreWonOneAfterAnotherThroughTheScreensAndProgressIs
         EXPECT_EQ(played[i].attempts, 1) << "one start per level, from the menu";
     }
 
+    // The win screen plays its presentation and count-up out before the one tap that moves on;
+    // a tap during it would only skip it.
+    static const std::regex winOrTap(R"re(\[AutoPlayer \| (?:Screen\] (WinScreen)|Tap\] (Hint)))re");
+    std::vector<int> hintTapsPerWin;
+    for (auto it = std::sregex_iterator(first.output.begin(), first.output.end(), winOrTap); it != std::sregex_iterator(); ++it) {
+        if ((*it)[1].matched) hintTapsPerWin.push_back(0);
+        else if (!hintTapsPerWin.empty()) ++hintTapsPerWin.back();
+    }
+    ASSERT_GE(hintTapsPerWin.size(), 2u) << first.output;
+    for (const int taps : hintTapsPerWin) EXPECT_EQ(taps, 1);
+
     const auto second = app_test::RunGame(run + "30");
     ASSERT_EQ(second.exitCode, 0) << second.output;
     const auto resumed = LevelAccounts(second.output);

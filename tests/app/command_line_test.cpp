@@ -90,4 +90,13 @@ TEST_F(CommandLineTest, ABatchRunPrintsOnlyItsReportOnStdout) {
     EXPECT_EQ(printed[0].find('\r'), std::string::npos) << "no status line when stdout is not a terminal";
 }
 
+TEST_F(CommandLineTest, TheAutopilotSkillIsReportedAndKeptWithinZeroToOne) {
+    const auto run = app_test::RunGame("--headless --autoplay --levels 1-1 --autopilot-skill 0.5 --data-dir '" +
+                                           folder.Path().string() + "'", "", /*stdoutOnly=*/true);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("skill 0.50"), std::string::npos) << run.output;
+    for (const char* bad : {"1.5", "-0.1", "high"})
+        EXPECT_NE(Launch(std::string("--autoplay --levels 1-1 --autopilot-skill ") + bad).exitCode, 0) << bad;
+}
+
 }  // namespace

@@ -42,8 +42,11 @@ TEST_F(RunningLevelTest, LevelOnePlaysThroughTheFlowWithoutAllocatingWhileDrivin
     hub.OnScoreUpdated.Add(Vantorel::Patterns::Observer::Callback<IntCallbackData>::Delegate(
         [&scoreUpdates](IntCallbackData*) { ++scoreUpdates; }));
 
-    Autopilot pilot;
-    pilot.Plan(levels.CurrentPaintBalls(), *levels.Car());
+    // A human driver: its mistakes are drawn from fixed buffers, so they allocate nothing either.
+    Autopilot::Settings driver;
+    driver.skill = 0.5f;
+    Autopilot pilot(driver);
+    pilot.Plan(levels.CurrentPaintBalls(), *levels.Car(), 1);
     hub.OnStartGame.Call(nullptr);
 
     const auto drive = [&](int frames) {

@@ -84,7 +84,7 @@ TEST_F(GameManagerTest, CountsAttemptsPerStartEvent) {
     };
     const Case cases[] = {
         {"OnStartGame", Events().OnStartGame, 1, 1},
-        {"OnRetry", Events().OnRetry, 1, 1},
+        {"OnRetry", Events().OnRetry, 0, 0},  // the OnStartGame the lose screen raises after it counts
         {"OnStartGameDebug", Events().OnStartGameDebug, 1, 0},
     };
     for (const Case& c : cases) {
@@ -94,7 +94,7 @@ TEST_F(GameManagerTest, CountsAttemptsPerStartEvent) {
         EXPECT_EQ(Progress().CurrentLevelAttempts() - current, c.currentAttempts) << c.name;
     }
     EXPECT_EQ(env.TopScreen(), "GameScreen") << "the debug start shows the game screen";
-    EXPECT_NE(env.store.GetString("pds").find("\"la\":3"), std::string::npos) << "every attempt saves";
+    EXPECT_NE(env.store.GetString("pds").find("\"la\":2"), std::string::npos) << "every attempt saves";
 }
 
 TEST_F(GameManagerTest, WinAdvancesTheLevelUnlessItWasAReplay) {

@@ -5,6 +5,7 @@
 #include "data/abtest/ABTestDataStore.h"
 #include "data/abtest/ABTestService.h"
 #include "gameplay/level/SharedRandom.h"
+#include "gameplay/level/TrackDifficulty.h"
 
 #include <array>
 #include <cmath>
@@ -53,14 +54,27 @@ TEST_F(LevelBuilderTest, AuthoredTracksForTheFirstLevelsThenGeneratedLoops) {
         m.BuildLevel(level);
         EXPECT_EQ(ElementNames().front(), fmt::format("Track{:02d}", level));
     }
-    for (int level : {13, 14, 40}) {
+    for (int level : {13, 14, 40, 80, 150}) {
         m.BuildLevel(level);
-        // Replay the sequence: one environment draw, four module draws, one per joint.
+        // Replay the sequence: one environment draw, four module draws (each after the first
+        // among the modules whose joints keep to the level's windows), one per joint.
         SharedRandom& random = SharedRandom::Instance();
         random.SetSeed(level - 1);
         EXPECT_EQ(GameEnvironmentManager::ActiveEnvironment(), kEnvironmentOrder[static_cast<std::size_t>(random.GetRandomInt(0, 4))]);
+        const JointShiftWindows windows = track_difficulty::Windows(level);
+        const auto keeps = [&](std::size_t joint, std::int32_t from, std::int32_t to) {
+            const std::int32_t shift = JointShift(static_cast<ConnectionIndex>(from), static_cast<ConnectionIndex>(to));
+            return shift >= windows[joint].min && shift <= windows[joint].max;
+        };
         std::array<std::int32_t, 4> modules{};
-        for (auto& i : modules) i = random.GetRandomInt(0, 9);
+        modules[0] = random.GetRandomInt(0, 9);
+        for (std::size_t k = 1; k < 4; ++k) {
+            std::vector<std::int32_t> candidates;  // module i has bottom i / 3 and right i % 3
+            for (std::int32_t i = 0; i < 9; ++i)
+                if (keeps(k - 1, modules[k - 1] % 3, i / 3) && (k < 3 || keeps(3, i % 3, modules[0] / 3))) candidates.push_back(i);
+            ASSERT_FALSE(candidates.empty()) << "level " << level;
+            modules[k] = candidates[static_cast<std::size_t>(random.GetRandomInt(0, static_cast<std::int32_t>(candidates.size())))];
+        }
         std::vector<std::string> expected;
         for (auto i : modules) expected.push_back(ModuleName(i));
         for (std::size_t k = 0; k < 4; ++k)

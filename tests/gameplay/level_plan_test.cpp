@@ -71,7 +71,8 @@ protected:
     engine::Object* sceneRoot = nullptr;
 };
 
-// Recorded from the builder before levels were planned: what each level was then.
+// Recorded from the builder before levels were planned: what each level was then; the
+// generated ones as they became when their joints began to follow the level's difficulty.
 TEST_F(GameSceneLevels, LevelsPlanAsTheyWereBuiltBefore) {
     struct Pinned {
         int level;
@@ -84,14 +85,14 @@ TEST_F(GameSceneLevels, LevelsPlanAsTheyWereBuiltBefore) {
          {0x1p-2f, 0x1.4cccccp-1f, 0x1p+2f}, {0, 0x1.6a09e8p-1f, 0, 0x1.6a09e8p-1f}},
         {5, "env 4 | authored Track05 | balls 61 | ball 60 facing 0 (2 draws) | colour 3",
          {-0x1.866666p+2f, 0x1.4cccccp-1f, 0x1.333334p+0f}, {0, 0x1.532b46p-4f, 0, 0x1.fe3ddep-1f}},
-        {13, "env 8 | generated Module_B1_R0 Module_B0_R1 Module_B0_R1 Module_B1_R2 Connector_L0_R0 Connector_L1_R0 "
-             "Connector_L1_R1 Connector_L2_R1 | balls 63 | ball 27 facing 26 (9 draws) | colour 0",
-         {0x1.165aeep+2f, 0x1.4cccccp-1f, -0x1.29eeccp+2f}, {0, 0x1.0913c2p-3f, 0, 0x1.fbb176p-1f}},
-        {57, "env 8 | generated Module_B0_R2 Module_B2_R2 Module_B1_R1 Module_B1_R1 Connector_L2_R2 Connector_L2_R1 "
-             "Connector_L1_R1 Connector_L1_R0 | balls 58 | ball 10 facing 9 (3 draws) | colour 0",
-         {0x1.9e9444p+1f, 0x1.4cccccp-1f, 0x1.6c3fe4p+1f}, {0, -0x1.87de16p-2f, 0, 0x1.d906c2p-1f}},
-        {200, "env 4 | generated Module_B0_R1 Module_B2_R1 Module_B0_R0 Module_B0_R0 Connector_L1_R2 Connector_L1_R0 "
-              "Connector_L0_R0 Connector_L0_R0 | balls 59 | ball 0 facing 1 (5 draws) | colour 1",
+        {13, "env 8 | generated Module_B1_R0 Module_B0_R1 Module_B0_R0 Module_B1_R1 Connector_L0_R0 Connector_L1_R0 "
+             "Connector_L0_R1 Connector_L1_R1 | balls 63 | ball 0 facing 1 (10 draws) | colour 6",
+         {-0x1.6p+2f, 0x1.4cccccp-1f, 0x1.c9f558p+0f}, {0, 0, 0, 1}},
+        {57, "env 8 | generated Module_B0_R2 Module_B2_R2 Module_B1_R1 Module_B0_R2 Connector_L2_R2 Connector_L2_R1 "
+             "Connector_L1_R0 Connector_L2_R0 | balls 53 | ball 37 facing 12 (9 draws) | colour 1",
+         {0x1.d5566cp+1f, 0x1.4cccccp-1f, 0x1.400004p+0f}, {0, -0x1.37011p-3f, 0, 0x1.fa0fe2p-1f}},
+        {200, "env 4 | generated Module_B0_R1 Module_B2_R2 Module_B0_R0 Module_B1_R1 Connector_L1_R2 Connector_L2_R0 "
+              "Connector_L0_R1 Connector_L1_R0 | balls 59 | ball 0 facing 1 (5 draws) | colour 1",
          {-0x1.2p+2f, 0x1.4cccccp-1f, 0x1.c9f558p+0f}, {0, 0, 0, 1}},
     };
     LevelManager& m = LoadGameScene();
@@ -225,9 +226,10 @@ protected:
 };
 
 // The ranges of the draws tell them apart: 4 environments, 9 modules, 1 connector per joint,
-// the level's balls for the start, 7 profiles.
+// the level's balls for the start, 7 profiles. At this level every joint may swerve freely, so
+// each module is drawn from all nine.
 TEST_F(LevelPlanner, DrawsComeInTheOrderEnvironmentTrackStartColour) {
-    constexpr int kLevel = 22;
+    constexpr int kLevel = 80;
     RecordedSequence sequence;
     Vantorel::SharedRandom::Instance().SetSeed(kLevel - 1);
     const LevelPlan plan = PlanLevel(kLevel, in, sequence);
@@ -268,14 +270,15 @@ TEST_F(LevelPlanner, OnlyWhatTheLevelDecidesByTheSequenceDrawsFromIt) {
     const Case cases[] = {
         {"authored, bespoke environment", 1, none, {}, 3, {7}, {}},
         {"a start ball: no start draw", 2, none, {4}, 0, {7}, {}},
-        {"an unreadable authored track is generated", 3, none, {4, 9, 9, 9, 9, 1, 1, 1, 1}, 8, {7}, {}},
+        // Its joints keep within one lane unit: after the first, modules come from those that fit.
+        {"an unreadable authored track is generated", 3, none, {4, 9, 9, 6, 4, 1, 1, 1, 1}, 8, {7}, {}},
         {"a retry keeps the colours", 1, [](LevelPlanInputs& i) { i.colors->keepsCurrent = true; }, {}, 3, {}, {}},
         {"unseeded profiles", 1, [](LevelPlanInputs& i) { i.colors->seeded = false; }, {}, 3, {}, {7}},
         {"no colour manager", 1, [](LevelPlanInputs& i) { i.colors.reset(); }, {}, 3, {}, {}},
-        {"no environment manager", 9, [](LevelPlanInputs& i) { i.environments.reset(); }, {9, 9, 9, 9, 1, 1, 1, 1}, 8, {7}, {}},
-        {"a Random environment", 9, [](LevelPlanInputs& i) { i.environments->selectionStrategy = Env::SelectionStrategy::Random; },
+        {"no environment manager", 80, [](LevelPlanInputs& i) { i.environments.reset(); }, {9, 9, 9, 9, 1, 1, 1, 1}, 8, {7}, {}},
+        {"a Random environment", 80, [](LevelPlanInputs& i) { i.environments->selectionStrategy = Env::SelectionStrategy::Random; },
          {9, 9, 9, 9, 1, 1, 1, 1}, 8, {7}, {4}},
-        {"the plain layout", 9, [](LevelPlanInputs& i) { i.trackConnectors = {}; }, {4, 9, 3, 3, 1}, 8, {7}, {}},
+        {"the plain layout", 80, [](LevelPlanInputs& i) { i.trackConnectors = {}; }, {4, 9, 3, 3, 1}, 8, {7}, {}},
     };
     for (const Case& c : cases) {
         LevelPlanInputs inputs = in;

@@ -3,6 +3,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
+#include "gameplay/level/SharedRandom.h"
+#include "gameplay/level/TrackDifficulty.h"
 #include "gameplay/level/TrackLayout.h"
 #include "gameplay/level/TrackPieceEdges.h"
 #include "index_sources.h"
@@ -109,6 +111,55 @@ TEST_F(AuthoredSets, EveryConnectorDrawClosesWithoutFallback) {
                         << what << ": four module draws, then one per joint";
                     ExpectCloses(*plan, modules, connectors, what);
                 }
+}
+
+// Each joint of a generated level swerves within its window, the windows widen and then lift
+// with the level number, and every such loop closes without a fallback.
+TEST_F(AuthoredSets, GeneratedJointsKeepToTheWindowsOfTheLevel) {
+    struct Case {
+        int level;
+        JointShiftWindows windows;
+    };
+    const Case cases[] = {
+        {1, {{{0, 1}, {0, 1}, {0, 1}, {0, 1}}}},
+        {13, {{{0, 1}, {0, 1}, {0, 1}, {0, 1}}}},
+        {27, {{{0, 1}, {0, 1}, {0, 1}, {0, 1}}}},
+        {28, {{{0, 2}, {0, 1}, {0, 1}, {0, 1}}}},
+        {73, {{{0, 2}, {0, 2}, {0, 2}, {0, 2}}}},
+        {88, {{{1, 2}, {0, 2}, {0, 2}, {0, 2}}}},
+        {133, {{{1, 2}, {1, 2}, {1, 2}, {1, 2}}}},
+        {1000, {{{1, 2}, {1, 2}, {1, 2}, {1, 2}}}},
+    };
+    for (const Case& c : cases) {
+        const JointShiftWindows w = track_difficulty::Windows(c.level);
+        for (std::size_t k = 0; k < 4; ++k) {
+            EXPECT_EQ(w[k].min, c.windows[k].min) << "level " << c.level << " joint " << k;
+            EXPECT_EQ(w[k].max, c.windows[k].max) << "level " << c.level << " joint " << k;
+        }
+    }
+    const auto shift = [](const PlacedPiece& connector) {
+        const ConnectorEdges& e = connectors[static_cast<std::size_t>(connector.templateIndex)];
+        return JointShift(e.left, e.right);
+    };
+    std::int32_t previousTotal = 0;
+    for (int level = 13; level <= 200; ++level) {
+        const JointShiftWindows windows = track_difficulty::Windows(level);
+        std::int32_t total = 0;
+        for (const ShiftWindow& w : windows) total += w.min + w.max;
+        EXPECT_GE(total, previousTotal) << "level " << level << " is no easier than the one before";
+        previousTotal = total;
+        Vantorel::SharedRandom::Instance().SetSeed(level - 1);
+        RecordedSequence draw;
+        const auto plan = PlanConnectorLoop(modules, connectors, kModule, kConnector, draw, windows);
+        ASSERT_TRUE(plan) << "level " << level;
+        EXPECT_FALSE(plan->fallback) << "level " << level;
+        ExpectCloses(*plan, modules, connectors, fmt::format("level {}", level));
+        for (std::size_t k = 0; k < 4; ++k) {
+            const std::int32_t s = shift(plan->pieces[4 + k]);
+            EXPECT_GE(s, windows[k].min) << "level " << level << " joint " << k;
+            EXPECT_LE(s, windows[k].max) << "level " << level << " joint " << k;
+        }
+    }
 }
 
 TEST_F(AuthoredSets, PiecesArePlacedAsTheLayoutsGiveThem) {

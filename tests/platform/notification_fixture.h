@@ -27,7 +27,7 @@ protected:
     }
 
     std::unique_ptr<platform::BridgeObject> Bridge() {
-        return platform::CreateLocalNotificationBridge([this] { return _now; });
+        return platform::CreateLocalNotificationBridge({.now = [this] { return _now; }, .useBus = false});
     }
     static void Post(platform::BridgeObject& bridge, std::int32_t delay, const std::string& message,
                      const std::string& subtitle, const std::string& title, const std::string& metadata) {

@@ -29,17 +29,21 @@ TEST_F(LoseScreenTest, AnEmptyLabelStaysEmpty) {
     EXPECT_EQ(TextOf(screen._scoreLabel), "");
 }
 
-TEST_F(LoseScreenTest, RetryRaisesOnRetryOnceAndEndsOnAFreshGameScreen) {
+// The retry goes into the level: the rebuild is asked for at the tap, the start as the
+// screen leaves (a game screen reached without a start never arms the car).
+TEST_F(LoseScreenTest, RetryRaisesOnRetryOnceAndStartsTheLevelOnAFreshGameScreen) {
     LoseScreen& screen = ShowLose(true, false);
     screen.OnNextScreen();
     screen.OnNextScreen();
     EXPECT_EQ(Count("OnRetry"), 1);
     EXPECT_EQ(Count("OnBackToMenu"), 0);
+    EXPECT_EQ(Count("OnStartGame"), 0) << "not before the screen leaves";
     EXPECT_EQ(screen.GetDismissAction(), Action::eBackToLevel);
     EXPECT_EQ(PlayingOn(screen), "Out");
     screen.ScreenDismissed();
     EXPECT_EQ(OnStack(), Stack{"GameScreen"});
     EXPECT_NE(Screens().CurrentScreen(), &screen);
+    EXPECT_EQ(raised, (Stack{"OnRetry", "OnStartGame"}));
 }
 
 TEST_F(LoseScreenTest, TheButtonLeadsWhereTheScreenIsConfiguredTo) {
@@ -70,6 +74,7 @@ TEST_F(LoseScreenTest, TheButtonLeadsWhereTheScreenIsConfiguredTo) {
         }
         screen.ScreenDismissed();
         EXPECT_EQ(OnStack(), c.afterDismissed);
+        EXPECT_EQ(Count("OnStartGame"), c.afterDismissed == Stack{"GameScreen"} ? 1 : 0) << "only a retry starts the level";
     }
 }
 

@@ -117,7 +117,8 @@ TEST_F(WinScreenTest, AFirstTouchShowsTheFinalScoreAtOnceAndTheSecondContinues) 
     screen.ScreenDismissed();
     EXPECT_EQ(OnStack(), Stack{"GameScreen"});
     EXPECT_EQ(Count("OnTotalPlaysIncreased"), 1);
-    EXPECT_EQ(Count("OnStartGame"), 0) << "only a replay starts the level from here";
+    EXPECT_EQ(Stack(raised.end() - 2, raised.end()), (Stack{"OnTotalPlaysIncreased", "OnStartGame"}))
+        << "continuing straight into the next level starts it";
 }
 
 TEST_F(WinScreenTest, BackToMenuResetsTheAttemptsAndEndsOnTheMenu) {

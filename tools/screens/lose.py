@@ -11,8 +11,8 @@ def template():
         "_screenOutAnimationName": "LoseOut",
         "_scoreLabel": "@SafeArea/Score:Text",
         "_showNextScreenOnDismissed": True,
-        # A retry rebuilds the level; only the menu's start arms the car again.
-        "_backToMenuOnDismissed": True,
+        # A retry rebuilds the level and starts it as the screen leaves.
+        "_backToMenuOnDismissed": False,
     }
     children = [
         obj("Veil", fill(), image(style.DIM)),

@@ -95,7 +95,9 @@ int RunGame(const Options& options, engine::SqlitePreferenceStore& preferences,
         // The panel's buttons are pressed through the scripted pass, which only headless runs draw with.
         RunScript script(RunScript::ParsePresses(options.pressButtons), options.console,
                          app.Headless() ? &app.Gui() : nullptr);
-        AutoPlayer autoPlayer(engine, app.Input());
+        Autopilot::Settings driver;
+        driver.skill = options.autopilotSkill;
+        AutoPlayer autoPlayer(engine, app.Input(), driver);
         AutoPlayer* player = options.autoplay ? &autoPlayer : nullptr;
         if (app.Headless()) {
             exitCode = RunHeadlessFrames({engine, app.Pipeline(), script, player}, limits, g_stopRequested);
@@ -160,6 +162,7 @@ int RunApplication(const Options& options) {
         AutoplayOptions autoplay;
         autoplay.jsonPath = options.autoplayJson;
         autoplay.assetRoot = options.assetDir;
+        autoplay.autopilotSkill = options.autopilotSkill;
         exitCode = ParseLevelRange(options.levels, autoplay) ? RunAutoplay(autoplay) : 2;
     } else {
         exitCode = RunGame(options, preferences, launched);

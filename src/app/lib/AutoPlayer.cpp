@@ -16,6 +16,7 @@
 #include "screens/MenuScreen.h"
 #include "screens/WinScreen.h"
 #include "ui/widgets/ButtonPressedState.h"
+#include "ui/widgets/CountIntUp.h"
 
 namespace app {
 namespace {
@@ -23,6 +24,14 @@ namespace {
 // lands on the state the previous one led to (the win screen's skip, then its moving on).
 constexpr int kSettleFrames = 40;
 constexpr int kTapGapFrames = 45;
+// The win screen is left alone until its presentation (the count-up among it) has played out,
+// so a demo shows it; a template that never gets there is tapped on after this long.
+constexpr int kWinPresentationLimitFrames = 600;
+
+bool WinPresentationDone(const WinScreen& screen) {
+    const CountIntUp* score = screen._scoreLabel.Get();
+    return screen.CurrentTouchResult() == WinScreen::TouchResult::eMoveOn && !(score && score->IsCounting());
+}
 }  // namespace
 
 void AutoPlayer::BeforeFrame() {
@@ -72,7 +81,8 @@ void AutoPlayer::BeforeFrame() {
         if (const ButtonPressedState* start = static_cast<MenuScreen*>(top)->_startLevelButton.Get())
             Tap(&start->GetObject());
     } else if (id == WinScreen::ID) {
-        TapChild(top->GetObject(), "SafeArea/Hint");
+        if (WinPresentationDone(*static_cast<WinScreen*>(top)) || _framesOnScreen >= kWinPresentationLimitFrames)
+            TapChild(top->GetObject(), "SafeArea/Hint");
     } else if (id == LoseScreen::ID) {
         TapChild(top->GetObject(), "SafeArea/RetryButton");
     }
@@ -83,7 +93,7 @@ void AutoPlayer::Drive(LevelManager& levels) {
     if (car != _car.Get()) {
         _autopilot.Release(_input);
         _car = car;
-        if (car) _autopilot.Plan(levels.CurrentPaintBalls(), *car);
+        if (car) _autopilot.Plan(levels.CurrentPaintBalls(), *car, static_cast<std::uint32_t>(levels.LevelNumber()));
     }
     if (car) _autopilot.Update(*car, _input);
 }
@@ -94,6 +104,7 @@ void AutoPlayer::Tap(const engine::Object* target) {
     const engine::RectTransform* rect = target ? target->GetComponent<engine::RectTransform>() : nullptr;
     if (!rect || !target->ActiveInHierarchy()) return;
     const auto corners = rect->WorldCorners();
+    engine::LogInfo("[AutoPlayer | Tap] {} at {:.3f} game seconds", target->Name(), _engine.GetTime().GameTime());
     _input.ScriptPointerDown({(corners[0].x + corners[2].x) * 0.5f, (corners[0].y + corners[2].y) * 0.5f});
     _releaseNextFrame = true;
 }

@@ -1,9 +1,9 @@
 #pragma once
 // `--autoplay` in a game run: plays the game as a player would, through its screens and the
 // same input. It taps the menu's start area, lets the autopilot steer each level, taps the
-// win screen's moving-on hint (once to skip the count, once to go on), the lose screen's
+// win screen's moving-on hint once its presentation and count-up have played out, the lose screen's
 // retry button, a popup's cancel button and an ad's close button once it shows. It never
-// raises game events itself: a level only starts from the menu, as for a player.
+// raises game events itself: a level starts only from the screens, as for a player.
 #include "engine/core/Handle.h"
 #include "gameplay/autopilot/Autopilot.h"
 
@@ -22,7 +22,8 @@ namespace app {
 
 class AutoPlayer {
 public:
-    AutoPlayer(engine::Engine& engine, engine::Input& input) : _engine(engine), _input(input) {}
+    AutoPlayer(engine::Engine& engine, engine::Input& input, const Autopilot::Settings& driver = {})
+        : _engine(engine), _input(input), _autopilot(driver) {}
     // Scripts this frame's input; call it before the frame runs.
     void BeforeFrame();
 

@@ -35,6 +35,11 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, int& exitCode) {
     auto* levels = cli.add_option("--levels", options.levels, "Batch-play these levels headless and report them, e.g. 1-12")
                        ->needs(autoplay);
     auto* json = cli.add_option("--json", options.autoplayJson, "JSON report of the --levels batch")->needs(autoplay);
+    cli.add_option("--autopilot-skill", options.autopilotSkill,
+                   "0..1: below 1 the autopilot reacts late, wanders and corrects late, as a person does")
+        ->check(CLI::Range(0.0, 1.0))
+        ->capture_default_str()
+        ->needs(autoplay);
     cli.add_option("--console", options.console,
                    "Development builds: run console commands once the game has started, e.g. \"help; rateusinfo\"");
     cli.add_option("--setting", options.settings, "Override a build setting for this run, key=value (repeatable)")

@@ -29,6 +29,7 @@ struct Options {
     bool autoplayLevels = false;      // with --levels or --json: the batch runner plays and reports a range instead
     std::string levels = "1-12";      // the batch range, "A-B"
     std::string autoplayJson;         // the batch's JSON report
+    float autopilotSkill = 1;         // 0..1; 1 is the perfect driver
 
     std::string console;                // development builds: "cmd args; cmd args" once the full start-up has run
     std::vector<std::string> settings;  // "key=value" build-setting overrides for this run

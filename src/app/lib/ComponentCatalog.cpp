@@ -9,6 +9,7 @@
 #include "data/abtest/ABTestConfig.h"
 #include "data/abtest/ABTestObject.h"
 #include "device/DeviceComponents.h"
+#include "engagement/notifications/NotificationConfig.h"
 #include "engagement/rate/RateComponents.h"
 #include "engine/anim/Animator.h"
 #include "engine/physics/PhysicsComponents.h"
@@ -47,6 +48,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
     RegisterAdComponents(registry);
     RegisterConsentComponents(registry);
     RegisterRateComponents(registry);
+    NotificationConfig::Register(registry);
     DebugFlowTestScript::Register(registry);
     registry.Register<ScreenRoot>("ScreenRoot");
     RegisterGameScreenComponents(registry);

@@ -31,9 +31,9 @@ GameEventService* EnsureServices() {
     return registry->AddService(std::make_unique<GameEventService>());
 }
 
-bool WriteReport(const std::string& path, const std::vector<LevelResult>& results) {
+bool WriteReport(const std::string& path, const std::vector<LevelResult>& results, float skill) {
     std::ofstream out(path);
-    out << ReportJson(results).dump(2) << '\n';
+    out << ReportJson(results, skill).dump(2) << '\n';
     if (out) return true;
     engine::LogError("[Autoplay | Report] Cannot write {}", path);
     return false;
@@ -69,7 +69,9 @@ int RunAutoplay(const AutoplayOptions& options) {
     std::vector<LevelResult> results;
     results.reserve(static_cast<std::size_t>(options.lastLevel - options.firstLevel + 1));
     {
-        AutoplaySession session(engine, *levels, app.Input(), *events);
+        Autopilot::Settings driver;
+        driver.skill = options.autopilotSkill;
+        AutoplaySession session(engine, *levels, app.Input(), *events, driver);
         // On a terminal a status line under the level lines shows how far the batch is; a
         // pipe or a file gets the level lines alone.
         const bool terminal = ::isatty(STDOUT_FILENO) == 1;
@@ -86,10 +88,10 @@ int RunAutoplay(const AutoplayOptions& options) {
             std::fflush(stdout);
         }
     }
-    fmt::print("{}\n", FormatSummaryLine(results));
+    fmt::print("{}\n", FormatSummaryLine(results, options.autopilotSkill));
     bool ok = true;
     for (const LevelResult& r : results) ok = ok && r.won;
-    if (!options.jsonPath.empty()) ok = WriteReport(options.jsonPath, results) && ok;
+    if (!options.jsonPath.empty()) ok = WriteReport(options.jsonPath, results, options.autopilotSkill) && ok;
     return ok ? 0 : 1;
 }
 

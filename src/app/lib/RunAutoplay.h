@@ -13,6 +13,7 @@ struct AutoplayOptions {
     std::string jsonPath;        // empty: no JSON report
     std::string assetRoot;       // empty: the build's assets
     float timeLimitSeconds = 120;  // game seconds per level before it counts as failed
+    float autopilotSkill = 1;      // 1: the perfect driver; towards 0 a more and more human one
 };
 
 // 0 when every level was won; 1 otherwise (a failed level, bad options, an unwritable report).

@@ -4,6 +4,8 @@
 #include "engine/core/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/imgui/ImGuiOverlay.h"
+#include "engine/render/Window.h"
+#include "platform/notifications/BringToFront.h"
 
 #include <SDL.h>
 
@@ -32,6 +34,12 @@ bool PumpWindowEvents(const WindowEventTargets& targets) {
         }
         const bool claimed = targets.overlay && targets.overlay->HandleSdlEvent(event);
         if (!claimed && event.type != SDL_WINDOWEVENT) targets.input.HandleSdlEvent(event);
+    }
+    // A click on a posted reminder.
+    if (platform::TakeBringToFrontRequest()) {
+        SDL_Window* window = targets.window.Native();
+        if (SDL_GetWindowFlags(window) & SDL_WINDOW_MINIMIZED) SDL_RestoreWindow(window);
+        SDL_RaiseWindow(window);
     }
     return open;
 }

@@ -109,6 +109,9 @@ public:
     const Time& GetTime() const { return _time; }
     void SetTargetFrameRate(int fps) { _targetFrameRate = fps; }
     int TargetFrameRate() const { return _targetFrameRate; }
+    // The time owed to the fixed step is dropped, so the next step is a whole step away: what
+    // starts here (a level) steps on the same frames whatever ran before it.
+    void ResetFixedStepPhase() { _time._fixedAccumulator = 0; }
     // Queued; delivered in the next frame's first phase (after the frame-start hooks, so a
     // change the window poll queues arrives in the same frame). Only real changes are delivered.
     void QueueFocusChange(bool hasFocus);

@@ -350,12 +350,36 @@ void PhysicsWorld::Step(float fixedDeltaTime) {
         LogWarning("[Physics | Step] step of {} s ignored", fixedDeltaTime);
         return;
     }
+    if (_restartPending) Restart();
     PushPoses(fixedDeltaTime);
     _impl->world.stepSimulation(fixedDeltaTime, 0);
     ++_stepCount;
     PullPoses();
     _impl->contacts.Collect(_impl->dispatcher);
     _impl->contacts.Deliver();
+}
+
+void PhysicsWorld::Restart() {
+    _restartPending = false;
+    btCollisionObjectArray& objects = _impl->world.getCollisionObjectArray();
+    while (objects.size() > 0) {
+        btCollisionObject* object = objects[objects.size() - 1];
+        if (auto* body = btRigidBody::upcast(object))
+            _impl->world.removeRigidBody(body);
+        else
+            _impl->world.removeCollisionObject(object);
+    }
+    // Only an empty broadphase resets its tree, its stage counters and its proxy ids.
+    _impl->broadphase.resetPool(&_impl->dispatcher);
+    _impl->solver.reset();
+    for (Collider* collider : _impl->colliders)
+        if (collider->_state->object) _impl->world.addCollisionObject(collider->_state->object.get(), kAllFilter, kAllFilter);
+    for (Rigidbody* body : _impl->bodies) {
+        btRigidBody* rb = body->_state->body.get();
+        if (!rb) continue;
+        _impl->world.addRigidBody(rb, kAllFilter, kAllFilter);
+        if (!body->UseGravity()) rb->setGravity(btVector3(0, 0, 0));
+    }
 }
 
 // Before the step: what code did to Transforms and bodies since the last one.

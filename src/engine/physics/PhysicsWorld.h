@@ -67,6 +67,12 @@ public:
     Engine& GetEngine() const { return _engine; }
     std::uint64_t StepCount() const { return _stepCount; }
 
+    // Before the next step, drops what Bullet carries from step to step (the broadphase tree
+    // and its counters, the pairs and their contact points) and adds every object again in
+    // registration order: from then on the simulation depends on the objects alone, not on
+    // what was simulated before (a new level plays the same after any other).
+    void RestartBeforeNextStep() { _restartPending = true; }
+
 private:
     friend class Collider;
     friend class Rigidbody;
@@ -92,12 +98,14 @@ private:
     void SyncLayer(const Object& object, physics_detail::Proxy& proxy, btCollisionObject& bulletObject);
     void PushPoses(float dt);
     void PullPoses();
+    void Restart();
 
     Engine& _engine;
     std::unique_ptr<Impl> _impl;
     LayerMatrix _layers;
     Vec3 _gravity{0, -9.81f, 0};
     std::uint64_t _stepCount = 0;
+    bool _restartPending = false;
 };
 
 }  // namespace engine

@@ -42,8 +42,9 @@ ProgressDataStore* Progress() {
 }
 }  // namespace
 
-AutoplaySession::AutoplaySession(engine::Engine& engine, LevelManager& levels, engine::Input& input, GameEventService& events)
-    : _engine(engine), _levels(levels), _input(input), _events(events) {
+AutoplaySession::AutoplaySession(engine::Engine& engine, LevelManager& levels, engine::Input& input, GameEventService& events,
+                                 const Autopilot::Settings& driver)
+    : _engine(engine), _levels(levels), _input(input), _events(events), _autopilot(driver) {
     _subscriptions += _events.OnGameWon.Subscribe<&AutoplaySession::OnGameWon>(this);
     _subscriptions += _events.OnPerfectStage1Triggered.Subscribe<&AutoplaySession::OnPerfectStage1>(this);
     _subscriptions += _events.OnPerfectStage2Triggered.Subscribe<&AutoplaySession::OnPerfectStage2>(this);
@@ -90,7 +91,7 @@ LevelResult AutoplaySession::Play(std::int32_t level, float timeLimitSeconds) {
     if (!car) return result;
 
     _engine.RunFrame(kFrameTime);  // the car's first tick: it subscribes to the flow
-    _autopilot.Plan(_levels.CurrentPaintBalls(), *car);
+    _autopilot.Plan(_levels.CurrentPaintBalls(), *car, static_cast<std::uint32_t>(level));
 
     _gameWon = false;
     _bestStage = 0;

@@ -24,7 +24,8 @@ public:
     // Without OnGameWon this long after the last burst, the burst count decides.
     static constexpr float kWinEventGrace = 0.5f;
 
-    AutoplaySession(engine::Engine& engine, LevelManager& levels, engine::Input& input, GameEventService& events);
+    AutoplaySession(engine::Engine& engine, LevelManager& levels, engine::Input& input, GameEventService& events,
+                    const Autopilot::Settings& driver = {});
     ~AutoplaySession();
     AutoplaySession(const AutoplaySession&) = delete;
     AutoplaySession& operator=(const AutoplaySession&) = delete;

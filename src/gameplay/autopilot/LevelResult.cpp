@@ -15,7 +15,13 @@ struct Totals {
     double cpuMs = 0;
     double slowestSeconds = 0;
     std::array<int, 4> byBestStage{};  // levels by the best stage reached, 0 to 3
+    std::array<int, 4> byGrade{};      // Perfect, Great, Good, Okay
+    int ungraded = 0;
+    int streakBreaks = 0;
+    int levelsWithBreaks = 0;
 };
+
+constexpr std::array<const char*, 4> kGrades{"Perfect", "Great", "Good", "Okay"};
 
 Totals Sum(const std::vector<LevelResult>& results) {
     Totals t;
@@ -27,6 +33,13 @@ Totals Sum(const std::vector<LevelResult>& results) {
         t.cpuMs += r.cpuMs;
         t.slowestSeconds = std::max(t.slowestSeconds, r.gameSeconds);
         ++t.byBestStage[static_cast<std::size_t>(std::clamp(r.bestStage, 0, 3))];
+        const auto grade = std::find(kGrades.begin(), kGrades.end(), r.grade);
+        if (grade == kGrades.end())
+            ++t.ungraded;
+        else
+            ++t.byGrade[static_cast<std::size_t>(grade - kGrades.begin())];
+        t.streakBreaks += r.resets;
+        t.levelsWithBreaks += r.resets > 0 ? 1 : 0;
     }
     return t;
 }
@@ -41,17 +54,19 @@ std::string FormatLevelLine(const LevelResult& r) {
                        r.resets, r.gameSeconds, r.frames, r.cpuMs, r.bestStage);
 }
 
-std::string FormatSummaryLine(const std::vector<LevelResult>& results) {
+std::string FormatSummaryLine(const std::vector<LevelResult>& results, float skill) {
     const Totals t = Sum(results);
     const double mean = results.empty() ? 0 : t.gameSeconds / static_cast<double>(results.size());
     const int staged = t.byBestStage[1] + t.byBestStage[2] + t.byBestStage[3];
     return fmt::format("Autoplay: {} of {} levels won ({} by the win event)  mean {:.2f} s  slowest {:.2f} s  {} frames  {:.1f} ms CPU"
-                       "  perfect stage reached on {} (best stage 1/2/3: {}/{}/{})",
+                       "  perfect stage reached on {} (best stage 1/2/3: {}/{}/{})"
+                       "  grades Perfect/Great/Good/Okay: {}/{}/{}/{} ({} ungraded)  {} streak breaks on {} levels  skill {:.2f}",
                        t.won, results.size(), t.wonByEvent, mean, t.slowestSeconds, t.frames, t.cpuMs, staged,
-                       t.byBestStage[1], t.byBestStage[2], t.byBestStage[3]);
+                       t.byBestStage[1], t.byBestStage[2], t.byBestStage[3], t.byGrade[0], t.byGrade[1], t.byGrade[2],
+                       t.byGrade[3], t.ungraded, t.streakBreaks, t.levelsWithBreaks, skill);
 }
 
-nlohmann::ordered_json ReportJson(const std::vector<LevelResult>& results) {
+nlohmann::ordered_json ReportJson(const std::vector<LevelResult>& results, float skill) {
     nlohmann::ordered_json levels = nlohmann::ordered_json::array();
     for (const LevelResult& r : results) {
         nlohmann::ordered_json level;
@@ -81,6 +96,13 @@ nlohmann::ordered_json ReportJson(const std::vector<LevelResult>& results) {
     summary["cpu_ms"] = Rounded(t.cpuMs, 10);
     summary["levels_with_stage"] = t.byBestStage[1] + t.byBestStage[2] + t.byBestStage[3];
     summary["best_stage_counts"] = t.byBestStage;  // levels whose best stage was 0, 1, 2, 3
+    nlohmann::ordered_json grades;
+    for (std::size_t i = 0; i < kGrades.size(); ++i) grades[kGrades[i]] = t.byGrade[i];
+    grades["none"] = t.ungraded;
+    summary["grade_counts"] = std::move(grades);
+    summary["streak_breaks"] = t.streakBreaks;
+    summary["levels_with_streak_breaks"] = t.levelsWithBreaks;
+    summary["autopilot_skill"] = Rounded(skill, 100);
     nlohmann::ordered_json report;
     report["levels"] = std::move(levels);
     report["summary"] = std::move(summary);

@@ -23,6 +23,8 @@ struct LevelResult {
 
 // "Level 1  won  authored:1  balls 40  score 123  Great  resets 2  31.50 s  1890 frames  12.3 ms  stage 1"
 std::string FormatLevelLine(const LevelResult& result);
-std::string FormatSummaryLine(const std::vector<LevelResult>& results);
+// The totals, the best stages, the grades (a level without one was not won by the win event)
+// and the streak breaks; `skill` is the autopilot's.
+std::string FormatSummaryLine(const std::vector<LevelResult>& results, float skill = 1);
 // {"levels": [...], "summary": {...}}, keys in report order.
-nlohmann::ordered_json ReportJson(const std::vector<LevelResult>& results);
+nlohmann::ordered_json ReportJson(const std::vector<LevelResult>& results, float skill = 1);

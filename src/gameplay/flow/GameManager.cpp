@@ -98,7 +98,8 @@ void GameManager::OnGameWon(CallbackData*) {
 
 void GameManager::OnGameLostDebug(CallbackData*) { ScreenManager::Instance().ReplaceAll("LoseScreen"); }
 void GameManager::OnGameLost(CallbackData*) {}
-void GameManager::OnRetry(CallbackData* data) { OnStartGame(data); }
+// The lose screen raises OnStartGame as it leaves after a retry, and that counts the attempt.
+void GameManager::OnRetry(CallbackData*) {}
 void GameManager::OnContinueToNextLevel(CallbackData*) {}
 void GameManager::OnBackToMenu(CallbackData*) {}
 void GameManager::OnInGameReplay(CallbackData*) { TrackLevelFail(); }

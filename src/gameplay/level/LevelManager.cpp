@@ -4,6 +4,7 @@
 #include "data/ProgressDataStore.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "foundation/events/GameEventService.h"
 #include "foundation/services/ServiceManager.h"
 #include "gameplay/camera/CameraControl.h"
@@ -111,6 +112,10 @@ void LevelManager::BuildLevel(std::int32_t levelNo) {
     // the new one: tear it down first.
     if (!_activeLevelElements.empty()) DestroyLevel();
     _levelNumber = _lastLevelPlayed = levelNo;
+    // A level plays from its number alone: its fixed steps fall on the same frames, and the
+    // physics starts afresh, whatever ran before.
+    GetEngine().ResetFixedStepPhase();
+    if (engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(GetEngine())) physics->RestartBeforeNextStep();
     _plan = PlanLevel(levelNo, PlanInputs());
     if (GameEnvironmentManager* environments = _environmentManager.Get())
         environments->ChooseEnvironment(util::SaturatingSubtract(levelNo, 1), _plan.environment);

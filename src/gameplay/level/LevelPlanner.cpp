@@ -3,6 +3,7 @@
 #include "gameplay/level/GeneralRandomIndices.h"
 #include "gameplay/level/SharedRandom.h"
 #include "gameplay/level/StartPlacement.h"
+#include "gameplay/level/TrackDifficulty.h"
 #include "util/SaturatingMath.h"
 
 namespace {
@@ -37,7 +38,9 @@ TrackPlan PlanTrack(std::int32_t levelNumber, const LevelPlanInputs& in, IndexSo
     }
     std::optional<LoopPlan> loop;
     if (UsesConnectorLayout(in.trackConnectors.size(), in.trackConnectorSize)) {
-        loop = PlanConnectorLoop(in.moduleEdges, in.connectorEdges, in.trackModuleSize, in.trackConnectorSize, sequence);
+        // Generated levels get harder with the number: their joints swerve more.
+        loop = PlanConnectorLoop(in.moduleEdges, in.connectorEdges, in.trackModuleSize, in.trackConnectorSize, sequence,
+                                 track_difficulty::Windows(levelNumber));
         if (!loop) {
             track.connectorsCannotClose = true;
             loop = PlanPlainLoop(in.moduleEdges, in.trackModuleSize, sequence);

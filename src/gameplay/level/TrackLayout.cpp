@@ -55,6 +55,14 @@ const ConnectorEdges* FirstJoin(std::span<const ConnectorEdges> connectors, Conn
 
 }  // namespace
 
+std::int32_t JointShift(ConnectionIndex from, ConnectionIndex to) {
+    const auto offset = [](ConnectionIndex i) {
+        return i == ConnectionIndex::Index1 ? 1 : i == ConnectionIndex::Index2 ? -1 : 0;
+    };
+    const std::int32_t d = offset(from) - offset(to);
+    return d < 0 ? -d : d;
+}
+
 bool UsesConnectorLayout(std::size_t connectorCount, engine::Vec2 connectorSize) {
     return connectorCount > 0 && connectorSize.x > 0 && connectorSize.y > 0;
 }
@@ -87,11 +95,24 @@ std::optional<LoopPlan> PlanPlainLoop(std::span<const ModuleEdges> modules, engi
 }
 
 std::optional<LoopPlan> PlanConnectorLoop(std::span<const ModuleEdges> modules, std::span<const ConnectorEdges> connectors,
-                                          engine::Vec2 moduleSize, engine::Vec2 connectorSize, IndexSource& draw) {
+                                          engine::Vec2 moduleSize, engine::Vec2 connectorSize, IndexSource& draw,
+                                          const JointShiftWindows& windows) {
     if (modules.empty() || connectors.empty()) return std::nullopt;
     const auto count = static_cast<std::int32_t>(modules.size());
+    const auto keeps = [](const ShiftWindow& w, ConnectionIndex from, ConnectionIndex to) {
+        const std::int32_t shift = JointShift(from, to);
+        return shift >= w.min && shift <= w.max;
+    };
     std::array<const ModuleEdges*, 4> m{};
-    for (auto& module : m) module = &modules[static_cast<std::size_t>(draw.Draw(count))];
+    m[0] = &modules[static_cast<std::size_t>(draw.Draw(count))];
+    std::vector<const ModuleEdges*> candidates;
+    candidates.reserve(modules.size());
+    for (std::size_t k = 1; k < 4; ++k) {
+        Filter(modules, candidates, [&](const ModuleEdges& e) {
+            return keeps(windows[k - 1], m[k - 1]->right, e.bottom) && (k < 3 || keeps(windows[3], e.right, m[0]->bottom));
+        });
+        m[k] = candidates.empty() ? &modules[static_cast<std::size_t>(draw.Draw(count))] : Pick(candidates, draw);
+    }
 
     // Joint k runs from module k's right edge to module k+1's bottom edge.
     std::array<std::vector<const ConnectorEdges*>, 4> lists;

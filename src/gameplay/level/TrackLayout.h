@@ -5,6 +5,7 @@
 #include "gameplay/level/ConnectionIndex.h"
 #include "gameplay/level/IndexSource.h"
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -30,6 +31,16 @@ struct PlacedPiece {
     float turn = 0;      // degrees about the vertical axis
 };
 
+// How far across the lane a connector may take the car between two modules: the lane offsets
+// of its two edge labels apart (label 0 in the middle, 1 and 2 one unit either side), so 0 to 2.
+struct ShiftWindow {
+    std::int32_t min = 0;
+    std::int32_t max = 2;
+};
+// One window per joint, the joint k running from module k to module k + 1.
+using JointShiftWindows = std::array<ShiftWindow, 4>;
+std::int32_t JointShift(ConnectionIndex from, ConnectionIndex to);
+
 struct LoopPlan {
     std::vector<PlacedPiece> pieces;  // in the order they join the level's elements
     bool fallback = false;            // a candidate list was empty; a closing set was searched instead
@@ -41,8 +52,11 @@ bool UsesConnectorLayout(std::size_t connectorCount, engine::Vec2 connectorSize)
 // Four modules on a 2 x 2 grid. Empty when no four modules can close a loop.
 std::optional<LoopPlan> PlanPlainLoop(std::span<const ModuleEdges> modules, engine::Vec2 moduleSize, IndexSource& draw);
 
-// Four modules moved apart by a connector length, joined by four connectors. When some
-// drawn pair has no connector, the first closing set (drawn first module preferred) is taken;
-// empty when none exists.
+// Four modules moved apart by a connector length, joined by four connectors. Each module after
+// the first is drawn from those whose joint with the one before (and, for the last, with the
+// first) keeps to its window, or from all when none does; the full windows draw from all. When
+// some drawn pair has no connector, the first closing set (drawn first module preferred) is
+// taken; empty when none exists.
 std::optional<LoopPlan> PlanConnectorLoop(std::span<const ModuleEdges> modules, std::span<const ConnectorEdges> connectors,
-                                          engine::Vec2 moduleSize, engine::Vec2 connectorSize, IndexSource& draw);
+                                          engine::Vec2 moduleSize, engine::Vec2 connectorSize, IndexSource& draw,
+                                          const JointShiftWindows& windows = {});

@@ -42,6 +42,8 @@ std::unique_ptr<BridgeObject> CreateBridgeObject(std::string_view className);
 // (desktop; tests read it).
 inline constexpr std::size_t kRecordedBridgeCalls = 256;
 std::vector<BridgeCall> RecordedBridgeCalls();
+// Records a call without its log line, for a poll that would fill the log while nothing happens.
+void RecordBridgeCallQuietly(std::string_view className, std::string_view method, const std::vector<BridgeArg>& args);
 void ClearRecordedBridgeCalls();
 
 }  // namespace platform

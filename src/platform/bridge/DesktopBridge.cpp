@@ -91,6 +91,9 @@ std::unique_ptr<BridgeObject> CreateBridgeObject(std::string_view className) {
 }
 
 std::vector<BridgeCall> RecordedBridgeCalls() { return History().Snapshot(); }
+void RecordBridgeCallQuietly(std::string_view className, std::string_view method, const std::vector<BridgeArg>& args) {
+    History().Record(className, method, args);
+}
 void ClearRecordedBridgeCalls() { History().Clear(); }
 
 }  // namespace platform

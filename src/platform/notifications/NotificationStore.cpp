@@ -104,7 +104,18 @@ bool SaveNotificationStore(const std::filesystem::path& path, const Notification
                            {"metadata", n.metadata}});
     const Json json = {{"channels", channels}, {"pending", pending}};
     // Replace invalid UTF-8 instead of throwing: texts come from game data and are not vetted.
-    return engine::WriteTextFileAtomic(path, json.dump(2, ' ', false, Json::error_handler_t::replace));
+    std::string error;
+    static bool failing = false;  // a read-only or full disk fails every save: one line for them all
+    if (engine::WriteFileAtomic(path, json.dump(2, ' ', false, Json::error_handler_t::replace), error)) {
+        failing = false;
+        return true;
+    }
+    if (!failing)
+        engine::LogError("[Notifications | Save] Cannot write {} ({}); until a save succeeds, failed saves are not "
+                         "logged again",
+                         path.string(), error);
+    failing = true;
+    return false;
 }
 
 }  // namespace platform

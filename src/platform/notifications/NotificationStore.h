@@ -39,7 +39,7 @@ std::filesystem::path NotificationStorePath();
 // than kNotificationStoreLimits, or with an id or time out of range) is logged once and also
 // treated as empty, so a damaged file never stops the game.
 NotificationStore LoadNotificationStore(const std::filesystem::path& path);
-// False (and a log line) when the file could not be written.
+// False when the file could not be written; the first failure after a success is logged.
 bool SaveNotificationStore(const std::filesystem::path& path, const NotificationStore& store);
 
 }  // namespace platform

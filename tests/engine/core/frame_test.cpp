@@ -6,6 +6,7 @@
 #include "engine/core/Routine.h"
 
 #include <cmath>
+#include <vector>
 
 namespace core_test {
 namespace {
@@ -114,6 +115,26 @@ TEST_F(FrameTest, StepsBeyondTheCapAreDroppedNotOwed) {
     EXPECT_EQ(engine.GetTime().FixedStepCount(), 16u);
     engine.RunFrame(0.01f);
     EXPECT_EQ(engine.GetTime().FixedStepCount(), 17u);
+}
+
+// At 60 fps a step falls on five frames of six; which five depends on the time owed, so a
+// reset makes the pattern after it the same whatever ran before.
+TEST_F(FrameTest, AfterAPhaseResetStepsFallOnTheSameFramesWhateverRanBefore) {
+    std::vector<std::uint64_t> first;
+    for (int before : {0, 1, 2, 3, 4, 5, 937}) {
+        engine::Engine local(engine::EngineConfig{.assetRoot = {}, .clock = &clock});
+        for (int i = 0; i < before; ++i) local.RunFrame(kFrame);
+        local.ResetFixedStepPhase();
+        std::vector<std::uint64_t> steps;
+        const std::uint64_t base = local.GetTime().FixedStepCount();
+        for (int i = 0; i < 12; ++i) {
+            local.RunFrame(kFrame);
+            steps.push_back(local.GetTime().FixedStepCount() - base);
+        }
+        if (first.empty()) first = steps;
+        EXPECT_EQ(steps, first) << before << " frames before the reset";
+    }
+    EXPECT_EQ(first.front(), 0u) << "the first step is a whole step after the reset";
 }
 
 TEST_F(FrameTest, GameTimeAdvancesByFrameAndReadsTheStepTimeInsideAFixedStep) {

@@ -94,6 +94,88 @@ TEST(Determinism, TwoFreshWorldsGiveBitIdenticalRuns) {
     EXPECT_GT(first[first.size() - 3], 0u) << "and collided with something";
 }
 
+// A level's worth of objects built into a running world: ground and walls, tumbling blocks,
+// paint-ball triggers and a driven body; `offset` and `blocks` make different levels differ.
+struct LevelSet {
+    std::vector<engine::Object*> objects;
+    std::vector<engine::Object*> moving;
+    engine::Rigidbody* car = nullptr;
+};
+
+LevelSet BuildLevelSet(PhysicsScene& scene, Vec3 offset = {}, int blocks = 8) {
+    LevelSet set;
+    set.objects.push_back(&scene.Ground());
+    set.objects.push_back(&scene.Box("WallN", {0, 1, 10}, {20, 2, 0.5f}));
+    set.objects.push_back(&scene.Box("WallE", {10, 1, 0}, {0.5f, 2, 20}));
+    set.car = &scene.Box("Car", {0, 0.6f, 0}, {1, 0.5f, 2}).AddComponent<engine::Rigidbody>();
+    set.car->SetMass(800);
+    set.objects.push_back(&set.car->GetObject());
+    set.moving.push_back(&set.car->GetObject());
+    for (int i = 0; i < blocks; ++i) {
+        const float column = static_cast<float>(i % 8), row = static_cast<float>(i / 8);
+        engine::Object& block = scene.Box("Block", offset + Vec3{-4.0f + column, 1.0f + 0.6f * column, 3.0f - 1.5f * row},
+                                          {0.8f, 0.8f, 0.8f});
+        block.GetTransform().SetEulerAngles({12.0f * static_cast<float>(i), 20.0f * static_cast<float>(i), 5});
+        block.AddComponent<engine::Rigidbody>();
+        set.objects.push_back(&block);
+        set.moving.push_back(&block);
+    }
+    for (int i = 0; i < 20; ++i) {
+        engine::Object& ball = scene.Sphere("Paint", offset + Vec3{-8.0f + 0.8f * static_cast<float>(i), 0.5f, 1.5f}, 0.4f, true);
+        ball.AddComponent<ContactProbe>().deactivateOnTriggerEnter = true;  // burst on touch, as paint balls are
+        set.objects.push_back(&ball);
+    }
+    return set;
+}
+
+std::vector<std::uint32_t> PlayLevelSet(PhysicsScene& scene, const LevelSet& set, int steps) {
+    std::vector<std::uint32_t> bits;
+    for (int i = 0; i < steps; ++i) {
+        set.car->AddRelativeForce({0, 0, 4000});
+        set.car->AddTorque({0, (i / 80) % 2 ? 300.0f : -300.0f, 0});
+        scene.Frames(1);
+        for (const engine::Object* o : set.moving) {
+            const Vec3 p = o->GetTransform().Position();
+            for (const float f : {p.x, p.y, p.z}) bits.push_back(std::bit_cast<std::uint32_t>(f));
+        }
+    }
+    return bits;
+}
+
+// Bullet's broadphase keeps its tree and stage counters across removals: a level built after
+// another steps differently unless the world restarts under it. A level built first, in a
+// world that ran nothing else, is the reference.
+TEST(Determinism, AfterARestartALevelStepsTheSameWhateverRanBefore) {
+    PhysicsScene fresh;
+    fresh.Box("Stays", {0, 0.5f, -8}, {4, 1, 1});
+    const LevelSet level = BuildLevelSet(fresh);
+    fresh.world.RestartBeforeNextStep();
+    const std::vector<std::uint32_t> expected = PlayLevelSet(fresh, level, 400);
+
+    struct Earlier {
+        Vec3 offset;
+        int blocks;
+        int steps;
+    };
+    for (const Earlier& e : {Earlier{{}, 8, 400}, Earlier{{1.5f, 0, -2}, 30, 301}, Earlier{{-2, 0, 1}, 3, 137}}) {
+        PhysicsScene reused;
+        reused.Box("Stays", {0, 0.5f, -8}, {4, 1, 1});
+        const LevelSet earlier = BuildLevelSet(reused, e.offset, e.blocks);
+        PlayLevelSet(reused, earlier, e.steps);
+        for (engine::Object* o : earlier.objects) reused.engine.Destroy(*o);
+        reused.Frames(1);
+        const LevelSet again = BuildLevelSet(reused);
+        reused.world.RestartBeforeNextStep();
+        const std::vector<std::uint32_t> played = PlayLevelSet(reused, again, 400);
+        ASSERT_EQ(played.size(), expected.size());
+        std::size_t firstDifference = played.size();
+        for (std::size_t i = 0; i < played.size() && firstDifference == played.size(); ++i)
+            if (played[i] != expected[i]) firstDifference = i;
+        EXPECT_EQ(firstDifference, played.size()) << "after " << e.blocks << " blocks for " << e.steps << " steps: first differs at step "
+                                              << firstDifference / (3 * again.moving.size());
+    }
+}
+
 TEST(Allocation, SteadyStepsAllocateNothing) {
     ASSERT_TRUE(kBulletHooked);
     BusyScene scene(true);
