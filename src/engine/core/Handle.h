@@ -62,7 +62,8 @@ class Handle {
 public:
     Handle() = default;
     Handle(std::nullptr_t) {}
-    Handle(T* target) : _ref(target ? target->Tracked::_slot : handle_detail::SlotRef{}) {}  // NOLINT: implicit by design
+    // NOLINTNEXTLINE: implicit by design
+    Handle(T* target) : _ref(target ? target->Tracked::_slot : handle_detail::SlotRef{}) {}
     template <class U>
         requires std::is_base_of_v<T, U>
     Handle(const Handle<U>& other) : _ref(other._ref) {}  // NOLINT
