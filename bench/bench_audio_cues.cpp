@@ -24,6 +24,7 @@ struct CueBench {
 
     engine::AudioDevice device{engine::AudioDeviceConfig{.headless = true}};
     engine::Engine engine;
+    const bool _deviceSet = (engine.SetAudio(&device), true);  // before the service looks for it
     Vantorel::AudioService audio{"Audio"};
     PreferencesDataStore preferences;
 };

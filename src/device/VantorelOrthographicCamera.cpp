@@ -1,5 +1,6 @@
 #include "device/VantorelOrthographicCamera.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Templates.h"
@@ -38,7 +39,7 @@ void VantorelOrthographicCamera::OnCreate() {
     }
     camera->SetProjection(engine::Projection::Orthographic);
 
-    const engine::ScreenInfo& screen = engine::ScreenInfo::Current();
+    const engine::ScreenInfo& screen = engine::ScreenInfo::Of(GetEngine());
     const float width = screen.Width();
     const float height = screen.Height();
     const float aspect = height / width;

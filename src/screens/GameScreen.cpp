@@ -166,7 +166,7 @@ void GameScreen::OnFrame() {
 }
 
 void GameScreen::UpdateTouchState() {
-    const engine::Input* input = engine::Input::Current();
+    const engine::Input* input = GetEngine().Input();
     TouchState touch = TouchState::None;
     if (input && input->GetPointer())
         touch = input->PointerPosition().x - input->ScreenSize().x / 2 < 0 ? TouchState::Left : TouchState::Right;

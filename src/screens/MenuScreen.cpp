@@ -87,7 +87,7 @@ void MenuScreen::OnFrame() {
 }
 
 void MenuScreen::CheckShouldStartGame() {
-    const engine::Input* input = engine::Input::Current();
+    const engine::Input* input = GetEngine().Input();
     switch (_inputToStartGame) {
         case InputType::eNone:
             if (const ButtonPressedState* button = _startLevelButton.Get(); button && button->IsPressed()) TryDismiss();

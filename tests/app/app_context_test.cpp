@@ -92,10 +92,11 @@ TEST(AppContext, HeadlessItPlugsPhysicsInputSoundAndTheEventSystemIntoOneEngine)
     EXPECT_EQ(app.Pipeline(), nullptr) << "nothing is drawn unless asked";
     EXPECT_FALSE(app.OffScreenFailed());
     EXPECT_EQ(engine::Engine::Current(), &app.Engine());
-    EXPECT_EQ(engine::Input::Current(), &app.Input());
-    EXPECT_EQ(engine::AudioDevice::Current(), &app.Audio());
+    EXPECT_EQ(app.Engine().Input(), &app.Input());
+    EXPECT_EQ(app.Engine().Audio(), &app.Audio());
+    EXPECT_EQ(app.Engine().Physics(), &app.Physics());
     EXPECT_TRUE(app.Audio().IsLoopback());
-    EXPECT_EQ(&engine::ScreenInfo::Current(), &app.Screen());
+    EXPECT_EQ(app.Engine().Screen(), &app.Screen());
     EXPECT_FLOAT_EQ(app.Screen().Width(), 300);
     EXPECT_FLOAT_EQ(app.Screen().SafeArea().height, 550) << "the insets come from the configuration";
 
@@ -107,7 +108,7 @@ TEST(AppContext, HeadlessItPlugsPhysicsInputSoundAndTheEventSystemIntoOneEngine)
     EXPECT_EQ(engine.FindObject("Before"), nullptr);
     const engine::Object* events = engine.FindObject("EventSystem");
     ASSERT_NE(events, nullptr);
-    EXPECT_EQ(engine::EventSystem::Current(), events->GetComponent<engine::EventSystem>());
+    EXPECT_EQ(engine.Events(), events->GetComponent<engine::EventSystem>());
     engine::Rigidbody& body = engine.CreateObject("Falling").AddComponent<engine::Rigidbody>();
     for (int i = 0; i < 30; ++i) engine.RunFrame(1.0f / 60.0f);
     EXPECT_LT(body.GetTransform().Position().y, -0.5f) << "half a second of gravity";
@@ -140,6 +141,37 @@ TEST(AppContext, OffScreenItDrawsThroughTheFramePipeline) {
     EXPECT_EQ(app.Window()->DrawableSize().width, 270);
     app.Engine().RunFrame(1.0f / 60.0f);
     app.Pipeline()->EndFrame();
+}
+
+TEST(AppContext, TwoApplicationsLiveSideBySideEachWithItsOwnContext) {
+    engine::MemoryLogSink log;
+    app::AppConfig small;
+    small.width = 300;
+    small.height = 600;
+    app::AppContext first(small);
+    app::AppContext second(app::AppConfig{});
+    for (const app::AppContext* app : {&first, &second}) {
+        engine::Engine& engine = app->Engine();
+        EXPECT_EQ(engine.Input(), &app->Input());
+        EXPECT_EQ(engine.Screen(), &app->Screen());
+        EXPECT_EQ(engine.Audio(), &app->Audio());
+        EXPECT_EQ(engine.Physics(), &app->Physics());
+        ASSERT_NE(engine.Events(), nullptr);
+        EXPECT_EQ(&engine.Events()->GetEngine(), &engine);
+    }
+    EXPECT_FLOAT_EQ(engine::ScreenInfo::Of(first.Engine()).Width(), 300);
+    EXPECT_FLOAT_EQ(engine::ScreenInfo::Of(second.Engine()).Width(), 540);
+
+    // Each world steps only its own engine's bodies.
+    engine::Rigidbody& falling = first.Engine().CreateObject("Falling").AddComponent<engine::Rigidbody>();
+    engine::Rigidbody& resting = second.Engine().CreateObject("Resting").AddComponent<engine::Rigidbody>();
+    resting.SetUseGravity(false);
+    for (int i = 0; i < 30; ++i) {
+        first.Engine().RunFrame(1.0f / 60.0f);
+        second.Engine().RunFrame(1.0f / 60.0f);
+    }
+    EXPECT_LT(falling.GetTransform().Position().y, -0.5f);
+    EXPECT_FLOAT_EQ(resting.GetTransform().Position().y, 0.0f);
 }
 
 }  // namespace

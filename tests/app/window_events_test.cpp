@@ -24,6 +24,7 @@ protected:
         _window = engine::Window::Create({.width = 540, .height = 960, .title = "events", .headless = true});
         if (!_window) GTEST_SKIP() << "no SDL video on this machine: " << (log.Entries().empty() ? "" : log.Entries().back().line);
         _input.AttachTo(_engine);
+        _screen.AttachTo(_engine);
         _input.SetScreenSize(540, 960);
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);  // the window's own start-up events

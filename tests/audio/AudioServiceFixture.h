@@ -74,6 +74,7 @@ protected:
         engine::EngineConfig config;
         config.assetRoot = assets.Path().string();
         engine = std::make_unique<engine::Engine>(config);
+        engine->SetAudio(&device);  // mixed by hand: no frame hook
         engine->RunFrame(kFrame);  // a frame time for fades to step by
         service = std::make_unique<Vantorel::AudioService>(folder);
         return *service;

@@ -48,6 +48,7 @@ protected:
 
     engine::AudioDevice device{engine::AudioDeviceConfig{.headless = true}};
     engine::Engine engine;  // the build's own assets
+    const bool _deviceSet = (engine.SetAudio(&device), true);  // before the service looks for it
     AudioService audio{"Audio"};
     PreferencesDataStore preferences;
 };

@@ -315,6 +315,7 @@ TEST_F(AudioServiceTest, VoiceCountsAreCappedSoIdsStayUnique) {
 
 TEST_F(AudioServiceTest, TheGamesManifestLoadsEveryClip) {
     engine = std::make_unique<engine::Engine>();  // the build's own assets
+    engine->SetAudio(&device);
     service = std::make_unique<AudioService>("Audio");
     EXPECT_TRUE(log.Entries().empty());
     ASSERT_EQ(service->AudioFiles().size(), 31u);

@@ -170,6 +170,7 @@ TEST_F(HapticComponentsTest, TemplatesConfigureTheComponents) {
 // the button was hidden and shown again; none once the components are gone.
 TEST_F(HapticComponentsTest, AButtonVibratesAndClicksOncePerClick) {
     engine::AudioDevice device{engine::AudioDeviceConfig{.headless = true}};
+    engine.SetAudio(&device);
     auto* registry = Vantorel::ServiceManager::GetInstance(true);
     auto* audio = registry->AddService(std::make_unique<Vantorel::AudioService>("Audio"));
     engine::Object& object = engine.CreateObject("StartButton");

@@ -31,6 +31,7 @@ struct FitCase {
 class OrthographicFitTest : public ::testing::TestWithParam<FitCase> {
 protected:
     engine::MemoryLogSink log;
+    void SetUp() override { screen.AttachTo(engine); }
     engine::ScreenInfo screen;
     engine::Engine engine;
 };

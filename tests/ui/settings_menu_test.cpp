@@ -46,6 +46,7 @@ protected:
         engine::EngineConfig config;
         config.assetRoot = _assets.Path().string();
         engine = std::make_unique<engine::Engine>(config);
+        engine->SetAudio(&device);
         engine::RegisterUiComponents(engine->Components());
         engine::Animator::Register(engine->Components());
         Vantorel::RegisterSettingsComponents(engine->Components());

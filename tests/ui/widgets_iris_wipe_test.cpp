@@ -16,6 +16,7 @@ constexpr engine::Color kClear{0, 1, 0, 1};
 class IrisWipeTest : public RenderTest {
 protected:
     IrisWipeEffect& MakeIris(float range) {
+        screen.AttachTo(*_engine);
         engine::Camera& camera = AddCamera();
         AddCube({1, 0, 0, 1}, {}, 0, 6);  // red fills the view
         camera.GetObject().SetActive(false);

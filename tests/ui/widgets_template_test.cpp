@@ -22,6 +22,7 @@ TEST(WidgetTemplates, BuildWithTheirFields) {
     engine::MemoryLogSink log;
     engine::ScreenInfo screen;
     engine::Engine engine;
+    screen.AttachTo(engine);
     engine::RegisterUiComponents(engine.Components());
     RegisterWidgetComponents(engine.Components());
     Vantorel::RegisterCanvasComponents(engine.Components());

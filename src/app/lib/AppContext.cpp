@@ -71,6 +71,7 @@ AppContext::AppContext(const AppConfig& config) {
     _input = std::make_unique<engine::Input>();
     _input->AttachTo(*_engine);
     _screen = std::make_unique<engine::ScreenInfo>();
+    _screen->AttachTo(*_engine);
     if (_window && !_headless) ApplyWindowScreen(*_window, config.safeArea, *_screen, *_input);
     else ApplyHeadlessScreen(config.width, config.height, config.safeArea, *_screen, *_input);
 

@@ -70,7 +70,7 @@ private:
     // the engine goes. The context is declared after its window, so it goes first.
     std::unique_ptr<engine::Window> _window;
     std::unique_ptr<engine::GraphicsContext> _context;
-    // Kept for the whole run: the audio service and its clips find it as the current device.
+    // Kept for the whole run, past the engine: the audio service and its clips find it as the engine's device.
     std::unique_ptr<engine::AudioDevice> _audio;
     std::unique_ptr<engine::WavRecorder> _recorder;  // hears the device, so it goes first
     std::unique_ptr<engine::Engine> _engine;

@@ -57,7 +57,7 @@ void AudioService::LoadSounds(const std::string& path) {
     for (engine::AudioSource* voice : old) engine.Destroy(*voice);
     _audioFiles.clear();
 
-    engine::AudioDevice* const device = engine::AudioDevice::Current();
+    engine::AudioDevice* const device = engine.Audio();
     if (!device || !device->IsOpen()) {
         engine::LogWarning("[AudioService | LoadSounds] No audio device; the game stays silent");
         return;

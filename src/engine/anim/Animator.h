@@ -91,7 +91,7 @@ private:
     bool Dispatch(const AnimationClip& clip, const AnimationEvent& event);
     // Static, and `self` is read only while `life` says it exists: calling a member function of a
     // freed animator would itself be undefined.
-    static bool Interrupted(const Animator* self, const std::shared_ptr<LifeToken>& life, std::uint64_t generation);
+    static bool Interrupted(const Animator* self, const Handle<Animator>& life, std::uint64_t generation);
     // Whether `key` was reported before; remembers it.
     bool AlreadyReported(std::string_view kind, std::string_view key);
     void FlushListeners();

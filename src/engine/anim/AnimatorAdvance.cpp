@@ -18,8 +18,8 @@ constexpr double kMaxEventLoops = 16;
 
 }  // namespace
 
-bool Animator::Interrupted(const Animator* self, const std::shared_ptr<LifeToken>& life, std::uint64_t generation) {
-    return life->target == nullptr || generation != self->_generation || self->GetObject().IsMarkedForDestruction();
+bool Animator::Interrupted(const Animator* self, const Handle<Animator>& life, std::uint64_t generation) {
+    return life.IsEmpty() || generation != self->_generation || self->GetObject().IsMarkedForDestruction();
 }
 
 void Animator::Advance(float deltaSeconds) {
@@ -88,7 +88,7 @@ bool Animator::FireEvents(std::size_t index) {
 }
 
 bool Animator::Dispatch(const AnimationClip& clip, const AnimationEvent& event) {
-    const std::shared_ptr<LifeToken> life = Token();  // outlives this animator if a handler frees it
+    const Handle<Animator> life(this);  // outlives this animator if a handler frees it
     const std::uint64_t generation = _generation;
     const std::string_view name = event.function;  // the clip may go if a handler replaces the controller
 
@@ -101,7 +101,7 @@ bool Animator::Dispatch(const AnimationClip& clip, const AnimationEvent& event) 
         if (_listeners[i].removed) continue;
         received = true;
         _listeners[i].call(name);
-        if (life->target == nullptr) return false;  // freed: touch nothing
+        if (life.IsEmpty()) return false;  // freed: touch nothing
         if (Interrupted(this, life, generation)) break;
     }
     --_dispatchDepth;

@@ -22,7 +22,7 @@ void SetAxis(Vec3& v, int axis, float value) {
 Component* FindAnimatable(const Object& target, const ComponentRegistry::TypeInfo* type, Animatable*& out) {
     if (!type) return nullptr;
     for (const auto& component : target.Components()) {
-        if (!component->Token()->target || !type->isInstance(*component)) continue;
+        if (component->IsExpired() || !type->isInstance(*component)) continue;
         if (auto* animatable = dynamic_cast<Animatable*>(component.get())) {
             out = animatable;
             return component.get();
@@ -74,7 +74,7 @@ bool Animator::ApplyPose(std::size_t index) {
     const float time = clip.loop ? static_cast<float>(std::fmod(layer.time, static_cast<double>(length)))
                                  : static_cast<float>(layer.time);
 
-    const std::shared_ptr<LifeToken> life = Token();
+    const Handle<Animator> life(this);
     const std::uint64_t generation = _generation;
     for (std::size_t i = 0; i < layer.tracks.size(); ++i) {
         const BoundTrack& bound = layer.tracks[i];

@@ -100,15 +100,6 @@ std::shared_ptr<AudioClip> AudioClip::Load(AudioDevice& device, const std::files
     return FromPcm(device, name, pcm);
 }
 
-std::shared_ptr<AudioClip> AudioClip::Load(const std::filesystem::path& file) {
-    AudioDevice* device = AudioDevice::Current();
-    if (!device) {
-        LogFailure(file.stem().string(), "no audio device");
-        return nullptr;
-    }
-    return Load(*device, file);
-}
-
 std::shared_ptr<AudioClip> AudioClip::LoadResource(AudioDevice& device, const Engine& engine, std::string_view path) {
     const std::filesystem::path given(path);
     const std::string name = given.stem().string();

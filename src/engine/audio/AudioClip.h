@@ -21,8 +21,6 @@ public:
     // A WAV or Ogg Vorbis file (told apart by content). Missing, unreadable or undecodable:
     // nullptr and one error line "Couldn't load audio clip '<name>': <why>".
     static std::shared_ptr<AudioClip> Load(AudioDevice& device, const std::filesystem::path& file);
-    // The same on AudioDevice::Current().
-    static std::shared_ptr<AudioClip> Load(const std::filesystem::path& file);
     // A resource under the engine's asset root, e.g. "Audio/CollectPaint": a path without an
     // extension tries ".wav", then ".ogg".
     static std::shared_ptr<AudioClip> LoadResource(AudioDevice& device, const Engine& engine, std::string_view path);

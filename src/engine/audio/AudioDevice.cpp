@@ -9,15 +9,6 @@
 #include <vector>
 
 namespace engine {
-namespace {
-
-// Devices alive in this process, oldest first; Current() is the newest.
-std::vector<AudioDevice*>& LiveDevices() {
-    static std::vector<AudioDevice*> devices;
-    return devices;
-}
-
-}  // namespace
 
 AudioDevice::AudioDevice(const AudioDeviceConfig& config) {
     using audio_detail::AlContext;
@@ -33,7 +24,6 @@ AudioDevice::AudioDevice(const AudioDeviceConfig& config) {
             LogError("[AudioDevice] No sound device and no loopback device; the game stays silent");
         }
     }
-    LiveDevices().push_back(this);
 }
 
 bool AudioDevice::SetTap(AudioTap* tap) {
@@ -43,13 +33,7 @@ bool AudioDevice::SetTap(AudioTap* tap) {
 }
 
 AudioDevice::~AudioDevice() {
-    auto& devices = LiveDevices();
-    devices.erase(std::remove(devices.begin(), devices.end(), this), devices.end());
-}
-
-AudioDevice* AudioDevice::Current() {
-    const auto& devices = LiveDevices();
-    return devices.empty() ? nullptr : devices.back();
+    if (Engine* engine = _engine.Get(); engine && engine->Audio() == this) engine->SetAudio(nullptr);
 }
 
 bool AudioDevice::IsLoopback() const { return _mixer != nullptr; }
@@ -69,6 +53,8 @@ bool AudioDevice::RenderInto(std::span<float> interleaved) { return _mixer && _m
 bool AudioDevice::RenderInto(std::span<std::int16_t> interleaved) { return _mixer && _mixer->RenderInto(interleaved); }
 
 void AudioDevice::AttachTo(Engine& engine) {
+    _engine = &engine;
+    engine.SetAudio(this);
     if (!_mixer) return;
     Engine* const host = &engine;
     engine.AddFrameStartHook([host, weak = std::weak_ptr<audio_detail::LoopbackMixer>(_mixer)] {

@@ -2,6 +2,8 @@
 // The audio output: the system's default sound device, or, when there is none (or when
 // asked, as headless runs do), a loopback device that mixes only when told to. Loopback
 // mixing depends on nothing but the frames asked for, so tests can read what was heard.
+#include "engine/core/Handle.h"
+
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -33,10 +35,6 @@ public:
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
 
-    // The most recently opened device still alive, or nullptr. Clips and sources made
-    // without naming a device use it.
-    static AudioDevice* Current();
-
     bool IsOpen() const { return _context != nullptr; }
     bool IsLoopback() const;
     int SampleRate() const;
@@ -51,9 +49,9 @@ public:
     bool RenderInto(std::span<float> interleaved);
     bool RenderInto(std::span<std::int16_t> interleaved);
 
-    // Loopback: at the start of each of the engine's frames, mixes that frame's time worth of
-    // samples (the fraction of a sample left over carries to the next frame). The hook stays
-    // harmless after this device is gone.
+    // Becomes the engine's device (Engine::Audio()). Loopback: at the start of each of the
+    // engine's frames, mixes that frame's time worth of samples (the fraction of a sample left
+    // over carries to the next frame). The hook stays harmless after this device is gone.
     void AttachTo(Engine& engine);
 
     // Loopback: `tap` hears every chunk mixed from now on (nullptr stops it); false on a real
@@ -70,6 +68,7 @@ public:
 private:
     std::shared_ptr<audio_detail::AlContext> _context;
     std::shared_ptr<audio_detail::LoopbackMixer> _mixer;
+    Handle<Engine> _engine;  // the one attached to, if any
 };
 
 }  // namespace engine

@@ -7,9 +7,6 @@
 
 namespace engine {
 
-AudioListener::AudioListener()
-    : _context(AudioDevice::Current() ? AudioDevice::Current()->Context() : nullptr) {}
-
 AudioListener::AudioListener(AudioDevice& device) : _context(device.Context()) {}
 
 AudioListener::~AudioListener() = default;

@@ -13,7 +13,6 @@ class AlContext;
 
 class AudioListener final : public Component {
 public:
-    AudioListener();  // on AudioDevice::Current()
     explicit AudioListener(AudioDevice& device);
     ~AudioListener() override;
 

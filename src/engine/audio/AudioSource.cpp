@@ -15,13 +15,7 @@ namespace {
 constexpr float kMinPitch = 0.01f;  // AL stalls a source at pitch 0
 constexpr float kMaxShotScale = 4.0f;
 
-std::shared_ptr<audio_detail::AlContext> ContextOf(AudioDevice* device) {
-    return device ? device->Context() : nullptr;
-}
-
 }  // namespace
-
-AudioSource::AudioSource() : _voice(std::make_unique<audio_detail::Voice>(ContextOf(AudioDevice::Current()))) {}
 
 AudioSource::AudioSource(AudioDevice& device) : _voice(std::make_unique<audio_detail::Voice>(device.Context())) {}
 

@@ -16,7 +16,6 @@ class Voice;
 
 class AudioSource final : public Component {
 public:
-    AudioSource();  // on AudioDevice::Current(); silent when there is none
     explicit AudioSource(AudioDevice& device);
     ~AudioSource() override;
 

@@ -59,13 +59,13 @@ bool DebugConsole::Execute(std::string_view line) {
 
 void DebugConsole::OnFrame() {
     if (instance != this) return;
-    const Input* input = Input::Current();
+    const Input* input = GetEngine().Input();
     if (!input) return;
     if (input->GetKeyDown(Key::Backquote) || ThreeFingerTap()) Toggle();
 }
 
 bool DebugConsole::ThreeFingerTap() {
-    const Input& input = *Input::Current();
+    const Input& input = *GetEngine().Input();
     if (input.TouchCount() == 0) _tapArmed = true;
     if (!_tapArmed || input.TouchCount() < 3) return false;
     const auto touches = input.Touches();

@@ -15,6 +15,7 @@
 #include "engine/core/Routine.h"
 
 #include <cstdint>
+#include <type_traits>
 
 namespace engine {
 
@@ -24,6 +25,11 @@ class Engine;
 class ImmediateGui;
 class Collider;   // physics layer
 struct Collision; // physics layer
+
+// Bits of the tick hooks a component type overrides (see OverriddenHooks).
+namespace tick_hooks {
+inline constexpr std::uint8_t kFixedStep = 1, kFrame = 2, kLateFrame = 4, kImmediateGui = 8, kAll = 15;
+}
 
 class Component : public Tracked {
 public:
@@ -71,6 +77,8 @@ private:
     friend class Object;
     friend class Engine;
     friend class ComponentLifecycle;  // engine internals that dispatch the hooks
+    template <class T>
+    friend constexpr std::uint8_t OverriddenHooks();
 
     Object* _object = nullptr;
     bool _enabled = true;
@@ -82,7 +90,29 @@ private:
     bool _destroyHookCalled = false;
     bool _destroyed = false;       // gone; freed once no loop walks the objects
     std::uint64_t _attachedInPhase = 0;  // not ticked in the phase it was added in
+    std::uint64_t _tickOrder = 0;        // place in the tick lists: object creation order, then attachment
+    std::uint8_t _hooks = tick_hooks::kAll;  // tick hooks the type overrides
 };
+
+// Which tick hooks T overrides, decided at compile time so a phase calls only the components
+// that take part in it. As a friend of Component this may name Component's own (protected)
+// defaults through T; a hook T declares itself is out of reach here unless public, and either
+// way counts as overridden, so a doubt costs a call and never skips one.
+template <class T>
+constexpr std::uint8_t OverriddenHooks() {
+    using Hook = void (Component::*)();
+    std::uint8_t hooks = 0;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnFixedStep), Hook>; })
+        hooks |= tick_hooks::kFixedStep;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnFrame), Hook>; }) hooks |= tick_hooks::kFrame;
+    if constexpr (!requires { requires std::is_same_v<decltype(&T::OnLateFrame), Hook>; })
+        hooks |= tick_hooks::kLateFrame;
+    if constexpr (!requires {
+                      requires std::is_same_v<decltype(&T::OnImmediateGui), void (Component::*)(ImmediateGui&)>;
+                  })
+        hooks |= tick_hooks::kImmediateGui;
+    return hooks;
+}
 
 }  // namespace engine
 

@@ -10,6 +10,12 @@ namespace {
 // Hooks that keep destroying and marking again would never let a frame end.
 constexpr int kMaxDestroyPasses = 16;
 
+using Tick = ComponentLifecycle::Tick;
+constexpr std::uint8_t Bit(Tick tick) { return static_cast<std::uint8_t>(1u << static_cast<unsigned>(tick)); }
+constexpr std::size_t kTickCount = 4;
+// A component's place in the tick lists: its object's creation order, then its own attachment.
+constexpr int kComponentOrderBits = 24;
+
 template <class Visit>
 void ForSubtree(Object& object, const Visit& visit) {
     visit(object);
@@ -23,11 +29,13 @@ ComponentLifecycle::LoopGuard::~LoopGuard() {
     if (--_engine._impl->loopDepth == 0) Sweep(_engine);
 }
 
-void ComponentLifecycle::Attach(Object& object, std::unique_ptr<Component> component) {
+void ComponentLifecycle::Attach(Object& object, std::unique_ptr<Component> component, std::uint8_t hooks) {
     LoopGuard guard(*object._engine);  // OnCreate/OnEnable may destroy the object
     Component& added = *component;
     added._object = &object;
     added._attachedInPhase = object._engine->_impl->phaseSerial;
+    added._hooks = hooks;
+    added._tickOrder = (object._tickOrder << kComponentOrderBits) | object._componentsAttached++;
     object._components.push_back(std::move(component));
     Refresh(added);
 }
@@ -58,11 +66,11 @@ void ComponentLifecycle::Refresh(Component& c) {
     // Re-read after every hook: a hook may have changed what is active.
     const bool wanted = c._created && c._enabled && object.ActiveInHierarchy();
     if (wanted && !c._enabledCalled) {
-        c._enabledCalled = true;
+        SetEnabledCalled(c, true);
         if (!c._firstTickDone) impl.firstTicksPending = true;
         c.OnEnable();
     } else if (!wanted && c._enabledCalled) {
-        c._enabledCalled = false;
+        SetEnabledCalled(c, false);
         c.OnDisable();
     }
     // Routines belong to the active object: they end when it goes inactive, not on a disable.
@@ -91,7 +99,7 @@ void ComponentLifecycle::DestroyTree(Object& root) {
         for (std::size_t i = 0; i < o._components.size(); ++i) {
             Component& c = *o._components[i];
             if (!c._enabledCalled) continue;
-            c._enabledCalled = false;
+            SetEnabledCalled(c, false);
             c.OnDisable();
         }
     });
@@ -129,7 +137,7 @@ void ComponentLifecycle::Finish(Component& c) {
     c._destroyPending = true;
     c._dying = true;
     if (c._enabledCalled) {
-        c._enabledCalled = false;
+        SetEnabledCalled(c, false);
         c.OnDisable();
     }
     if (c._created && !c._destroyHookCalled) {
@@ -164,62 +172,79 @@ void ComponentLifecycle::DestroyMarked(Engine& engine) {
     }
 }
 
+void ComponentLifecycle::SetEnabledCalled(Component& c, bool enabled) {
+    c._enabledCalled = enabled;
+    auto& ticks = c._object->_engine->_impl->ticks;
+    for (std::size_t i = 0; i < kTickCount; ++i) {
+        const Tick tick = static_cast<Tick>(i);
+        // Until its first tick a component waits in the lists whose walks deliver it.
+        const bool firstTickDue = !c._firstTickDone && (tick == Tick::FixedStep || tick == Tick::Frame);
+        if (enabled && ((c._hooks & Bit(tick)) || firstTickDue))
+            ticks[i].Add(c, c._tickOrder);
+        else if (!enabled)
+            ticks[i].Remove(c._tickOrder);
+    }
+}
+
+void ComponentLifecycle::FirstTick(Component& c) {
+    c._firstTickDone = true;
+    auto& ticks = c._object->_engine->_impl->ticks;
+    for (const Tick tick : {Tick::FixedStep, Tick::Frame})
+        if (!(c._hooks & Bit(tick))) ticks[static_cast<std::size_t>(tick)].Remove(c._tickOrder);
+    c.OnFirstTick();
+}
+
 void ComponentLifecycle::RunFirstTicks(Engine& engine) {
     Engine::Impl& impl = *engine._impl;
     if (!impl.firstTicksPending) return;
     impl.firstTicksPending = false;
     LoopGuard guard(engine);
     const std::uint64_t serial = impl.phaseSerial;
-    const std::size_t count = impl.objects.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Object& o = *impl.objects[i];
-        for (std::size_t k = 0; k < o._components.size() && !o._destroyed; ++k) {
-            Component& c = *o._components[k];
-            if (!c._enabledCalled || c._firstTickDone || c._dying) continue;
-            if (c._attachedInPhase == serial) {
-                impl.firstTicksPending = true;
-                continue;
-            }
-            c._firstTickDone = true;
-            c.OnFirstTick();
+    // Everything still owed its first tick is in the frame list.
+    TickList::Walk walk(impl.ticks[static_cast<std::size_t>(Tick::Frame)]);
+    while (Component* next = walk.Next()) {
+        Component& c = *next;
+        if (!c._enabledCalled || c._firstTickDone || c._dying || c._object->_destroyed) continue;
+        if (c._attachedInPhase == serial) {
+            impl.firstTicksPending = true;
+            continue;
         }
+        FirstTick(c);
     }
 }
 
 void ComponentLifecycle::RunTick(Engine& engine, Tick tick) {
     Engine::Impl& impl = *engine._impl;
     LoopGuard guard(engine);
+    // Components added during the phase (to new objects or old) carry this phase's serial and
+    // wait for the next one.
     const std::uint64_t serial = impl.phaseSerial;
-    // Objects created during the phase are past `count`; components added to older objects
-    // carry this phase's serial. Neither is ticked until the next phase.
-    const std::size_t count = impl.objects.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Object& o = *impl.objects[i];
-        for (std::size_t k = 0; k < o._components.size() && !o._destroyed; ++k) {
-            Component& c = *o._components[k];
-            const auto ticking = [&] { return c._enabledCalled && !c._dying && !o._destroyed; };
-            if (!ticking() || c._attachedInPhase == serial) continue;
-            switch (tick) {
-                case Tick::FixedStep:
-                case Tick::Frame:
-                    // Enabled mid-phase after the first-tick pass: its first tick still comes first.
-                    if (!c._firstTickDone) {
-                        c._firstTickDone = true;
-                        c.OnFirstTick();
-                        if (!ticking()) continue;
-                    }
-                    if (tick == Tick::FixedStep)
-                        c.OnFixedStep();
-                    else
-                        c.OnFrame();
-                    break;
-                case Tick::LateFrame:
-                    if (c._firstTickDone) c.OnLateFrame();
-                    break;
-                case Tick::ImmediateGui:
-                    if (engine._immediateGui) c.OnImmediateGui(*engine._immediateGui);
-                    break;
-            }
+    TickList::Walk walk(impl.ticks[static_cast<std::size_t>(tick)]);
+    while (Component* next = walk.Next()) {
+        Component& c = *next;
+        const Object& o = *c._object;
+        const auto ticking = [&] { return c._enabledCalled && !c._dying && !o._destroyed; };
+        if (!ticking() || c._attachedInPhase == serial) continue;
+        switch (tick) {
+            case Tick::FixedStep:
+            case Tick::Frame:
+                // Enabled mid-phase after the first-tick pass: its first tick still comes first.
+                if (!c._firstTickDone) {
+                    FirstTick(c);
+                    if (!ticking()) continue;
+                }
+                if (!(c._hooks & Bit(tick))) continue;  // here only for its first tick
+                if (tick == Tick::FixedStep)
+                    c.OnFixedStep();
+                else
+                    c.OnFrame();
+                break;
+            case Tick::LateFrame:
+                if (c._firstTickDone) c.OnLateFrame();
+                break;
+            case Tick::ImmediateGui:
+                if (engine._immediateGui) c.OnImmediateGui(*engine._immediateGui);
+                break;
         }
     }
 }

@@ -24,9 +24,10 @@ public:
         Engine& _engine;
     };
 
+    // Also the index of the phase's tick list; bit 1 << tick in the hook masks.
     enum class Tick { FixedStep, Frame, LateFrame, ImmediateGui };
 
-    static void Attach(Object& object, std::unique_ptr<Component> component);
+    static void Attach(Object& object, std::unique_ptr<Component> component, std::uint8_t hooks);
     // Brings the subtree's / component's hooks in line with its active and enabled state.
     static void Refresh(Object& object);
     static void Refresh(Component& component);
@@ -47,6 +48,9 @@ public:
 
 private:
     static void Finish(Component& component);
+    // The tick lists follow _enabledCalled: in while OnEnable is delivered and OnDisable not.
+    static void SetEnabledCalled(Component& component, bool enabled);
+    static void FirstTick(Component& component);
 };
 
 }  // namespace engine

@@ -23,6 +23,7 @@ constexpr int kMaxTeardownPasses = 16;
 
 Engine::Impl::Impl(const Time& time) : routines(time) {
     objects.reserve(256);
+    for (TickList& list : ticks) list.Reserve(256);
     focusListeners.reserve(8);
 }
 
@@ -35,6 +36,7 @@ Engine::Engine(EngineConfig config)
     _impl->clockStart = _impl->clock->NowSeconds();
     _impl->components = std::make_unique<ComponentRegistry>();
     _impl->templates = std::make_unique<TemplateLibrary>(*this);
+    _eventSystems.reserve(4);
     LiveEngines().push_back(this);
 }
 
@@ -69,9 +71,18 @@ Engine* Engine::Current() {
     return engines.empty() ? nullptr : engines.back();
 }
 
+void Engine::AddEventSystem(engine::EventSystem* events) {
+    if (!events) return;
+    std::erase(_eventSystems, events);
+    _eventSystems.push_back(events);
+}
+
+void Engine::RemoveEventSystem(engine::EventSystem* events) { std::erase(_eventSystems, events); }
+
 Object& Engine::CreateObject(std::string name, Object* parent) {
     _impl->objects.push_back(std::unique_ptr<Object>(new Object(*this, std::move(name))));
     Object& object = *_impl->objects.back();
+    object._tickOrder = _impl->nextObjectOrder++;
     if (parent) object.SetParent(parent, false);
     return object;
 }

@@ -27,6 +27,12 @@ namespace engine {
 class ImmediateGui;
 class ComponentRegistry;
 class TemplateLibrary;
+// The engine's context, from the layers above; the engine only points to them.
+class AudioDevice;
+class EventSystem;
+class Input;
+class PhysicsWorld;
+class ScreenInfo;
 
 // Something that advances once per fixed step after OnFixedStep (the physics world).
 class FixedStepSystem {
@@ -54,15 +60,34 @@ struct EngineConfig {
     const Clock* clock = nullptr;      // real-time source; default: a steady clock
 };
 
-class Engine {
+// Tracked, so the subsystems it points to can tell whether it is still there when they go.
+class Engine final : public Tracked {
 public:
     explicit Engine(EngineConfig config = {});
-    ~Engine();
+    ~Engine() override;
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // The engine of this process (the most recently constructed live one), or nullptr.
+    // The most recently constructed live engine, or nullptr. Only for the framework's
+    // singletons, which create themselves on the application's engine; engine code reaches
+    // its engine through its objects.
     static Engine* Current();
+
+    // --- the context: what this engine's components use for input, the screen, sound, physics
+    // and UI events. Not owned: each one sets itself when attached to this engine and clears
+    // itself when it goes first. Several engines may live side by side, each with its own.
+    engine::Input* Input() const { return _input; }
+    void SetInput(engine::Input* input) { _input = input; }
+    engine::ScreenInfo* Screen() const { return _screen; }
+    void SetScreen(engine::ScreenInfo* screen) { _screen = screen; }
+    engine::AudioDevice* Audio() const { return _audio; }
+    void SetAudio(engine::AudioDevice* audio) { _audio = audio; }
+    engine::PhysicsWorld* Physics() const { return _physics; }
+    void SetPhysics(engine::PhysicsWorld* physics) { _physics = physics; }
+    // The most recently enabled event system still enabled; only it reads the input.
+    engine::EventSystem* Events() const { return _eventSystems.empty() ? nullptr : _eventSystems.back(); }
+    void AddEventSystem(engine::EventSystem* events);
+    void RemoveEventSystem(engine::EventSystem* events);
 
     // --- objects
     Object& CreateObject(std::string name, Object* parent = nullptr);
@@ -139,6 +164,11 @@ private:
     FixedStepSystem* _fixedStepSystem = nullptr;
     FrameRenderer* _renderer = nullptr;
     ImmediateGui* _immediateGui = nullptr;
+    engine::Input* _input = nullptr;
+    engine::ScreenInfo* _screen = nullptr;
+    engine::AudioDevice* _audio = nullptr;
+    engine::PhysicsWorld* _physics = nullptr;
+    std::vector<engine::EventSystem*> _eventSystems;  // in the order they were enabled
 
     bool LoadSceneNow(std::string_view name);
     // Creation order; may hold destroyed objects (marked) until the frame's end.

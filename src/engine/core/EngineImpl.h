@@ -2,6 +2,7 @@
 // Engine-internal state shared by the engine's source files.
 #include "engine/core/Engine.h"
 #include "engine/core/RoutineScheduler.h"
+#include "engine/core/TickList.h"
 #include "engine/core/Time.h"
 
 #include <array>
@@ -25,6 +26,9 @@ struct Engine::Impl {
     std::vector<std::unique_ptr<Object>> deadObjects;
     std::vector<std::unique_ptr<Component>> deadComponents;
     RoutineScheduler routines;
+    // Per tick phase (ComponentLifecycle::Tick), the enabled components taking part in it.
+    std::array<TickList, 4> ticks;
+    std::uint64_t nextObjectOrder = 1;
     std::unique_ptr<ComponentRegistry> components;
     std::unique_ptr<TemplateLibrary> templates;
 

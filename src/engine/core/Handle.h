@@ -1,32 +1,60 @@
 #pragma once
 // Weak handles to scene objects and components: a handle reads as empty once its
-// target has been destroyed. Each tracked thing owns a small shared token whose
-// target pointer is cleared on destruction; handles share the token.
-#include <memory>
+// target has been destroyed. Each tracked thing holds a slot of one process-wide table
+// (index + generation); a handle is those two numbers, so copying one is a plain copy and
+// tracking costs no allocation per object. A freed slot is reused with its generation
+// bumped, which leaves every older handle to it empty.
+//
+// The table is per process rather than per engine because handles outlive engines (a
+// framework singleton keeps one in a static). Like the engine, it is for one thread.
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
 
 namespace engine {
 
 class Tracked;
 
-struct LifeToken {
+namespace handle_detail {
+struct Slot {
     Tracked* target = nullptr;
+    std::uint32_t generation = 1;
+    std::uint32_t nextFree = 0;  // free list link; 0 ends it
 };
+// Slot 0 is never handed out: index 0 is the empty handle. Never freed, so handles and
+// tracked things may outlive every other static.
+inline constinit Slot* gSlots = nullptr;
+
+struct SlotRef {
+    std::uint32_t index = 0;
+    std::uint32_t generation = 0;
+};
+SlotRef Acquire(Tracked* target);
+void Release(std::uint32_t index);
+}  // namespace handle_detail
 
 class Tracked {
 public:
-    Tracked() : _token(std::make_shared<LifeToken>(LifeToken{this})) {}
+    Tracked() : _slot(handle_detail::Acquire(this)) {}
     Tracked(const Tracked&) = delete;
     Tracked& operator=(const Tracked&) = delete;
-    virtual ~Tracked() { _token->target = nullptr; }
+    virtual ~Tracked() { Invalidate(); }
 
-    const std::shared_ptr<LifeToken>& Token() const { return _token; }
+    // Destroyed (handles read empty) though perhaps not yet freed.
+    bool IsExpired() const { return _slot.index == 0; }
 
 protected:
     // Called by the engine when destruction is final; handles read empty from here on.
-    void Invalidate() { _token->target = nullptr; }
+    void Invalidate() {
+        if (_slot.index == 0) return;
+        handle_detail::Release(_slot.index);
+        _slot.index = 0;
+    }
 
 private:
-    std::shared_ptr<LifeToken> _token;
+    template <class>
+    friend class Handle;
+    handle_detail::SlotRef _slot;
 };
 
 template <class T>
@@ -34,25 +62,30 @@ class Handle {
 public:
     Handle() = default;
     Handle(std::nullptr_t) {}
-    Handle(T* target) : _token(target ? target->Token() : nullptr) {}  // NOLINT: implicit by design
+    // NOLINTNEXTLINE: implicit by design
+    Handle(T* target) : _ref(target ? target->Tracked::_slot : handle_detail::SlotRef{}) {}
     template <class U>
         requires std::is_base_of_v<T, U>
-    Handle(const Handle<U>& other) : _token(other.RawToken()) {}  // NOLINT
+    Handle(const Handle<U>& other) : _ref(other._ref) {}  // NOLINT
 
-    T* Get() const { return _token && _token->target ? static_cast<T*>(_token->target) : nullptr; }
+    T* Get() const {
+        if (_ref.index == 0) return nullptr;
+        const handle_detail::Slot& slot = handle_detail::gSlots[_ref.index];
+        return slot.generation == _ref.generation ? static_cast<T*>(slot.target) : nullptr;
+    }
     T* operator->() const { return Get(); }
     T& operator*() const { return *Get(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool IsEmpty() const { return Get() == nullptr; }
-    void Reset() { _token.reset(); }
-
-    const std::shared_ptr<LifeToken>& RawToken() const { return _token; }
+    void Reset() { _ref = {}; }
 
     friend bool operator==(const Handle& a, const Handle& b) { return a.Get() == b.Get(); }
     friend bool operator==(const Handle& a, std::nullptr_t) { return a.Get() == nullptr; }
 
 private:
-    std::shared_ptr<LifeToken> _token;
+    template <class>
+    friend class Handle;
+    handle_detail::SlotRef _ref;
 };
 
 }  // namespace engine

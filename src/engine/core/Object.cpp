@@ -77,7 +77,9 @@ Object* Object::FindChild(std::string_view path) const {
     return nullptr;
 }
 
-void Object::Attach(std::unique_ptr<Component> component) { ComponentLifecycle::Attach(*this, std::move(component)); }
+void Object::Attach(std::unique_ptr<Component> component, std::uint8_t hooks) {
+    ComponentLifecycle::Attach(*this, std::move(component), hooks);
+}
 
 bool Object::IsComponentDestroyed(const Component& c) { return c._destroyed; }
 

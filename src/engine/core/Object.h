@@ -14,6 +14,8 @@ namespace engine {
 
 class Component;
 class Engine;
+template <class T>
+constexpr std::uint8_t OverriddenHooks();
 
 class Object final : public Tracked {
 public:
@@ -47,7 +49,7 @@ public:
     T& AddComponent(Args&&... args) {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *component;
-        Attach(std::move(component));
+        Attach(std::move(component), OverriddenHooks<T>());
         return ref;
     }
     template <class T>
@@ -74,7 +76,7 @@ private:
     friend class Engine;
     friend class ComponentLifecycle;
     Object(Engine& engine, std::string name);
-    void Attach(std::unique_ptr<Component> component);
+    void Attach(std::unique_ptr<Component> component, std::uint8_t hooks);
     static bool IsComponentDestroyed(const Component& c);
 
     Engine* _engine;
@@ -85,6 +87,8 @@ private:
     bool _destroyPending = false;
     bool _destroyed = false;   // OnDisable/OnDestroy under way or done; freed once no loop walks the objects
     bool _persistent = false;  // survives scene loads
+    std::uint64_t _tickOrder = 0;        // creation order within the engine
+    std::uint32_t _componentsAttached = 0;  // orders this object's components in the tick lists
     Object* _parent = nullptr;
     std::vector<Object*> _children;
     std::vector<std::unique_ptr<Component>> _components;

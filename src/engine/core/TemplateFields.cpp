@@ -38,7 +38,7 @@ bool ComponentRegistry::InvokeOnObject(Object& object, std::string_view method) 
     // By index and re-checked: a method may add components or destroy the object.
     for (std::size_t i = 0; alive && i < object.Components().size(); ++i) {
         Component* const component = object.Components()[i].get();
-        if (!component->Token()->target) continue;  // destroyed, not yet freed
+        if (component->IsExpired()) continue;  // destroyed, not yet freed
         for (const auto& entry : _types) {
             const TypeInfo& type = entry.second;
             const auto it = type.methods.find(method);

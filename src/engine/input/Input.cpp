@@ -9,12 +9,6 @@
 namespace engine {
 namespace {
 
-// Inputs alive in this process, oldest first; Current() is the newest.
-std::vector<Input*>& LiveInputs() {
-    static std::vector<Input*> inputs;
-    return inputs;
-}
-
 float MoveTowards(float from, float to, float maxStep) {
     if (from < to) return std::min(from + maxStep, to);
     return std::max(from - maxStep, to);
@@ -22,16 +16,15 @@ float MoveTowards(float from, float to, float maxStep) {
 
 }  // namespace
 
-Input::Input() : _alive(std::make_shared<Input*>(this)) { LiveInputs().push_back(this); }
+Input::Input() : _alive(std::make_shared<Input*>(this)) {}
 
-Input::~Input() { std::erase(LiveInputs(), this); }
-
-Input* Input::Current() {
-    const auto& inputs = LiveInputs();
-    return inputs.empty() ? nullptr : inputs.back();
+Input::~Input() {
+    if (Engine* engine = _engine.Get(); engine && engine->Input() == this) engine->SetInput(nullptr);
 }
 
 void Input::AttachTo(Engine& engine) {
+    _engine = &engine;
+    engine.SetInput(this);
     std::weak_ptr<Input*> weak = _alive;
     engine.AddFrameStartHook([weak, &engine] {
         if (const std::shared_ptr<Input*> input = weak.lock()) (*input)->BeginFrame(engine.GetTime().DeltaTime());

@@ -14,8 +14,9 @@
 // are; HorizontalAxis moves towards them at 3 units/s (back to 0 at 3 units/s, and snaps
 // through 0 when reversed), so a tap steers gently and a hold steers fully.
 //
-// Reaching it: the application owns one Input; Input::Current() is the most recently
-// constructed live one (the same rule as Engine::Current()).
+// Reaching it: the application owns one Input per engine; AttachTo makes it the engine's
+// (Engine::Input()).
+#include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/input/InputTypes.h"
 
@@ -43,9 +44,8 @@ public:
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
 
-    static Input* Current();
-
-    // Registers BeginFrame as a frame-start hook of the engine (safe if the Input dies first).
+    // Becomes the engine's input and registers BeginFrame as a frame-start hook of the engine
+    // (safe whichever of the two goes first).
     // Feed the frame's SDL events before it runs or after; those after wait a frame.
     void AttachTo(Engine& engine);
     // Applies the queued events; `deltaSeconds` advances the smoothed axis.
@@ -125,6 +125,7 @@ private:
 
     Vec2 _screen{0, 0};
     std::shared_ptr<Input*> _alive;  // the engine's hook holds it weakly
+    Handle<Engine> _engine;          // the one attached to, if any
 };
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/physics/Collider.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -42,7 +43,7 @@ void Collider::Changed() {
 }
 
 void Collider::OnEnable() {
-    PhysicsWorld* world = PhysicsWorld::Of(GetEngine());
+    PhysicsWorld* world = GetEngine().Physics();
     if (!world) {
         LogWarning("[Physics | Collider] '{}' enabled with no physics world for its engine; it stays inert",
                    GetObject().Name());

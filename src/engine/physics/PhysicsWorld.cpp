@@ -29,12 +29,6 @@ using physics_detail::ToBt;
 constexpr float kUnboundedRay = 1e6f;
 constexpr int kAllFilter = btBroadphaseProxy::AllFilter;
 
-// Worlds alive in this process, so components can find the one of their engine.
-std::vector<PhysicsWorld*>& LiveWorlds() {
-    static std::vector<PhysicsWorld*> worlds;
-    return worlds;
-}
-
 int LayerOf(const Object& object) {
     const int layer = object.Layer();
     if (LayerMatrix::IsValid(layer)) return layer;
@@ -109,7 +103,7 @@ struct PhysicsWorld::Impl {
 PhysicsWorld::PhysicsWorld(Engine& engine) : _engine(engine), _impl(std::make_unique<Impl>(_layers)) {
     _impl->world.setGravity(ToBt(_gravity));
     _engine.SetFixedStepSystem(this);
-    LiveWorlds().push_back(this);
+    _engine.SetPhysics(this);
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -127,13 +121,7 @@ PhysicsWorld::~PhysicsWorld() {
     _impl->colliders.clear();
     _impl->bodies.clear();
     _engine.SetFixedStepSystem(nullptr);
-    std::erase(LiveWorlds(), this);
-}
-
-PhysicsWorld* PhysicsWorld::Of(const Engine& engine) {
-    for (PhysicsWorld* world : LiveWorlds())
-        if (&world->_engine == &engine) return world;
-    return nullptr;
+    if (_engine.Physics() == this) _engine.SetPhysics(nullptr);
 }
 
 void PhysicsWorld::SetGravity(Vec3 gravity) {

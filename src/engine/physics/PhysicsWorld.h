@@ -3,9 +3,9 @@
 // (exactly one 0.02 s step, no sub-stepping), then contacts turned into component calls.
 //
 // Ownership: the application creates it after its Engine and destroys it before; it
-// registers itself as the engine's fixed-step system. Colliders and Rigidbodies find it
-// through PhysicsWorld::Of(engine) when they are enabled; one enabled with no world
-// stays inert (with a log line).
+// registers itself as the engine's fixed-step system and physics world. Colliders and
+// Rigidbodies find it through Engine::Physics() when they are enabled; one enabled with no
+// world stays inert (with a log line).
 //
 // After each step, in a deterministic order:
 //   OnCollisionEnter  once, on the step two solid colliders start touching (both objects);
@@ -48,9 +48,6 @@ public:
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;
-
-    // The live world stepping `engine`, or nullptr.
-    static PhysicsWorld* Of(const Engine& engine);
 
     void Step(float fixedDeltaTime) override;
 

@@ -1,5 +1,6 @@
 #include "engine/physics/Rigidbody.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Templates.h"
@@ -37,7 +38,7 @@ void Rigidbody::Register(ComponentRegistry& registry) {
 }
 
 void Rigidbody::OnEnable() {
-    PhysicsWorld* world = PhysicsWorld::Of(GetEngine());
+    PhysicsWorld* world = GetEngine().Physics();
     if (!world) {
         LogWarning("[Physics | Rigidbody] '{}' enabled with no physics world for its engine; it stays inert",
                    GetObject().Name());

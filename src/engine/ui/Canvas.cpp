@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "engine/ui/CanvasScaler.h"
@@ -29,7 +30,7 @@ void Canvas::OnDisable() { std::erase(EnabledCanvases(), this); }
 
 float Canvas::ScaleFactor() const {
     if (const CanvasScaler* scaler = GetComponent<CanvasScaler>(); scaler && scaler->Enabled())
-        return scaler->ComputeScaleFactor(ScreenInfo::Current().PixelSize());
+        return scaler->ComputeScaleFactor(ScreenInfo::Of(GetEngine()).PixelSize());
     return _scaleFactor;
 }
 
@@ -43,11 +44,11 @@ void Canvas::SetScaleFactor(float factor) {
 
 Vec2 Canvas::Size() const {
     const float scale = ScaleFactor();
-    const Vec2 screen = ScreenInfo::Current().PixelSize();
+    const Vec2 screen = ScreenInfo::Of(GetEngine()).PixelSize();
     return {screen.x / scale, screen.y / scale};
 }
 
-Vec2 Canvas::PixelSize() const { return ScreenInfo::Current().PixelSize(); }
+Vec2 Canvas::PixelSize() const { return ScreenInfo::Of(GetEngine()).PixelSize(); }
 
 bool Canvas::IsRoot() const {
     for (const Object* o = GetObject().Parent(); o; o = o->Parent())
@@ -57,7 +58,7 @@ bool Canvas::IsRoot() const {
 
 UiNode Canvas::RootNode() const {
     const float scale = ScaleFactor();
-    const Vec2 screen = ScreenInfo::Current().PixelSize();
+    const Vec2 screen = ScreenInfo::Of(GetEngine()).PixelSize();
     UiNode node;
     node.rect = {0, 0, screen.x / scale, screen.y / scale};
     node.canvasScale = scale;

@@ -1,5 +1,6 @@
 #include "engine/ui/EventSystem.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Templates.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
@@ -11,12 +12,6 @@
 
 namespace engine {
 namespace {
-
-// Enabled event systems in the order they were enabled; the last is current.
-std::vector<EventSystem*>& EnabledSystems() {
-    static std::vector<EventSystem*> systems;
-    return systems;
-}
 
 template <class H>
 Component* FindOn(const Object* object) {
@@ -44,24 +39,19 @@ float Distance(Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 }  // namespace
 
-EventSystem* EventSystem::Current() { return EnabledSystems().empty() ? nullptr : EnabledSystems().back(); }
-
 void EventSystem::OnCreate() { _canvases.reserve(16); }
 
-void EventSystem::OnEnable() {
-    std::erase(EnabledSystems(), this);
-    EnabledSystems().push_back(this);
-}
+void EventSystem::OnEnable() { GetEngine().AddEventSystem(this); }
 
 void EventSystem::OnDisable() {
-    std::erase(EnabledSystems(), this);
+    GetEngine().RemoveEventSystem(this);
     if (_down) CancelPress();
     _down = _dragging = false;
 }
 
 void EventSystem::OnFrame() {
-    if (!_readsInput || Current() != this) return;
-    const Input* input = Input::Current();
+    if (!_readsInput || GetEngine().Events() != this) return;
+    const Input* input = GetEngine().Input();
     if (!input) return;
     const Vec2 position = input->PointerPosition();
     if (input->GetPointerDown()) Process({PointerAction::Down, position});

@@ -12,7 +12,7 @@
 // BeginDrag, Drag on every move, EndDrag at the release. A drag taken by another element
 // than the pressed one (a scroll view under a button) cancels the press: PointerUp, no click.
 //
-// EventSystem::Current() is the most recently enabled one; only it reads engine_input.
+// The engine's Events() is the most recently enabled one; only it reads the engine's input.
 #include "engine/core/Component.h"
 #include "engine/ui/PointerEvents.h"
 
@@ -27,8 +27,6 @@ class Input;
 class EventSystem : public Component {
 public:
     static constexpr float kDefaultDragThreshold = 10;
-
-    static EventSystem* Current();
 
     float DragThreshold() const { return _dragThreshold; }
     void SetDragThreshold(float pixels) { _dragThreshold = pixels > 0 ? pixels : 0; }

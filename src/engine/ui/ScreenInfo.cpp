@@ -1,27 +1,26 @@
 #include "engine/ui/ScreenInfo.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 
-#include <vector>
-
 namespace engine {
-namespace {
-// Live instances in construction order; the last is current.
-std::vector<ScreenInfo*>& LiveScreens() {
-    static std::vector<ScreenInfo*> screens;
-    return screens;
+
+ScreenInfo::ScreenInfo() = default;
+
+ScreenInfo::~ScreenInfo() {
+    if (Engine* engine = _engine.Get(); engine && engine->Screen() == this) engine->SetScreen(nullptr);
 }
-}  // namespace
 
-ScreenInfo::ScreenInfo() { LiveScreens().push_back(this); }
+const ScreenInfo& ScreenInfo::Of(const Engine& engine) {
+    if (const ScreenInfo* screen = engine.Screen()) return *screen;
+    static const ScreenInfo defaults;  // never attached, never changed
+    return defaults;
+}
 
-ScreenInfo::~ScreenInfo() { std::erase(LiveScreens(), this); }
-
-ScreenInfo& ScreenInfo::Current() {
-    if (!LiveScreens().empty()) return *LiveScreens().back();
-    static ScreenInfo fallback;  // lives to the end of the process, so it stays current from here on
-    return fallback;
+void ScreenInfo::AttachTo(Engine& engine) {
+    _engine = &engine;
+    engine.SetScreen(this);
 }
 
 void ScreenInfo::SetPixelSize(float width, float height) {
@@ -34,7 +33,7 @@ void ScreenInfo::SetPixelSize(float width, float height) {
 
 Vec2 ScreenInfo::PixelSize() const {
     if (_size) return *_size;
-    if (const Input* input = Input::Current()) {
+    if (const Input* input = _engine ? _engine->Input() : nullptr) {
         const Vec2 window = input->ScreenSize();
         if (window.x > 0 && window.y > 0) return window;
     }

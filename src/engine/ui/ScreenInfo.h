@@ -5,13 +5,16 @@
 // Unset values fall back to the window (the input layer's screen size) or, headless, to
 // 540x960 pixels; the safe area defaults to the whole screen.
 //
-// Reaching it: ScreenInfo::Current() is the most recently constructed live instance, or a
-// built-in one with the defaults when none exists.
+// Reaching it: AttachTo makes it the engine's; ScreenInfo::Of(engine) is that one, or a
+// built-in one with the defaults when the engine has none.
+#include "engine/core/Handle.h"
 #include "engine/ui/UiGeometry.h"
 
 #include <optional>
 
 namespace engine {
+
+class Engine;
 
 class ScreenInfo {
 public:
@@ -24,7 +27,9 @@ public:
     ScreenInfo(const ScreenInfo&) = delete;
     ScreenInfo& operator=(const ScreenInfo&) = delete;
 
-    static ScreenInfo& Current();
+    static const ScreenInfo& Of(const Engine& engine);
+    // Becomes the engine's screen; its size falls back to the window of the engine's input.
+    void AttachTo(Engine& engine);
 
     // Pixels; a non-positive size is refused with a log line.
     void SetPixelSize(float width, float height);
@@ -47,6 +52,7 @@ private:
     std::optional<Vec2> _size;
     std::optional<UiRect> _safeArea;
     float _dpi = kDefaultDpi;
+    Handle<Engine> _engine;
 };
 
 }  // namespace engine

@@ -118,7 +118,7 @@ void DriveSystem::SetTurnTime() {
 }
 
 void DriveSystem::OnFrame() {
-    const engine::Input* input = engine::Input::Current();
+    const engine::Input* input = GetEngine().Input();
     if (_nextTouchTurnsMotorOn && input && input->GetPointerDown()) StartMotor();
     if (!_motorOn) {
         SetTurnTime();

@@ -115,7 +115,7 @@ void LevelManager::BuildLevel(std::int32_t levelNo) {
     // A level plays from its number alone: its fixed steps fall on the same frames, and the
     // physics starts afresh, whatever ran before.
     GetEngine().ResetFixedStepPhase();
-    if (engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(GetEngine())) physics->RestartBeforeNextStep();
+    if (engine::PhysicsWorld* physics = GetEngine().Physics()) physics->RestartBeforeNextStep();
     _plan = PlanLevel(levelNo, PlanInputs());
     if (GameEnvironmentManager* environments = _environmentManager.Get())
         environments->ChooseEnvironment(util::SaturatingSubtract(levelNo, 1), _plan.environment);

@@ -33,7 +33,9 @@ constexpr engine::Color kCloseColour{0, 0, 0, 0.6f};
 constexpr float kBannerWidth = 320;  // points, the standard banner
 
 // Screen pixels per point, as the device's density gives them.
-float PointScale() { return std::clamp(engine::ScreenInfo::Current().Dpi() / 200.0f, 1.0f, 5.0f); }
+float PointScale(const engine::Engine& engine) {
+    return std::clamp(engine::ScreenInfo::Of(engine).Dpi() / 200.0f, 1.0f, 5.0f);
+}
 
 engine::RectTransform& Rect(engine::Object& object, engine::Vec2 anchorMin, engine::Vec2 anchorMax,
                             engine::Vec2 pivot = {0.5f, 0.5f}) {
@@ -102,7 +104,7 @@ engine::Object* TestAdView::VisibleCloseButton() const {
 void TestAdView::Build() {
     engine::Object& root = GetObject();
     root.AddComponent<engine::Canvas>().SetSortOrder(kSortOrder);
-    const float s = PointScale();
+    const float s = PointScale(GetEngine());
 
     // The banner: a strip across the screen holding the 320-point creative.
     engine::Object& banner = Child(root, "Banner");
@@ -183,7 +185,7 @@ void TestAdView::LayOutBanner(float scale) {
     const TestAdNetwork* network = TestAdNetwork::Current();
     if (!strip || !ad || !network) return;
     const TestAdScreen& screen = network->Screen();
-    const engine::ScreenInfo& info = engine::ScreenInfo::Current();
+    const engine::ScreenInfo& info = engine::ScreenInfo::Of(GetEngine());
     const engine::UiRect safe = info.SafeArea();
     const engine::Vec2 pixels = info.PixelSize();
     const float height = std::ceil(screen.bannerHeight * scale);
@@ -214,7 +216,7 @@ void TestAdView::Sync() {
     const TestAdScreen& screen = network ? network->Screen() : none;
 
     if (engine::Object* banner = _banner.Get()) {
-        if (screen.bannerShown) LayOutBanner(PointScale());
+        if (screen.bannerShown) LayOutBanner(PointScale(GetEngine()));
         if (banner->ActiveSelf() != screen.bannerShown) banner->SetActive(screen.bannerShown);
     }
     engine::Object* creative = _creative.Get();
@@ -229,7 +231,7 @@ void TestAdView::Sync() {
     if (_shownCreative != static_cast<int>(screen.creative)) {
         _shownCreative = static_cast<int>(screen.creative);
         if (engine::RectTransform* content = _content.Get()) {
-            const engine::ScreenInfo& info = engine::ScreenInfo::Current();
+            const engine::ScreenInfo& info = engine::ScreenInfo::Of(GetEngine());
             const engine::UiRect safe = info.SafeArea();
             const engine::Vec2 pixels = info.PixelSize();
             content->SetAnchors({safe.x / pixels.x, safe.y / pixels.y},

@@ -1,6 +1,7 @@
 #include "ui/canvas/CanvasHelper.h"
 
 #include "ads/service/AdService.h"
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
 #include "engine/ui/Canvas.h"
@@ -30,8 +31,8 @@ std::int32_t CanvasHelper::BannerPixels(std::int32_t height, float dpi) {
     return static_cast<std::int32_t>(std::ceil(static_cast<double>(height) * scale));
 }
 
-std::int32_t CanvasHelper::ScaledBannerHeight(std::int32_t height) {
-    return BannerPixels(height, engine::ScreenInfo::Current().Dpi());
+std::int32_t CanvasHelper::ScaledBannerHeight(std::int32_t height) const {
+    return BannerPixels(height, engine::ScreenInfo::Of(GetEngine()).Dpi());
 }
 
 AdService* CanvasHelper::ExistingAdService() {
@@ -96,7 +97,7 @@ void CanvasHelper::UpdateCanvas() {
         engine::LogError("No safe area set");
         return;
     }
-    const engine::ScreenInfo& screen = engine::ScreenInfo::Current();
+    const engine::ScreenInfo& screen = engine::ScreenInfo::Of(GetEngine());
     const engine::UiRect safe = screen.SafeArea();
     engine::LogInfo("Safe Area: (x:{:.2f}, y:{:.2f}, width:{:.2f}, height:{:.2f}) Banner height: {}", safe.x, safe.y,
                     safe.width, safe.height, _bannerHeight);

@@ -53,7 +53,7 @@ protected:
 private:
     // The registered ad service, without creating the registry.
     static AdService* ExistingAdService();
-    static std::int32_t ScaledBannerHeight(std::int32_t height);
+    std::int32_t ScaledBannerHeight(std::int32_t height) const;
     void AttachToAdService(AdService& service);
     engine::Routine WaitForAdService();
     void UpdateCanvas();

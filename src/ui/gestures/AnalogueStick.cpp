@@ -1,5 +1,6 @@
 #include "ui/gestures/AnalogueStick.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Templates.h"
 #include "engine/input/Input.h"
 
@@ -14,7 +15,7 @@ void AnalogueStick::Recentre() {
 }
 
 void AnalogueStick::OnFrame() {
-    const engine::Input* input = engine::Input::Current();
+    const engine::Input* input = GetEngine().Input();
     if (!input || input->TouchCount() == 0) return;
     const engine::Touch& touch = input->Touches().front();
     const engine::Vec3 position{touch.position.x, touch.position.y, 0.0f};

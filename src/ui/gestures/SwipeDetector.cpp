@@ -1,5 +1,6 @@
 #include "ui/gestures/SwipeDetector.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Templates.h"
 #include "engine/input/Input.h"
 
@@ -31,7 +32,7 @@ void SwipeDetector::Register(engine::ComponentRegistry& registry) {
 }
 
 void SwipeDetector::OnFrame() {
-    const engine::Input* input = engine::Input::Current();
+    const engine::Input* input = GetEngine().Input();
     if (!input) return;
     for (const engine::Touch& touch : input->Touches()) {
         switch (touch.phase) {

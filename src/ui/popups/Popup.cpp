@@ -84,7 +84,7 @@ void Popup::OnFirstTick() {
 }
 
 void Popup::OnFrame() {
-    const engine::Input* input = engine::Input::Current();
+    const engine::Input* input = GetEngine().Input();
     if (!input || !input->GetBackDown() || _runState != RunState::Active) return;
     engine::Button* back = _UIBackButton.Get();
     if (!back) return;

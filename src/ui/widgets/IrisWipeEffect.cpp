@@ -1,5 +1,6 @@
 #include "ui/widgets/IrisWipeEffect.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Templates.h"
 #include "engine/render/Material.h"
 #include "engine/ui/ScreenInfo.h"
@@ -51,7 +52,7 @@ bool IrisWipeEffect::SetAnimatedChannel(std::string_view channel, float value) {
 void IrisWipeEffect::OnFirstTick() {
     engine::Material* material = ShaderMaterial();
     if (!material) return;
-    const engine::ScreenInfo& screen = engine::ScreenInfo::Current();
+    const engine::ScreenInfo& screen = engine::ScreenInfo::Of(GetEngine());
     material->SetFloat("_Aspect", screen.Height() / screen.Width());
     material->SetVector("_Origin", {0.5f, 0.5f, 1, 1});
     material->SetColor("_Clear", _clearColour);

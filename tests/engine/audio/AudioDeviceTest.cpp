@@ -22,18 +22,26 @@ TEST(AudioDevice, HeadlessOpensLoopbackQuietly) {
     EXPECT_TRUE(device.IsOpen());
     EXPECT_TRUE(device.IsLoopback());
     EXPECT_EQ(device.SampleRate(), audio_test::kRate);
-    EXPECT_EQ(engine::AudioDevice::Current(), &device);
     // The fallback line is for a device that was wanted and missing, not for headless runs.
     EXPECT_FALSE(log.Contains("no sound device"));
 }
 
-TEST(AudioDevice, CurrentIsTheNewestLiveDevice) {
-    engine::AudioDevice first(Headless());
+TEST(AudioDevice, AttachedItIsItsEngineDeviceUntilOneOfThemGoes) {
+    engine::AudioDevice outliving(Headless());
     {
-        const engine::AudioDevice second(Headless());
-        EXPECT_EQ(engine::AudioDevice::Current(), &second);
+        engine::Engine engine;
+        {
+            engine::AudioDevice first(Headless());
+            first.AttachTo(engine);
+            EXPECT_EQ(engine.Audio(), &first);
+        }
+        EXPECT_EQ(engine.Audio(), nullptr);
+        engine.RunFrame(0.1f);  // the gone device's hook does nothing
+        outliving.AttachTo(engine);
+        EXPECT_EQ(engine.Audio(), &outliving);
     }
-    EXPECT_EQ(engine::AudioDevice::Current(), &first);
+    outliving.Render(100);  // outlives the engine it served
+    EXPECT_EQ(outliving.LastRendered().size(), 200u);
 }
 
 TEST(AudioDevice, RendersSilenceWithNothingPlaying) {

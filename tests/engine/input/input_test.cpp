@@ -76,17 +76,27 @@ TEST(Pointer, HookOutlivingItsInputDoesNothing) {
         input.AttachTo(engine);
     }
     engine.RunFrame(kFrame);  // under ASan a dangling hook would be caught here
-    EXPECT_EQ(Input::Current(), nullptr);
+    EXPECT_EQ(engine.Input(), nullptr);
 }
 
-TEST(Pointer, CurrentIsTheNewestLiveInput) {
-    Input first;
-    EXPECT_EQ(Input::Current(), &first);
+TEST(Pointer, EachEngineHasItsOwnInputWhicheverGoesFirst) {
+    Input outliving;
     {
-        Input second;
-        EXPECT_EQ(Input::Current(), &second);
+        engine::Engine first;
+        engine::Engine second;
+        Input own;
+        outliving.AttachTo(first);
+        own.AttachTo(second);
+        EXPECT_EQ(first.Input(), &outliving);
+        EXPECT_EQ(second.Input(), &own);
+        own.ScriptPointerDown({5, 5});
+        first.RunFrame(kFrame);
+        second.RunFrame(kFrame);
+        EXPECT_FALSE(outliving.GetPointerDown());
+        EXPECT_TRUE(own.GetPointerDown());
     }
-    EXPECT_EQ(Input::Current(), &first);
+    // Both engines are gone: the input that outlived them touches neither (ASan would tell).
+    EXPECT_FALSE(outliving.GetPointer());
 }
 
 // --- SDL events built by hand: no SDL initialisation is needed to read them.

@@ -80,7 +80,7 @@ private:
     void Record(const char* kind, engine::Collider* other) {
         if (!countOnly) calls.push_back({kind, Step(), other});
     }
-    std::uint64_t Step() const { return engine::PhysicsWorld::Of(GetEngine())->StepCount(); }
+    std::uint64_t Step() const { return GetEngine().Physics()->StepCount(); }
 };
 
 // An engine and its world; one RunFrame of a fixed step runs exactly one physics step.

@@ -59,6 +59,7 @@ protected:
         std::filesystem::create_directories(_assets);
         _screen.SetPixelSize(kWidth, kHeight);
         _engine = std::make_unique<engine::Engine>();
+        _screen.AttachTo(*_engine);
         _renderer = engine::Renderer::Create(*_engine, *_gl->context);
         ASSERT_NE(_renderer, nullptr);
         _engine->SetFrameRenderer(_renderer.get());

@@ -45,8 +45,11 @@ TEST_F(CanvasTest, ScalerBlendsWidthAndHeightRatiosToTheReference) {
 }
 
 TEST_F(CanvasTest, ScreenDefaultsAndRefusals) {
+    engine::Engine bare;
+    EXPECT_FLOAT_EQ(engine::ScreenInfo::Of(bare).Width(), engine::ScreenInfo::kHeadlessWidth) << "no screen: defaults";
     engine::ScreenInfo fresh;
-    EXPECT_EQ(&engine::ScreenInfo::Current(), &fresh);
+    fresh.AttachTo(bare);
+    EXPECT_EQ(&engine::ScreenInfo::Of(bare), &fresh);
     EXPECT_EQ(fresh.PixelSize(), (Vec2{540, 960}));
     ExpectRect(fresh.SafeArea(), {0, 0, 540, 960}, "default safe area is the whole screen");
 

@@ -251,7 +251,7 @@ TEST_F(EventsTest, EngineInputDrivesTheCurrentEventSystem) {
     events.SetReadsInput(true);
     int clicks = 0;
     MakeButton("Button", nullptr, {0, 0, 100, 100}, clicks);
-    EXPECT_EQ(engine::EventSystem::Current(), &events);
+    EXPECT_EQ(engine.Events(), &events);
 
     input.ScriptPointerDown({50, 50});
     Frames(1);
@@ -262,12 +262,16 @@ TEST_F(EventsTest, EngineInputDrivesTheCurrentEventSystem) {
     // A second, later system takes over; the first no longer reads the pointer.
     auto& second = MakeEventSystem();
     second.SetReadsInput(true);
-    EXPECT_EQ(engine::EventSystem::Current(), &second);
+    EXPECT_EQ(engine.Events(), &second);
     input.ScriptPointerDown({50, 50});
     Frames(1);
     input.ScriptPointerUp();
     Frames(1);
     EXPECT_EQ(clicks, 2);
+
+    // Disabled, it hands the input back to the one enabled before it.
+    second.SetEnabled(false);
+    EXPECT_EQ(engine.Events(), &events);
 }
 
 }  // namespace

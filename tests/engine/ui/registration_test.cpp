@@ -37,6 +37,7 @@ TEST(UiRegistrationTest, TemplateBuildsAWorkingUiTree) {
     engine::ScreenInfo screen;
     screen.SetPixelSize(540, 960);
     engine::Engine engine;
+    screen.AttachTo(engine);
     engine::RegisterUiComponents(engine.Components());
     ClickCounter::Register(engine.Components());
     for (const char* type : {"RectTransform", "Canvas", "CanvasScaler", "CanvasGroup", "RectMask", "Image", "Text", "Button",

@@ -20,6 +20,7 @@ inline constexpr float kFrame = 1.0f / 60.0f;
 class UiTest : public ::testing::Test {
 protected:
     UiTest() {
+        screen.AttachTo(engine);
         screen.SetPixelSize(1000, 2000);
         canvasObject = &engine.CreateObject("Canvas");
         canvasObject->AddComponent<engine::RectTransform>();
