@@ -21,7 +21,6 @@
 #include <limits>
 #include <memory>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 
 namespace Vantorel::Patterns::Observer {
@@ -50,7 +49,7 @@ public:
     // Inlined where it is raised, as the plain loop it stands for would be.
     [[gnu::always_inline]] void Call(T* callbackData);
 
-    bool HasCallback(const Delegate& callbackDelegate) const { return _delegateToIndex.contains(callbackDelegate.Key()); }
+    bool HasCallback(const Delegate& callbackDelegate) const { return IndexOf(callbackDelegate.Key()) >= 0; }
     // Entries including the removal placeholders of a call in progress.
     int32_t Count() const { return _count; }
     bool IsCallInProgress() const { return _callInProgress; }
@@ -103,6 +102,14 @@ private:
         const std::size_t block = BlockOf(index);
         return _blocks[block][static_cast<std::size_t>(index - BlockStart(block))];
     }
+    const Delegate& At(int32_t index) const { return const_cast<Callback*>(this)->At(index); }
+    // The live entry with `key`, or -1. Lists are short and a search allocates nothing,
+    // unlike an index beside them: subscribing to a list that had as many entries before is free.
+    int32_t IndexOf(const typename Delegate::Identity& key) const {
+        for (int32_t i = 0; i < _count; ++i)
+            if (At(i).Key() == key && !IsRemovalPlaceholder(At(i))) return i;
+        return -1;
+    }
 
     bool Append(Delegate&& callbackDelegate);
     bool RemoveKey(const typename Delegate::Identity& key) noexcept;
@@ -122,7 +129,6 @@ private:
     bool _callInProgress = false;
     bool _requiresClearAfterCall = false;
     std::array<std::unique_ptr<Delegate[]>, kBlockCount> _blocks;
-    std::unordered_map<typename Delegate::Identity, int32_t, typename Delegate::IdentityHash> _delegateToIndex;
     // Last, so it is destroyed first: outstanding subscriptions go inert before any entry
     // (and whatever its callable holds) is destroyed.
     engine::SubscriptionList _subscriptions{this, &RemoveSubscribed};
@@ -131,11 +137,10 @@ private:
 template <class T>
 bool Callback<T>::Append(Delegate&& callbackDelegate) {
     const auto key = callbackDelegate.Key();
-    if (!callbackDelegate || _delegateToIndex.contains(key)) return false;
+    if (!callbackDelegate || IndexOf(key) >= 0) return false;
     const std::size_t block = BlockOf(_count);
     if (block >= kBlockCount) return false;
     if (!_blocks[block]) _blocks[block] = std::make_unique<Delegate[]>(static_cast<std::size_t>(BlockSize(block)));
-    _delegateToIndex.emplace(key, _count);
     At(_count) = std::move(callbackDelegate);
     ++_count;
     return true;
@@ -159,18 +164,14 @@ void Callback<T>::Remove(const Delegate& callbackDelegate) {
 
 template <class T>
 bool Callback<T>::RemoveKey(const typename Delegate::Identity& key) noexcept {
-    const auto found = _delegateToIndex.find(key);
-    if (found == _delegateToIndex.end()) return false;
-    const int32_t index = found->second;
-    _delegateToIndex.erase(found);
+    const int32_t index = IndexOf(key);
+    if (index < 0) return false;
     if (IsCallInProgress()) {
         MakeRemovalPlaceholder(At(index));
         _minIndexToRemove = std::min(_minIndexToRemove, index);
         _maxIndexToRemove = std::max(_maxIndexToRemove, index);
         return true;
     }
-    for (auto& [other, mapped] : _delegateToIndex)
-        if (mapped > index) --mapped;
     for (int32_t i = index + 1; i < _count; ++i) At(i - 1) = std::move(At(i));
     Truncate(_count - 1);
     return true;
@@ -184,7 +185,6 @@ void Callback<T>::RemoveAll() {
         return;
     }
     for (int32_t i = 0; i < _count; ++i) MakeRemovalPlaceholder(At(i));
-    _delegateToIndex.clear();
     if (_count > 0) {
         _minIndexToRemove = 0;
         _maxIndexToRemove = Count() - 1;
@@ -231,8 +231,6 @@ void Callback<T>::CompactPendingRemovals() noexcept {
         ++kept;
     }
     Truncate(kept);
-    // Every live entry is in the map already; only its index moves, so nothing allocates.
-    for (int32_t i = _minIndexToRemove; i < _count; ++i) _delegateToIndex.find(At(i).Key())->second = i;
     _minIndexToRemove = kNoMinIndex;
     _maxIndexToRemove = kNoMaxIndex;
 }
@@ -246,7 +244,6 @@ void Callback<T>::Truncate(int32_t index) noexcept {
 template <class T>
 void Callback<T>::EmptyList() noexcept {
     Truncate(0);
-    _delegateToIndex.clear();
     _minIndexToRemove = kNoMinIndex;
     _maxIndexToRemove = kNoMaxIndex;
 }
