@@ -93,6 +93,9 @@ void GameScreen::OnAddedToStage() {
     Activate(_stage1Root, false);
     Activate(_stage2Root, false);
     Activate(_stage3Root, false);
+    // The badges appear mid-level: their animators load while the screen comes in.
+    for (engine::Animator* badge : {_stage1Animator.Get(), _stage2Animator.Get(), _stage3Animator.Get()})
+        if (badge) badge->Preload();
     _animator = GetComponent<engine::Animator>();
     _gameOutcome = GameOutcome::eUndefined;
     _perfectState = PerfectState::Default;

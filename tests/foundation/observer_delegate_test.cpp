@@ -90,6 +90,35 @@ TEST(Callback, LambdaCapturesLiveUntilTheEntryGoes) {
     EXPECT_EQ(tracked.use_count(), 1);
 }
 
+// Neighbours reaching the same method, function or lambda type are called in one go; a mix
+// of kinds in any order is still called once each, in order, with the right target.
+TEST(Callback, MixedNeighboursAreEachCalledOnceInOrder) {
+    std::vector<int> order;
+    struct Tagged {
+        int tag;
+        std::vector<int>* order;
+        void On(IntCallbackData* data) { order->push_back(tag * data->Value()); }
+        void Negated(IntCallbackData* data) { order->push_back(-tag * data->Value()); }
+    };
+    std::vector<Tagged> tagged;
+    for (int tag = 1; tag <= 9; ++tag) tagged.push_back({tag, &order});
+    static std::vector<int>* functionOrder = nullptr;
+    functionOrder = &order;
+    const auto lambdaOf = [&order](int tag) { return Delegate([&order, tag](IntCallbackData*) { order.push_back(100 + tag); }); };
+
+    IntEvent event;
+    event.Add(Delegate::Bind<&Tagged::On>(&tagged[0]));
+    event.Add(Delegate::Bind<&Tagged::On>(&tagged[1]));
+    event.Add(Delegate::Bind<&Tagged::Negated>(&tagged[2]));
+    event.Add(Delegate::FromFunction<[](IntCallbackData*) { functionOrder->push_back(50); }>());
+    event.Add(lambdaOf(1));
+    event.Add(lambdaOf(2));
+    for (std::size_t i = 3; i < tagged.size(); ++i) event.Add(Delegate::Bind<&Tagged::On>(&tagged[i]));
+    IntCallbackData one(1);
+    event.Call(&one);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, -3, 50, 101, 102, 4, 5, 6, 7, 8, 9}));
+}
+
 TEST(CallbackAllocation, MakingMethodFunctionAndSmallLambdaDelegatesAllocatesNothing) {
     Counter counter;
     int32_t sum = 0;

@@ -7,9 +7,20 @@
 namespace {
 
 std::atomic<std::size_t> g_allocations{0};
+thread_local std::size_t t_allocations = 0;
+thread_local test::AllocationObserver t_observer = nullptr;
+thread_local bool t_observing = false;
 
 void* Allocate(std::size_t size, std::size_t alignment) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (!t_observing) {  // the observer's own allocations go unseen
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+        ++t_allocations;
+        if (t_observer) {
+            t_observing = true;
+            t_observer(size);
+            t_observing = false;
+        }
+    }
     if (size == 0) size = 1;  // every new returns a distinct pointer
     if (alignment <= alignof(std::max_align_t)) return std::malloc(size);
     void* memory = nullptr;
@@ -41,6 +52,8 @@ std::size_t Aligned(std::align_val_t alignment) { return static_cast<std::size_t
 
 namespace test {
 std::size_t AllocationCount() { return g_allocations.load(std::memory_order_relaxed); }
+std::size_t ThreadAllocationCount() { return t_allocations; }
+void SetThreadAllocationObserver(AllocationObserver observer) { t_observer = observer; }
 }  // namespace test
 
 void* operator new(std::size_t size) { return AllocateOrThrow(size, kDefault); }

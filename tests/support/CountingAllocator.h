@@ -12,6 +12,14 @@ namespace test {
 
 // Global operator new calls (every form) since the process started.
 std::size_t AllocationCount();
+// The same, made on the calling thread only (a frame's own, not a worker's).
+std::size_t ThreadAllocationCount();
+
+// Told of every allocation the calling thread makes while set (nullptr to stop), e.g. to
+// take a stack of the first one. It runs inside operator new: it must not allocate through
+// it (allocations it makes are neither counted nor reported).
+using AllocationObserver = void (*)(std::size_t size);
+void SetThreadAllocationObserver(AllocationObserver observer);
 
 class AllocationScope {
 public:

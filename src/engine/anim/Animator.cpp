@@ -19,11 +19,20 @@ void Animator::Register(ComponentRegistry& registry) {
 }
 
 bool Animator::SetController(std::string_view path) {
+    if (path != _controller) _controller.assign(path);
+    return LoadController();
+}
+
+bool Animator::LoadController() {
     ++_generation;
     _loadAttempted = true;
-    _controller = std::string(path);
-    std::optional<AnimatorController> loaded = LoadAnimatorController(GetEngine().Templates(), path);
-    _loadedController = loaded ? std::make_unique<AnimatorController>(std::move(*loaded)) : nullptr;
+    // Loaded once per library: every animator of the path (a screen made again for each
+    // level among them) shares the controller and its clips.
+    TemplateLibrary& library = GetEngine().Templates();
+    _loadedController = library.Derived<AnimatorController>(_controller, [&]() -> std::unique_ptr<AnimatorController> {
+        std::optional<AnimatorController> loaded = LoadAnimatorController(library, _controller);
+        return loaded ? std::make_unique<AnimatorController>(std::move(*loaded)) : nullptr;
+    });
     _layers.clear();
     if (!_loadedController) return false;
 
@@ -51,7 +60,7 @@ bool Animator::SetController(std::string_view path) {
 }
 
 void Animator::EnsureController() {
-    if (!_loadAttempted && !_controller.empty()) SetController(std::string(_controller));
+    if (!_loadAttempted && !_controller.empty()) LoadController();
 }
 
 void Animator::StartState(std::size_t index, int state, float normalizedTime) {

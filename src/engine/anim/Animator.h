@@ -43,6 +43,9 @@ public:
     bool SetController(std::string_view path);
     const std::string& ControllerPath() const { return _controller; }
     const AnimatorController* Controller() const { return _loadedController.get(); }
+    // Loads the controller now rather than when the object first becomes active, so a part
+    // shown in the middle of a level is ready (and allocates nothing) when it appears.
+    void Preload() { EnsureController(); }
 
     // Starts `stateName` on `layer` (kAllLayers: every layer that has it) from `normalizedTime`
     // of its clip, even when it is already playing. An unknown state logs once and does nothing.
@@ -82,6 +85,7 @@ private:
     const LayerPlayback* LayerAt(int layer) const;
     const AnimatorState* StateOf(const LayerPlayback& layer, std::size_t index) const;
     void EnsureController();
+    bool LoadController();  // _controller, from the library's shared copy
     void StartState(std::size_t layer, int state, float normalizedTime);
     void StepTime(std::size_t layer, float deltaSeconds);
     void Bind(std::size_t layer);
@@ -97,7 +101,7 @@ private:
     void FlushListeners();
 
     std::string _controller;  // asset path, set by the template
-    std::unique_ptr<AnimatorController> _loadedController;
+    std::shared_ptr<const AnimatorController> _loadedController;  // shared through the template library
     bool _loadAttempted = false;
     float _speed = 1;
     std::vector<AnimatorParameter> _parameters;

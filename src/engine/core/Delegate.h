@@ -6,6 +6,10 @@
 //
 // Binding a method or a function stores two pointers and never allocates; callables up
 // to kInlineSize bytes live in the delegate itself, larger ones on the heap.
+//
+// CallEach calls an array of delegates: neighbours that reach the same method, function
+// or callable type are called from one loop with the target inlined, so a listener list
+// pays one indirect call per run of alike handlers rather than one per handler.
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -61,7 +65,7 @@ public:
     using IdentityHash = DelegateKeyHash;
 
     // Calls nothing; listener lists ignore it.
-    Delegate() noexcept : Delegate(&EmptyThunk, nullptr, 0) {}
+    Delegate() noexcept : Delegate(&EmptyThunk, &EmptyRun, nullptr, 0) {}
 
     // `object`'s method, called as (object->*Method)(args...).
     // The object is kept as the method's own class, so a const or derived pointer to the
@@ -72,7 +76,7 @@ public:
         using Target = typename detail::MethodClass<decltype(Method)>::type;
         static_assert(std::is_invocable_v<decltype(Method), Target*, Args...>, "the method must accept the arguments");
         Target* const target = object;
-        Delegate delegate(&MemberThunk<Method>, nullptr, 0);
+        Delegate delegate(&MemberThunk<Method>, &MemberRun<Method>, nullptr, 0);
         delegate._storage.target = const_cast<void*>(static_cast<const void*>(target));
         return delegate;
     }
@@ -81,34 +85,36 @@ public:
     template <auto Function>
     static Delegate FromFunction() {
         static_assert(std::is_invocable_v<decltype(Function), Args...>, "the function must accept the arguments");
-        return Delegate(&FunctionThunk<Function>, nullptr, 0);
+        return Delegate(&FunctionThunk<Function>, &FunctionRun<Function>, nullptr, 0);
     }
 
     // Any callable taking the arguments; lambdas are the usual case.
     template <class F, class Fn = std::decay_t<F>,
               class = std::enable_if_t<!std::is_same_v<Fn, Delegate> && std::is_invocable_v<Fn&, Args...>>>
     Delegate(F&& callable)  // NOLINT(google-explicit-constructor): listeners pass lambdas directly
-        : _invoke(nullptr), _manage(nullptr), _callableId(detail::NextCallableIdentity()) {
+        : _invoke(nullptr), _run(nullptr), _manage(nullptr), _callableId(detail::NextCallableIdentity()) {
         static_assert(std::is_copy_constructible_v<Fn>, "a delegate's callable must be copyable");
         if constexpr (FitsInline<Fn>()) {
             ::new (static_cast<void*>(_storage.bytes)) Fn(std::forward<F>(callable));
             _invoke = &InlineThunk<Fn>;
+            _run = &InlineRun<Fn>;
             _manage = &ManageInline<Fn>;
         } else {
             _storage.heap = new Fn(std::forward<F>(callable));
             _invoke = &HeapThunk<Fn>;
+            _run = &HeapRun<Fn>;
             _manage = &ManageHeap<Fn>;
         }
     }
 
-    Delegate(const Delegate& other) : _invoke(other._invoke), _manage(other._manage), _callableId(other._callableId) {
+    Delegate(const Delegate& other) : _invoke(other._invoke), _run(other._run), _manage(other._manage), _callableId(other._callableId) {
         if (_manage)
             _manage(Operation::eCopy, &_storage, const_cast<Storage*>(&other._storage));
         else
             _storage = other._storage;
     }
 
-    Delegate(Delegate&& other) noexcept : _invoke(other._invoke), _manage(other._manage), _callableId(other._callableId) {
+    Delegate(Delegate&& other) noexcept : _invoke(other._invoke), _run(other._run), _manage(other._manage), _callableId(other._callableId) {
         if (_manage)
             _manage(Operation::eMove, &_storage, &other._storage);
         else
@@ -127,6 +133,7 @@ public:
         if (this != &other) {
             Reset();
             _invoke = other._invoke;
+            _run = other._run;
             _manage = other._manage;
             _callableId = other._callableId;
             if (_manage)
@@ -141,6 +148,17 @@ public:
 
     R operator()(Args... args) { return _invoke(*this, std::forward<Args>(args)...); }
 
+    // Calls `count` delegates from `first` in order, each with the same arguments (results
+    // are dropped). A handler may redirect or refill a later entry meanwhile: every entry is
+    // looked at only when its turn comes, so the change is seen. The array must not move.
+    static void CallEach(Delegate* first, std::size_t count, Args... args) {
+        Delegate* const end = first + count;
+        while (first != end) [[likely]] {
+            first = first->_run(first, end, args...);
+            if (first == end) [[likely]] return;
+        }
+    }
+
     Identity Key() const {
         return {reinterpret_cast<const void*>(_invoke),
                 _manage ? _callableId : reinterpret_cast<std::uintptr_t>(_storage.target)};
@@ -154,6 +172,7 @@ public:
     template <auto Function>
     void Redirect() noexcept {
         _invoke = &FunctionThunk<Function>;
+        _run = &FunctionRun<Function>;
     }
     // Whether a call reaches `Function` directly (made by FromFunction or Redirect).
     template <auto Function>
@@ -169,10 +188,13 @@ private:
         alignas(std::max_align_t) unsigned char bytes[kInlineSize];
     };
     using Invoker = R (*)(Delegate&, Args...);
+    // Calls `first` and the entries after it that share its invoker, up to `end`; returns
+    // the first entry it did not call.
+    using Runner = Delegate* (*)(Delegate* first, Delegate* end, Args... args);
     using Manager = void (*)(Operation, Storage* self, Storage* other);
 
-    Delegate(Invoker invoke, Manager manage, std::uintptr_t callableId)
-        : _invoke(invoke), _manage(manage), _callableId(callableId) {
+    Delegate(Invoker invoke, Runner run, Manager manage, std::uintptr_t callableId)
+        : _invoke(invoke), _run(run), _manage(manage), _callableId(callableId) {
         _storage.target = nullptr;
     }
 
@@ -208,6 +230,37 @@ private:
         return (*static_cast<Fn*>(self._storage.heap))(std::forward<Args>(args)...);
     }
 
+    static Delegate* EmptyRun(Delegate* first, Delegate*, Args...) { return first + 1; }
+    // The loop re-reads each next entry's invoker after the previous handler returned.
+    template <auto Invoke, class Call>
+    static Delegate* RunAlike(Delegate* it, Delegate* end, Call call) {
+        for (;;) {
+            call(*it);
+            if (++it == end || it->_invoke != Invoke) return it;
+        }
+    }
+    template <auto Method>
+    static Delegate* MemberRun(Delegate* first, Delegate* end, Args... args) {
+        using Target = typename detail::MethodClass<decltype(Method)>::type;
+        return RunAlike<&MemberThunk<Method>>(first, end, [&](Delegate& self) {
+            (static_cast<Target*>(self._storage.target)->*Method)(args...);
+        });
+    }
+    template <auto Function>
+    static Delegate* FunctionRun(Delegate* first, Delegate* end, Args... args) {
+        return RunAlike<&FunctionThunk<Function>>(first, end, [&](Delegate&) { std::invoke(Function, args...); });
+    }
+    template <class Fn>
+    static Delegate* InlineRun(Delegate* first, Delegate* end, Args... args) {
+        return RunAlike<&InlineThunk<Fn>>(first, end, [&](Delegate& self) {
+            (*std::launder(reinterpret_cast<Fn*>(self._storage.bytes)))(args...);
+        });
+    }
+    template <class Fn>
+    static Delegate* HeapRun(Delegate* first, Delegate* end, Args... args) {
+        return RunAlike<&HeapThunk<Fn>>(first, end, [&](Delegate& self) { (*static_cast<Fn*>(self._storage.heap))(args...); });
+    }
+
     template <class Fn>
     static void ManageInline(Operation operation, Storage* self, Storage* other) {
         switch (operation) {
@@ -239,6 +292,7 @@ private:
     }
 
     Invoker _invoke;
+    Runner _run;
     Manager _manage;  // set only for callables, which own storage
     std::uintptr_t _callableId;
     Storage _storage;

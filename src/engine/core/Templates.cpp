@@ -361,6 +361,30 @@ const nlohmann::json* TemplateLibrary::Load(std::string_view path) {
     return tree;
 }
 
+namespace {
+// Orders the derived cache's keys and finds one by (type, path view) without building a key.
+struct DerivedKeyView {
+    const void* type;
+    std::string_view path;
+};
+bool operator<(const std::pair<const void*, std::string>& a, const DerivedKeyView& b) {
+    return a.first != b.type ? std::less<const void*>{}(a.first, b.type) : std::string_view(a.second) < b.path;
+}
+bool operator<(const DerivedKeyView& a, const std::pair<const void*, std::string>& b) {
+    return a.type != b.first ? std::less<const void*>{}(a.type, b.first) : a.path < std::string_view(b.second);
+}
+}  // namespace
+
+std::shared_ptr<const void>* TemplateLibrary::FindDerived(const void* type, std::string_view path) {
+    const auto it = _derived.find(DerivedKeyView{type, path});
+    return it == _derived.end() ? nullptr : &it->second;
+}
+
+std::shared_ptr<const void>& TemplateLibrary::KeepDerived(const void* type, std::string_view path,
+                                                          std::shared_ptr<const void> value) {
+    return _derived.insert_or_assign(std::pair<const void*, std::string>(type, path), std::move(value)).first->second;
+}
+
 const nlohmann::json* TemplateLibrary::LoadFile(std::string_view file, std::string& problem) {
     if (const auto it = _cache.find(file); it != _cache.end()) return it->second.get();
     std::string text;

@@ -35,6 +35,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -147,13 +148,29 @@ public:
     // Reads and caches the parsed file; nullptr (and a log line) on failure.
     const nlohmann::json* Load(std::string_view path);
 
+    // What a layer above makes from a file once (an animator controller with its clips),
+    // kept as long as the library and shared by every later user of the path: `make()` runs
+    // only when nothing of type T is kept for `path`; an empty result is kept too, so a bad
+    // file is read and reported once. A hit allocates nothing.
+    template <class T, class Make>
+    std::shared_ptr<const T> Derived(std::string_view path, Make&& make) {
+        static const char kTypeTag = 0;
+        std::shared_ptr<const void>* kept = FindDerived(&kTypeTag, path);
+        if (!kept) kept = &KeepDerived(&kTypeTag, path, std::shared_ptr<const T>(make()));
+        return std::static_pointer_cast<const T>(*kept);
+    }
+
 private:
+    std::shared_ptr<const void>* FindDerived(const void* type, std::string_view path);
+    std::shared_ptr<const void>& KeepDerived(const void* type, std::string_view path, std::shared_ptr<const void> value);
+
     friend class TemplateBuilder;
     // Load without the log line: `problem` says what went wrong. `file` has its ".json".
     const nlohmann::json* LoadFile(std::string_view file, std::string& problem);
 
     Engine& _engine;
     std::map<std::string, std::unique_ptr<nlohmann::json>, std::less<>> _cache;
+    std::map<std::pair<const void*, std::string>, std::shared_ptr<const void>, std::less<>> _derived;
 };
 
 // "templates/Car" -> "templates/Car.json"; a path already ending in ".json" is kept.

@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Templates.h"
 #include "engine/ui/UiDrawList.h"
@@ -17,19 +18,25 @@ void Text::SetBestFit(bool on, float minSize, float maxSize) {
 void Text::SetFontPath(std::string path) { _fontPath = std::move(path); }
 
 const Font& Text::GetFont() const {
-    if (!_font || _loadedPath != _fontPath) {
-        _loadedPath = _fontPath;
-        if (_fontPath.empty()) {
-            _font = Font::Fallback();
-        } else if (_fontPath.front() == '/') {
-            _font = Font::Load(_fontPath);
-        } else if (const auto resolved = ResolveResourcePath(GetEngine(), _fontPath)) {
-            _font = Font::Load(resolved->string());
-        } else {
-            _font = Font::Fallback();
-        }
+    if (!_font || _font->path != _fontPath) {
+        // Resolved once per library and path, so a label first drawn mid-level (or a screen
+        // made again) finds its font without allocating.
+        _font = GetEngine().Templates().template Derived<LoadedFont>(_fontPath, [&] {
+            auto loaded = std::make_unique<LoadedFont>();
+            loaded->path = _fontPath;
+            if (_fontPath.empty()) {
+                loaded->font = Font::Fallback();
+            } else if (_fontPath.front() == '/') {
+                loaded->font = Font::Load(_fontPath);
+            } else if (const auto resolved = ResolveResourcePath(GetEngine(), _fontPath)) {
+                loaded->font = Font::Load(resolved->string());
+            } else {
+                loaded->font = Font::Fallback();
+            }
+            return loaded;
+        });
     }
-    return *_font;
+    return *_font->font;
 }
 
 Text::Extent Text::Measure() const {
@@ -73,6 +80,9 @@ float Text::ResolvedFontSize(Vec2 size) const {
 void Text::Layout(const UiRect& rect) {
     const Font& font = GetFont();
     const float size = ResolvedFontSize(rect.Size());
+    // Room to spare, so a label that grows by a digit or a word lays out without allocating.
+    if (_builtText.capacity() < _text.size()) _builtText.reserve(std::max<std::size_t>(2 * _text.size(), 32));
+    if (_glyphs.capacity() < _text.size()) _glyphs.reserve(std::max<std::size_t>(2 * _text.size(), 32));
     _builtText = _text;
     _builtFont = &font;
     _builtRect = rect;

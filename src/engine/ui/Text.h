@@ -24,11 +24,19 @@ public:
         LowerLeft, LowerCenter, LowerRight,
     };
 
-    Text() : Graphic(false) {}
+    // Layout buffers are made with the label, so its first draw (mid-level, for a label that
+    // shows late) allocates nothing.
+    Text() : Graphic(false) {
+        _glyphs.reserve(32);
+        _builtText.reserve(32);
+    }
 
     const std::string& GetText() const { return _text; }
     void SetText(std::string_view text) {
-        if (_text != text) _text.assign(text);
+        if (_text == text) return;
+        // Room to spare: a counting label grows a digit at a time.
+        if (_text.capacity() < text.size()) _text.reserve(2 * text.size());
+        _text.assign(text);
     }
     float FontSize() const { return _fontSize; }
     void SetFontSize(float size) { _fontSize = size > 0 ? size : 1; }
@@ -76,8 +84,11 @@ private:
     float _maxSize = 300;
     float _lineSpacing = 1;
 
-    mutable std::shared_ptr<const Font> _font;
-    mutable std::string _loadedPath;
+    struct LoadedFont {
+        std::string path;  // as the text names it
+        std::shared_ptr<const Font> font;
+    };
+    mutable std::shared_ptr<const LoadedFont> _font;
     // What _glyphs was laid out for.
     std::vector<GlyphQuad> _glyphs;
     std::string _builtText;

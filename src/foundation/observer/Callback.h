@@ -3,6 +3,10 @@
 // included), clear it, or raise it again. Removals during a call leave placeholders that are
 // compacted away when the outermost call ends, so indices stay valid for every running call.
 //
+// Entries sit in blocks that never move (block b holds kFirstBlockSize << b of them), so a
+// running handler stays put while others append, and a call walks plain arrays. Blocks are
+// kept once made: a list that empties and fills again does not allocate.
+//
 // Subscribe adds a delegate as Add does and hands back a subscription that removes it again
 // (by the same Remove) when it is destroyed or reset; see engine/core/Subscription.h.
 #include "engine/core/Subscription.h"
@@ -10,13 +14,14 @@
 #include "foundation/observer/CallbackDelegate.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
-#include <vector>
 
 namespace Vantorel::Patterns::Observer {
 
@@ -41,32 +46,45 @@ public:
     void Remove(const Delegate& callbackDelegate);
     void RemoveAll();
     void Clear(bool clearAfterCall);
-    void Call(T* callbackData);
+    // Inlined where it is raised, as the plain loop it stands for would be.
+    [[gnu::always_inline]] void Call(T* callbackData);
 
-    bool HasCallback(const Delegate& callbackDelegate) const { return _delegateToIndex.contains(callbackDelegate.Key()); }
+    bool HasCallback(const Delegate& callbackDelegate) const { return IndexOf(callbackDelegate.Key()) >= 0; }
     // Entries including the removal placeholders of a call in progress.
-    int32_t Count() const { return static_cast<int32_t>(_delegates.size()); }
-    bool IsCallInProgress() const { return _callCount > 0; }
+    int32_t Count() const { return _count; }
+    bool IsCallInProgress() const { return _callInProgress; }
 
 private:
     static constexpr int32_t kNoMinIndex = std::numeric_limits<int32_t>::max();
     static constexpr int32_t kNoMaxIndex = std::numeric_limits<int32_t>::min();
 
-    // Ends a call on every path out of Call, a throwing handler included.
+    static constexpr int32_t kFirstBlockSize = 4;
+    static constexpr std::size_t kBlockCount = 24;  // room for 4 << 24 entries
+
+    // Ends a call on every path out of Call, a throwing handler included; the outermost
+    // call's end applies what handlers removed or cleared meanwhile.
+    // Only the outermost call marks the list and unmarks it. Both stores are constants, so
+    // raising an event in a row does not wait on the previous raise's store.
     class CallScope {
     public:
-        explicit CallScope(Callback& callback) : _callback(callback) { ++_callback._callCount; }
-        ~CallScope() { _callback.EndCall(); }
+        explicit CallScope(Callback& callback) : _callback(callback), _nested(callback._callInProgress) {
+            _callback._callInProgress = true;
+        }
+        ~CallScope() {
+            if (_nested) [[unlikely]] return;
+            _callback._callInProgress = false;
+            if (_callback.HasPendingChanges()) [[unlikely]] _callback.ApplyPendingChanges();
+        }
         CallScope(const CallScope&) = delete;
         CallScope& operator=(const CallScope&) = delete;
 
     private:
         Callback& _callback;
+        const bool _nested;
     };
 
     static void ForceRemovalDummy(T* /*callbackData*/) {}
     static bool IsRemovalPlaceholder(const Delegate& entry) { return entry.template Calls<&ForceRemovalDummy>(); }
-    static bool IsRemovalPlaceholderEntry(const std::unique_ptr<Delegate>& entry) { return IsRemovalPlaceholder(*entry); }
     // The entry stops calling anything but keeps its callable alive: it may be the one running.
     static void MakeRemovalPlaceholder(Delegate& entry) { entry.template Redirect<&ForceRemovalDummy>(); }
 
@@ -75,19 +93,42 @@ private:
         static_cast<Callback*>(callback)->RemoveKey(key);
     }
 
+    static std::size_t BlockOf(int32_t index) {
+        return static_cast<std::size_t>(std::bit_width(static_cast<uint32_t>(index / kFirstBlockSize + 1)) - 1);
+    }
+    static int32_t BlockStart(std::size_t block) { return kFirstBlockSize * ((int32_t{1} << block) - 1); }
+    static int32_t BlockSize(std::size_t block) { return kFirstBlockSize << block; }
+    Delegate& At(int32_t index) {
+        const std::size_t block = BlockOf(index);
+        return _blocks[block][static_cast<std::size_t>(index - BlockStart(block))];
+    }
+    const Delegate& At(int32_t index) const { return const_cast<Callback*>(this)->At(index); }
+    // The live entry with `key`, or -1. Lists are short and a search allocates nothing,
+    // unlike an index beside them: subscribing to a list that had as many entries before is free.
+    int32_t IndexOf(const typename Delegate::Identity& key) const {
+        for (int32_t i = 0; i < _count; ++i)
+            if (At(i).Key() == key && !IsRemovalPlaceholder(At(i))) return i;
+        return -1;
+    }
+
     bool Append(Delegate&& callbackDelegate);
     bool RemoveKey(const typename Delegate::Identity& key) noexcept;
-    void EndCall() noexcept;
+    // Out of line, so the common call (a few handlers) stays small.
+    [[gnu::noinline]] void CallLaterBlocks(int32_t count, T* callbackData);
+    bool HasPendingChanges() const noexcept { return _minIndexToRemove != kNoMinIndex || _requiresClearAfterCall; }
+    [[gnu::noinline]] void ApplyPendingChanges() noexcept;
     void CompactPendingRemovals() noexcept;
+    // Drops the entries from `index` on (their callables go), keeping the blocks.
+    void Truncate(int32_t index) noexcept;
     void EmptyList() noexcept;
 
-    bool _requiresClearAfterCall = false;
-    int32_t _callCount = 0;
-    // Each entry lives on its own, so a running handler stays put while others append.
-    std::vector<std::unique_ptr<Delegate>> _delegates;
-    std::unordered_map<typename Delegate::Identity, int32_t, typename Delegate::IdentityHash> _delegateToIndex;
+    // What a call reads, together at the front.
+    int32_t _count = 0;
     int32_t _minIndexToRemove = kNoMinIndex;
     int32_t _maxIndexToRemove = kNoMaxIndex;
+    bool _callInProgress = false;
+    bool _requiresClearAfterCall = false;
+    std::array<std::unique_ptr<Delegate[]>, kBlockCount> _blocks;
     // Last, so it is destroyed first: outstanding subscriptions go inert before any entry
     // (and whatever its callable holds) is destroyed.
     engine::SubscriptionList _subscriptions{this, &RemoveSubscribed};
@@ -96,9 +137,12 @@ private:
 template <class T>
 bool Callback<T>::Append(Delegate&& callbackDelegate) {
     const auto key = callbackDelegate.Key();
-    if (!callbackDelegate || _delegateToIndex.contains(key)) return false;
-    _delegates.push_back(std::make_unique<Delegate>(std::move(callbackDelegate)));
-    _delegateToIndex.emplace(key, Count() - 1);
+    if (!callbackDelegate || IndexOf(key) >= 0) return false;
+    const std::size_t block = BlockOf(_count);
+    if (block >= kBlockCount) return false;
+    if (!_blocks[block]) _blocks[block] = std::make_unique<Delegate[]>(static_cast<std::size_t>(BlockSize(block)));
+    At(_count) = std::move(callbackDelegate);
+    ++_count;
     return true;
 }
 
@@ -120,19 +164,16 @@ void Callback<T>::Remove(const Delegate& callbackDelegate) {
 
 template <class T>
 bool Callback<T>::RemoveKey(const typename Delegate::Identity& key) noexcept {
-    const auto found = _delegateToIndex.find(key);
-    if (found == _delegateToIndex.end()) return false;
-    const int32_t index = found->second;
-    _delegateToIndex.erase(found);
+    const int32_t index = IndexOf(key);
+    if (index < 0) return false;
     if (IsCallInProgress()) {
-        MakeRemovalPlaceholder(*_delegates[static_cast<std::size_t>(index)]);
+        MakeRemovalPlaceholder(At(index));
         _minIndexToRemove = std::min(_minIndexToRemove, index);
         _maxIndexToRemove = std::max(_maxIndexToRemove, index);
         return true;
     }
-    for (auto& [other, mapped] : _delegateToIndex)
-        if (mapped > index) --mapped;
-    _delegates.erase(_delegates.begin() + index);
+    for (int32_t i = index + 1; i < _count; ++i) At(i - 1) = std::move(At(i));
+    Truncate(_count - 1);
     return true;
 }
 
@@ -143,9 +184,8 @@ void Callback<T>::RemoveAll() {
         EmptyList();
         return;
     }
-    for (auto& entry : _delegates) MakeRemovalPlaceholder(*entry);
-    _delegateToIndex.clear();
-    if (!_delegates.empty()) {
+    for (int32_t i = 0; i < _count; ++i) MakeRemovalPlaceholder(At(i));
+    if (_count > 0) {
         _minIndexToRemove = 0;
         _maxIndexToRemove = Count() - 1;
     }
@@ -157,42 +197,53 @@ void Callback<T>::Clear(bool clearAfterCall) {
     _requiresClearAfterCall = clearAfterCall && IsCallInProgress();
 }
 
+// Entries appended meanwhile are called from the next call on.
 template <class T>
-void Callback<T>::Call(T* callbackData) {
-    const std::size_t count = _delegates.size();
+inline void Callback<T>::Call(T* callbackData) {
+    const int32_t count = _count;
+    if (count == 0) return;
     CallScope scope(*this);
-    for (std::size_t i = 0; i < count; ++i) (*_delegates[i])(callbackData);
+    Delegate::CallEach(_blocks[0].get(), static_cast<std::size_t>(std::min(count, kFirstBlockSize)), callbackData);
+    if (count > kFirstBlockSize) [[unlikely]] CallLaterBlocks(count, callbackData);
 }
 
 template <class T>
-void Callback<T>::EndCall() noexcept {
-    --_callCount;
-    if (_callCount > 0) return;
+void Callback<T>::CallLaterBlocks(int32_t count, T* callbackData) {
+    for (std::size_t block = 1; BlockStart(block) < count; ++block) {
+        const int32_t size = std::min(BlockSize(block), count - BlockStart(block));
+        Delegate::CallEach(_blocks[block].get(), static_cast<std::size_t>(size), callbackData);
+    }
+}
+
+template <class T>
+void Callback<T>::ApplyPendingChanges() noexcept {
     if (_minIndexToRemove != kNoMinIndex) CompactPendingRemovals();
     if (_requiresClearAfterCall) Clear(true);
 }
 
 template <class T>
 void Callback<T>::CompactPendingRemovals() noexcept {
-    if (std::all_of(_delegates.begin(), _delegates.end(), IsRemovalPlaceholderEntry)) {
-        EmptyList();
-        return;
+    // Placeholders lie between the lowest and highest removed index; later entries shift down.
+    int32_t kept = _minIndexToRemove;
+    for (int32_t i = _minIndexToRemove; i < _count; ++i) {
+        if (i <= _maxIndexToRemove && IsRemovalPlaceholder(At(i))) continue;
+        if (kept != i) At(kept) = std::move(At(i));
+        ++kept;
     }
-    const auto first = _delegates.begin() + _minIndexToRemove;
-    const auto last = _delegates.begin() + _maxIndexToRemove + 1;
-    const auto keptEnd = std::remove_if(first, last, IsRemovalPlaceholderEntry);
-    _delegates.erase(keptEnd, last);
-    // Every live entry is in the map already; only its index moves, so nothing allocates.
-    for (std::size_t i = static_cast<std::size_t>(_minIndexToRemove); i < _delegates.size(); ++i)
-        _delegateToIndex.find(_delegates[i]->Key())->second = static_cast<int32_t>(i);
+    Truncate(kept);
     _minIndexToRemove = kNoMinIndex;
     _maxIndexToRemove = kNoMaxIndex;
 }
 
 template <class T>
+void Callback<T>::Truncate(int32_t index) noexcept {
+    for (int32_t i = index; i < _count; ++i) At(i) = Delegate();
+    _count = index;
+}
+
+template <class T>
 void Callback<T>::EmptyList() noexcept {
-    _delegates.clear();
-    _delegateToIndex.clear();
+    Truncate(0);
     _minIndexToRemove = kNoMinIndex;
     _maxIndexToRemove = kNoMaxIndex;
 }

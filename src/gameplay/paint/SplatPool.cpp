@@ -62,6 +62,10 @@ void SplatPool::CreateSplat() {
         return;
     }
     ++_createdCount;
+    // Room for every splat made, so handing them back later never grows the lists.
+    const std::size_t created = _createdCount;
+    if (_splats.capacity() < created) _splats.reserve(std::max(created, 2 * _splats.capacity()));
+    if (_moving.capacity() < created) _moving.reserve(_splats.capacity());
     splat->SetSplatPool(this);
     AddSplat(*splat);
 }

@@ -1,0 +1,207 @@
+// A whole level as a player plays it, after one warm-up level that loads and sizes everything
+// once: the menu, the game screen, the win screen and back to the menu, drawn off-screen as
+// the phone draws it. Label changes, badges shown mid-level, splats, routines and events
+// allocate nothing. Screens and the next level are still made from templates when they come
+// in, and starting and winning save the player: those frames (and the first ticks after a
+// build) are listed on stdout with their allocations rather than failed; every other frame
+// must allocate nothing. A failure names each frame and the stack of the first allocation.
+#include "ads/mediation/MopubAdServiceWiring.h"
+#include "ads/pacing/AdServiceWiring.h"
+#include "app/lib/AppContext.h"
+#include "app/lib/AutoPlayer.h"
+#include "app/lib/FramePipeline.h"
+#include "bootstrap/AppFoundation.h"
+#include "consent/GdprManager.h"
+#include "data/Player.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SubscriptionSet.h"
+#include "foundation/events/GameEventService.h"
+#include "foundation/services/ServiceManager.h"
+#include "engine/system/DataFolder.h"
+#include "engine/system/MemoryPreferenceStore.h"
+#include "engine/system/PreferenceStore.h"
+#include "ui/popups/PopupController.h"
+#include "ui/screenstack/ScreenBase.h"
+#include "ui/screenstack/ScreenManager.h"
+#include "support/CountingAllocator.h"
+#include "support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr long kFrameLimit = 60 * 200;  // two levels take well under a minute of game time each
+
+// The stack of the first allocation seen while armed; taken inside operator new, so into
+// fixed storage.
+struct FirstAllocation {
+    bool armed = false;
+    bool taken = false;
+    std::size_t size = 0;
+    std::array<void*, 40> frames{};
+    int depth = 0;
+};
+FirstAllocation g_first;
+
+void TakeFirstStack(std::size_t size) {
+    if (!g_first.armed || g_first.taken) return;
+    g_first.taken = true;
+    g_first.size = size;
+    g_first.depth = ::backtrace(g_first.frames.data(), static_cast<int>(g_first.frames.size()));
+}
+
+// One line per frame of the stack: the function and, for this executable, its source line.
+std::string Symbolise(const FirstAllocation& first) {
+    std::string text;
+    for (int i = 0; i < first.depth; ++i) {
+        Dl_info info{};
+        if (!::dladdr(first.frames[static_cast<std::size_t>(i)], &info) || !info.dli_fname) continue;
+        const auto offset = reinterpret_cast<std::uintptr_t>(first.frames[static_cast<std::size_t>(i)]) -
+                            reinterpret_cast<std::uintptr_t>(info.dli_fbase) - 1;
+        char command[1024];
+        std::snprintf(command, sizeof command, "addr2line -C -f -i -p -e '%s' 0x%zx 2>/dev/null", info.dli_fname,
+                      static_cast<std::size_t>(offset));
+        std::string line;
+        if (FILE* pipe = ::popen(command, "r")) {
+            char buffer[1024];
+            while (std::fgets(buffer, sizeof buffer, pipe)) line += buffer;
+            ::pclose(pipe);
+        }
+        if (line.empty() || line.starts_with("??")) {
+            int status = 0;
+            char* name = info.dli_sname ? abi::__cxa_demangle(info.dli_sname, nullptr, nullptr, &status) : nullptr;
+            line = std::string(name ? name : info.dli_sname ? info.dli_sname : "?") + " in " + info.dli_fname + "\n";
+            std::free(name);
+        }
+        text += "    " + line;
+    }
+    return text;
+}
+
+// What the player sees: the top screen, or the popup or ad over it.
+std::string Phase() {
+    if (Vantorel::PopupController::GetInstance().GetCurrentPopup()) return "popup";
+    const Vantorel::ScreenBase* top = Vantorel::ScreenManager::Instance().CurrentScreen();
+    return top ? top->ScreenId() : "no screen";
+}
+
+struct AllocatingFrame {
+    long frame;  // counted from the measured level's first menu frame
+    std::string phase;
+    std::size_t allocations;
+};
+
+class LevelAllocationTest : public ::testing::Test {
+protected:
+    LevelAllocationTest() {
+        _previousDataFolder = engine::DataFolder();
+        engine::SetDataFolder(_data.Path());
+        engine::InstallPreferenceStore(&_store);
+        Vantorel::AppFoundation::ResetForTests();
+        Vantorel::Player::DestroyCurrentPlayer();
+        Vantorel::ScreenManager::Instance().Clear();
+        _previousWiring = SetAdServiceWiring(MopubAdServiceWiring());
+        GdprManager::AcceptTermsOfService();
+    }
+    ~LevelAllocationTest() override {
+        Vantorel::ScreenManager::Instance().Clear();
+        Vantorel::Player::DestroyCurrentPlayer();
+        Vantorel::AppFoundation::ResetForTests();
+        SetAdServiceWiring(std::move(_previousWiring));
+        engine::InstallPreferenceStore(nullptr);
+        engine::SetDataFolder(_previousDataFolder);
+    }
+
+    test::TemporaryFolder _data;
+    engine::MemoryPreferenceStore _store;
+    std::filesystem::path _previousDataFolder;
+    AdServiceWiring _previousWiring;
+};
+
+TEST_F(LevelAllocationTest, EveryFrameOfAWholeLevelThatBuildsOrSavesNothingAllocatesNothing) {
+    app::AppConfig config;
+    config.offScreen = true;
+    app::AppContext app(config);
+    ASSERT_NE(app.Pipeline(), nullptr) << "no off-screen frame to draw into";
+    engine::Engine& engine = app.Engine();
+    ASSERT_TRUE(engine.LoadScene("Init"));
+    app::AutoPlayer player(engine, app.Input());
+    // The frames that start or win a level save the player and send the level's account.
+    bool progressSaved = false;
+    const auto saved = [&progressSaved](Vantorel::Patterns::Observer::CallbackData*) { progressSaved = true; };
+    engine::SubscriptionSet subscriptions;
+
+    int menusReached = 0;
+    std::string lastPhase;
+    std::vector<std::string> screens;  // of the measured level, in order
+    std::vector<AllocatingFrame> allocating, building;
+    FirstAllocation firstOutside;  // the first allocation of a frame that builds nothing
+    long frame = 0, measuredFrame = -1;
+    bool measuring = false, builtLastFrame = false;
+    for (; frame < kFrameLimit && menusReached < 3; ++frame) {
+        player.BeforeFrame();  // the player's finger, not the game's frame
+        if (subscriptions.IsEmpty())  // the start-up registers the events
+            if (auto* events = Vantorel::GetService<GameEventService>()) {
+                subscriptions += events->OnStartGame.Subscribe(saved);
+                subscriptions += events->OnGameWon.Subscribe(saved);
+            }
+        const std::size_t objectsBefore = engine.ObjectCount();
+        const std::size_t before = test::ThreadAllocationCount();
+        progressSaved = false;
+        g_first = {};
+        g_first.armed = measuring;
+        test::SetThreadAllocationObserver(&TakeFirstStack);
+        engine.RunFrame(kFrame);
+        app.Pipeline()->EndFrame();
+        test::SetThreadAllocationObserver(nullptr);
+        const std::size_t made = test::ThreadAllocationCount() - before;
+        // Screens and levels are still made from templates when they come in; those frames,
+        // the first ticks after them and the saves are reported apart.
+        const bool builds = engine.ObjectCount() != objectsBefore;
+        const bool structural = builds || builtLastFrame || progressSaved;
+        builtLastFrame = builds;
+
+        const std::string phase = Phase();
+        if (phase != lastPhase) {
+            // The first menu, then the menu after each level: the second one starts the measured level.
+            if (phase == "MenuScreen" && ++menusReached == 2) measuring = true;
+            if (measuring) screens.push_back(phase);
+            lastPhase = phase;
+        }
+        if (!measuring) continue;
+        ++measuredFrame;
+        if (made == 0) continue;
+        (structural ? building : allocating).push_back({measuredFrame, phase, made});
+        if (!structural && !firstOutside.taken) firstOutside = g_first;
+    }
+
+    ASSERT_EQ(menusReached, 3) << "the autopilot did not play two levels in " << frame << " frames";
+    const std::vector<std::string> expected{"MenuScreen", "GameScreen", "WinScreen", "MenuScreen"};
+    EXPECT_EQ(screens, expected) << "the measured level went through other screens";
+    EXPECT_GT(measuredFrame, 600) << "a level takes ten seconds or more";
+    const auto list = [](const std::vector<AllocatingFrame>& frames) {
+        std::string text;
+        for (const AllocatingFrame& a : frames)
+            text += "  frame " + std::to_string(a.frame) + " (" + a.phase + "): " + std::to_string(a.allocations) + "\n";
+        return text;
+    };
+    std::printf("Frames that build a screen or a level or save progress, and their allocations:\n%s",
+                list(building).c_str());
+    EXPECT_TRUE(allocating.empty()) << allocating.size() << " of " << measuredFrame << " frames allocate:\n"
+                                    << list(allocating) << "the first allocation (" << firstOutside.size
+                                    << " bytes) from:\n"
+                                    << Symbolise(firstOutside);
+}
+
+}  // namespace
