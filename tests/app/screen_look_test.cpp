@@ -117,8 +117,8 @@ TEST_F(ScreenLookTest, MenuContentKeepsInsideANotchedPhonesSafeArea) {
 TEST_F(ScreenLookTest, InGameDisplayShowsTheLevelCirclesScoreAndSteeringHints) {
     const auto shot = Capture("Start@30", 2.0);
     if (!shot) GTEST_SKIP() << "no OpenGL on this machine, or the frame failed:\n" << run.output;
-    EXPECT_GT(shot->Count({90, 25, 150, 85}, White), 1500) << "white current-level circle left of the bar";
-    EXPECT_GT(shot->Count({390, 25, 450, 85}, White), 400) << "white-rimmed next-level circle right of the bar";
+    EXPECT_GT(shot->Count({111, 25, 171, 85}, White), 1500) << "white current-level circle left of the bar";
+    EXPECT_GT(shot->Count({369, 25, 429, 85}, White), 400) << "white-rimmed next-level circle right of the bar";
     EXPECT_GT(shot->Count({200, 100, 340, 170}, White), 300) << "the running score under the bar";
     // Each steering hint: a white hand on a dark pad, whatever the ground behind.
     for (const Band pad : {Band{72, 797, 197, 922}, Band{342, 797, 467, 922}}) {
