@@ -134,8 +134,8 @@ def outputs():
         scenery = {"type": "EnvironmentScenery", "fields": {
             "_smallProps": [f"asset:{PROPS}/{n}.json" for n in s["small"]],
             "_tallProps": [f"asset:{PROPS}/{n}.json" for n in s["tall"]],
-            "_smallScale": s["smallScale"], "_tallScale": s["tallScale"], "_spacing": 2.0,
-            "_smallDensity": 0.45, "_tallDensity": 0.3, "_minReach": 5, "_seed": s["seed"]}}
+            "_smallScale": s["smallScale"], "_tallScale": s["tallScale"], "_spacing": 2.3,
+            "_smallDensity": 0.4, "_tallDensity": 0.25, "_minReach": 5, "_seed": s["seed"]}}
         tree["components"] = kept + [scenery, {"type": "EnvironmentLook", "fields": s["look"]}]
         files[f"{ENV}/{env}.json"] = dump(tree)
     return files
