@@ -101,18 +101,17 @@ SETS = {
                           look=dict(_trackColor=[0.8, 0.82, 0.95, 1], _curbColor=[0.55, 0.86, 0.8, 1],
                                     _borderColor=[1, 1, 1, 1], _skyColor=[0.92, 0.92, 1, 1],
                                     _ambientSky=[0.66, 0.66, 0.78, 1], _ambientGround=[0.6, 0.58, 0.68, 1])),
-    "SchoolDesk": dict(small=["EraserBlock", "PaperBall", "PencilGiant"], tall=["PencilStanding", "NotebookOpen"],
+    "SchoolDesk": dict(small=["EraserBlock", "PaperBall", "PencilGiant"], tall=["PencilStanding"],
                        smallScale=[0.35, 0.5], tallScale=[0.4, 0.55], seed=53,
                        look=dict(_trackColor=[0.98, 0.98, 0.95, 1], _curbColor=[0.93, 0.33, 0.38, 1],
                                  _borderColor=[1, 0.82, 0.2, 1], _skyColor=[0.96, 0.88, 0.76, 1],
                                  _ambientSky=[0.64, 0.6, 0.56, 1], _ambientGround=[0.52, 0.42, 0.34, 1])),
 }
-# The pieces of the environment templates used as props (the notebook's visual is named apart).
+# The pieces of the environment templates used as props (the rock pile's visual is named apart).
 AUTHORED = [("PalmTrees", "PalmTreeTall"), ("PalmTrees", "PalmTreeLeaning"), ("PalmTrees", "RockPile", "RockPile"),
             ("Desert", "CactusSaguaro"), ("Desert", "CactusBarrel"),
             ("AbstractWhite", "WhiteCube"), ("AbstractWhite", "WhiteSphereStack"), ("AbstractWhite", "WhiteArch"),
-            ("SchoolDesk", "PencilGiant"), ("SchoolDesk", "EraserBlock"),
-            ("SchoolDesk", "NotebookOpen", "Visual_NotebookOpen")]
+            ("SchoolDesk", "PencilGiant"), ("SchoolDesk", "EraserBlock")]
 
 
 def dump(value):
