@@ -1,13 +1,16 @@
 #include "consent/TermsOfServicePopup.h"
 
 #include "data/permissions/ConsentDecisions.h"
+#include "platform/url/OpenUrl.h"
+#include "util/BuildSettings.h"
 
 void TermsOfServicePopup::Register(engine::ComponentRegistry& registry) {
     auto registration = registry.Register<TermsOfServicePopup>("TermsOfServicePopup");
     AddSafeAreaFields(registration)
         .Field("_acceptButton", &TermsOfServicePopup::_acceptButton)
         .Field("_moreButton", &TermsOfServicePopup::_moreButton)
-        .Field("_onlyNecessaryButton", &TermsOfServicePopup::_onlyNecessaryButton);
+        .Field("_onlyNecessaryButton", &TermsOfServicePopup::_onlyNecessaryButton)
+        .Field("_termsButton", &TermsOfServicePopup::_termsButton);
 }
 
 void TermsOfServicePopup::OnFirstTick() {
@@ -15,6 +18,7 @@ void TermsOfServicePopup::OnFirstTick() {
     Listen<&TermsOfServicePopup::OnAccept>(_acceptButton.Get(), *this);
     Listen<&TermsOfServicePopup::OnMore>(_moreButton.Get(), *this);
     Listen<&TermsOfServicePopup::OnOnlyNecessary>(_onlyNecessaryButton.Get(), *this);
+    Listen<&TermsOfServicePopup::OnTermsOfService>(_termsButton.Get(), *this);
     FitSafeArea();
 }
 
@@ -35,3 +39,5 @@ void TermsOfServicePopup::OnOnlyNecessary() {
     consent::AcceptOnlyNecessary(true);
     DismissWith(Vantorel::PopupDisappearAnims::SlideOutToTop);
 }
+
+void TermsOfServicePopup::OnTermsOfService() { platform::OpenUrl(util::BuildSetting("consent.termsOfServiceUrl")); }

@@ -13,10 +13,13 @@ public:
     void OnMore();
     // Accepts the terms and declines targeted ads and analytics in one press.
     void OnOnlyNecessary();
+    // Opens the terms page (the build setting "consent.termsOfServiceUrl"); the popup stays.
+    void OnTermsOfService();
 
     engine::Handle<engine::Button> _acceptButton;
     engine::Handle<engine::Button> _moreButton;
     engine::Handle<engine::Button> _onlyNecessaryButton;  // optional
+    engine::Handle<engine::Button> _termsButton;          // optional
 
 protected:
     void OnFirstTick() override;

@@ -96,8 +96,8 @@ TEST_F(LevelScreenshotTest, ALevelInProgressShowsTrackPaintAndCar) {
     for (int y = kTop; y < kBottom; ++y)
         for (int x = 0; x < width; ++x) {
             const Hsv c = at(x, y);
-            // The track's pale periwinkle: light, a little blue.
-            const bool isTrack = c.v > 0.75f && c.s > 0.08f && c.s < 0.35f && c.h > 210 && c.h < 260;
+            // The first environment's track: light and pale, a little blue.
+            const bool isTrack = c.v > 0.75f && c.s > 0.03f && c.s < 0.35f && c.h > 160 && c.h < 260;
             if (y >= height / 2) {
                 ++lowerHalf;
                 track += isTrack;

@@ -36,7 +36,7 @@ PixelTest Bright(int atLeast) {
 constexpr Rgb kGold{255, 199, 41};
 constexpr Rgb kGreatBlue{64, 184, 255};
 constexpr Rgb kGoodGreen{97, 219, 92};
-constexpr Rgb kRetryRed{255, 92, 82};
+constexpr Rgb kRetryGreen{66, 209, 107};
 
 struct Band {
     int x0, y0, x1, y1;  // pixels, top row 0, end exclusive
@@ -117,8 +117,8 @@ TEST_F(ScreenLookTest, MenuContentKeepsInsideANotchedPhonesSafeArea) {
 TEST_F(ScreenLookTest, InGameDisplayShowsTheLevelCirclesScoreAndSteeringHints) {
     const auto shot = Capture("Start@30", 2.0);
     if (!shot) GTEST_SKIP() << "no OpenGL on this machine, or the frame failed:\n" << run.output;
-    EXPECT_GT(shot->Count({90, 25, 150, 85}, White), 1500) << "white current-level circle left of the bar";
-    EXPECT_GT(shot->Count({390, 25, 450, 85}, White), 400) << "white-rimmed next-level circle right of the bar";
+    EXPECT_GT(shot->Count({111, 25, 171, 85}, White), 1500) << "white current-level circle left of the bar";
+    EXPECT_GT(shot->Count({369, 25, 429, 85}, White), 400) << "white-rimmed next-level circle right of the bar";
     EXPECT_GT(shot->Count({200, 100, 340, 170}, White), 300) << "the running score under the bar";
     // Each steering hint: a white hand on a dark pad, whatever the ground behind.
     for (const Band pad : {Band{72, 797, 197, 922}, Band{342, 797, 467, 922}}) {
@@ -130,7 +130,8 @@ TEST_F(ScreenLookTest, InGameDisplayShowsTheLevelCirclesScoreAndSteeringHints) {
 
 TEST_F(ScreenLookTest, WinScreenShowsTheHeaderTheCountedScoreAndOnlyTheLevelsRating) {
     // The developer win without driving is a perfect level with a score of 0.
-    const auto shot = Capture("Start@10,Win@60", 5.0);
+    // After the confetti (of every colour) has settled.
+    const auto shot = Capture("Start@10,Win@60", 7.5);
     if (!shot) GTEST_SKIP() << "no OpenGL on this machine, or the frame failed:\n" << run.output;
     EXPECT_GT(shot->Count({40, 130, 500, 200}, Near(kGold)), 1500) << "gold \"LEVEL COMPLETE!\"";
     const Band rating{100, 270, 440, 470};
@@ -141,11 +142,12 @@ TEST_F(ScreenLookTest, WinScreenShowsTheHeaderTheCountedScoreAndOnlyTheLevelsRat
     EXPECT_GT(shot->Count({60, 735, 480, 785}, White), 600) << "\"TAP TO CONTINUE\"";
 }
 
-TEST_F(ScreenLookTest, LoseScreenShowsTheScoreAndARetryButton) {
+TEST_F(ScreenLookTest, LoseScreenShowsItsArtTheScoreAndARetryButton) {
     const auto shot = Capture("Start@10,Lost@60", 3.0);
     if (!shot) GTEST_SKIP() << "no OpenGL on this machine, or the frame failed:\n" << run.output;
-    EXPECT_GT(shot->Count({100, 380, 440, 460}, White), 600) << "\"Score: 0\"";
-    EXPECT_GT(shot->Count({120, 660, 420, 740}, Near(kRetryRed)), 8000) << "the red retry button";
+    EXPECT_GT(shot->Count({180, 290, 360, 460}, Near(kGold)), 4000) << "the broken gold star on its splat";
+    EXPECT_GT(shot->Count({100, 505, 440, 585}, White), 600) << "\"Score: 0\"";
+    EXPECT_GT(shot->Count({120, 660, 420, 740}, Near(kRetryGreen)), 8000) << "the green retry button";
 }
 
 }  // namespace

@@ -33,6 +33,17 @@ TEST_F(FirstStartTest, OnlyTheBaseStageRunsUntilTheTermsAreAcceptedByATap) {
         << "accepting the terms decides nothing about targeted ads";
 }
 
+TEST_F(FirstStartTest, TheTermsLinkOpensTheTermsPageAndThePopupStays) {
+    CreateScene();
+    ASSERT_TRUE(RunUntilState(TermsPopup(), State::Active));
+    Tap(Beside<TermsOfServicePopup>(TermsPopup())._termsButton.Get());
+    EXPECT_EQ(openedUrls, std::vector<std::string>{util::BuildSetting("consent.termsOfServiceUrl")});
+    EXPECT_EQ(openedUrls.front().rfind("https://", 0), 0u);
+    env.RunFrames(30);
+    EXPECT_EQ(TermsPopup()->GetState(), State::Active) << "reading the terms decides nothing";
+    EXPECT_FALSE(GdprManager::BaseConsentGiven());
+}
+
 TEST_F(FirstStartTest, TermsAcceptedEarlierShowNoPopup) {
     GdprManager::AcceptTermsOfService();
     CreateScene();

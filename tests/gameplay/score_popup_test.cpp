@@ -3,6 +3,8 @@
 #include "scoring_test_fixture.h"
 
 #include "support/CountingAllocator.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
 #include "gameplay/scorepopups/ScoreEffect.h"
 #include "util/NumberFormat.h"
 
@@ -116,6 +118,36 @@ TEST_F(ScorePopupTest, TheManagerKeepsTheCameraAndFindsANewOneWhenItGoes) {
     EXPECT_EQ(m.MainCamera(), &second);
     ASSERT_EQ(Active(m).size(), 3u);
     EXPECT_EQ(Active(m).back()->Camera(), &second);
+}
+
+TEST_F(ScorePopupTest, TheLabelIsDrawnWhereTheMainCameraSeesItsBurst) {
+    ScoreEffectManager& m = CreateManager(2);
+    engine::Object& cameraObject = env.engine->CreateObject("MainCamera");
+    cameraObject.AddComponent<engine::Camera>();
+    cameraObject.AddComponent<CameraControl>();
+    cameraObject.GetTransform().SetPosition({0, 0, -10});  // looking along +z
+    m.PlayScoreEffect({0, -3.5f, 0}, 1);                   // at the camera's height: the screen's centre
+    m.PlayScoreEffect({3, -1.5f, 0}, 2);                   // right of it and above
+    env.RunFrames(1);
+    ASSERT_EQ(Active(m).size(), 2u);
+    for (const ScoreEffect* e : Active(m)) {
+        const engine::Object* anchor = e->GetObject().FindChild("Canvas/Anchor");
+        ASSERT_NE(anchor, nullptr);
+        const engine::Vec2 at = anchor->GetComponent<engine::RectTransform>()->AnchoredPosition();
+        if (e->LabelText() == "+1") {
+            EXPECT_NEAR(at.x, 0, 0.5f);
+            EXPECT_NEAR(at.y, 0, 0.5f);
+        } else {
+            EXPECT_GT(at.x, 50);
+            EXPECT_GT(at.y, 50);
+        }
+    }
+    // Behind the camera it is not drawn mirrored onto the screen.
+    cameraObject.GetTransform().SetPosition({0, 0, 10});
+    env.RunFrames(1);
+    for (const ScoreEffect* e : Active(m))
+        EXPECT_LT(e->GetObject().FindChild("Canvas/Anchor")->GetComponent<engine::RectTransform>()->AnchoredPosition().y,
+                  -10000);
 }
 
 TEST_F(ScorePopupTest, PopUpsAllocateNothingOnceWarm) {

@@ -6,7 +6,8 @@ from .ui import (button, disc, fill, group, icon, image, label, obj, outlined, p
 ID = "GameScreen"
 TOP, BOTTOM = "SafeArea/Top", "SafeArea/Bottom"
 STAGE_NAMES = ["PERFECT!", "SUPER PERFECT!", "MEGA PERFECT!"]
-BAR_W, BAR_H, CIRCLE = 600, 44, 124
+# The bar and its circles stay clear of the replay button down to a 9:21 screen (966 canvas units wide).
+BAR_W, BAR_H, CIRCLE = 516, 44, 124
 HAND_Y, CHEVRON_X = 20, 170
 PAD, PAD_HELD = style.BACKING[:3] + [0.55], style.BACKING[:3] + [0.85]
 
@@ -96,7 +97,7 @@ def template():
             obj("Top", rect((0, 1), (1, 1), (0, -330), (0, 660)), children=[
                 _progress(),
                 label("Score", rect((0.5, 1), pos=(0, -270), size=(900, 160)), "0", 130, fit=(40, 130)),
-                pill("NewBest", rect((0.5, 1), pos=(0, -380), size=(320, 70)), style.GOLD, active=False, children=[
+                pill("NewBest", rect((0.5, 1), pos=(0, -390), size=(320, 70)), style.GOLD, active=False, children=[
                     label("Label", fill(), "NEW BEST!", 38, style.INK),
                 ]),
                 obj("Stages", rect((0.5, 1), pos=(0, -500), size=(560, 104)), children=[_stage(i) for i in range(3)]),

@@ -1,6 +1,25 @@
-"""The lose screen: header, "Score: {0}" and a big retry button."""
+"""The lose screen: header, a broken star on a paint splat, "Score: {0}" and a big, friendly retry button."""
 from . import anim, style
 from .ui import button, fill, group, icon, image, label, obj, pill, rect, rgba, safe_area, screen_root, shadowed, touch_area
+
+ART_Y = -760
+SPLAT = rgba(0.62, 0.36, 1.0, 0.9)
+
+
+def _turned(o, degrees):
+    o["rotation"] = [0, 0, degrees]
+    return o
+
+
+def _art():
+    """The level's paint, and the star it did not earn, broken in two."""
+    return obj("Art", rect((0.5, 1), pos=(0, ART_Y), size=(460, 460)), group(), children=[
+        icon("Splat", fill(), "splat", SPLAT),
+        obj("Star", rect(size=(300, 300)), children=[
+            _turned(icon("Left", rect(pos=(-14, -6), size=(300, 300)), "star_half_l", style.GOLD), 8),
+            _turned(icon("Right", rect(pos=(14, -12), size=(300, 300)), "star_half_r", style.GOLD), -10),
+        ]),
+    ])
 
 ID = "LoseScreen"
 
@@ -17,16 +36,18 @@ def template():
     children = [
         obj("Veil", fill(), image(style.DIM)),
         safe_area([
-            obj("Header", rect((0.5, 1), pos=(0, -420), size=(1000, 220)), group(), children=[
+            obj("Header", rect((0.5, 1), pos=(0, -330), size=(1000, 220)), group(), children=[
                 shadowed("Title", rect((0.5, 1), pos=(0, -60), size=(1000, 130)), "SO CLOSE!", 110, style.RETRY),
                 label("Subtitle", rect((0.5, 0), pos=(0, 20), size=(1000, 70)), "Give it another go", 46,
                       rgba(1, 1, 1, 0.75)),
             ]),
-            label("Score", rect(pos=(0, 120), size=(900, 130)), "Score: {0}", 90, fit=(30, 90), extra=[group()]),
-            pill("RetryButton", rect((0.5, 0), pos=(0, 520), size=(600, 170)), style.RETRY, group(), touch_area(),
+            _art(),
+            label("Score", rect((0.5, 1), pos=(0, -1090), size=(900, 130)), "Score: {0}", 90, fit=(30, 90),
+                  extra=[group()]),
+            pill("RetryButton", rect((0.5, 0), pos=(0, 520), size=(640, 170)), style.GO, group(), touch_area(),
                  button("@:LoseScreen", "LoseScreen.OnNextScreen"), children=[
-                     icon("Icon", rect((0, 0.5), pos=(130, 0), size=(100, 100)), "replay"),
-                     label("Label", fill(170, 0, 50, 0), "RETRY", 76),
+                     icon("Icon", rect((0, 0.5), pos=(120, 0), size=(100, 100)), "replay"),
+                     label("Label", fill(170, 0, 40, 0), "TRY AGAIN", 70, fit=(30, 70)),
                  ]),
         ]),
     ]
@@ -38,6 +59,9 @@ def animations():
         anim.track("Veil", "color.a", [(0, 0), (0.3, style.DIM[3])], "Image"),
         anim.alpha("SafeArea/Header", [(0, 0), (0.1, 0), (0.3, 1)]),
         *anim.pop("SafeArea/Header", 0.1, 0.4, 1.12, 0.5),
+        anim.alpha("SafeArea/Art", [(0, 0), (0.15, 0), (0.35, 1)]),
+        *anim.pop("SafeArea/Art/Splat", 0.15, 0.35, 1.1, 0.3),
+        *anim.pop("SafeArea/Art/Star", 0.3, 0.4, 1.2, 0.2),
         anim.alpha("SafeArea/Score", [(0, 0), (0.3, 0), (0.5, 1)]),
         anim.alpha("SafeArea/RetryButton", [(0, 0), (0.4, 0), (0.6, 1)]),
         *anim.pop("SafeArea/RetryButton", 0.4, 0.3, 1.12, 0.5),

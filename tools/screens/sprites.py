@@ -93,6 +93,30 @@ def _gear(teeth=8):
     return inside
 
 
+def _splat():
+    """A lumpy blob of paint with a few droplets, as the car leaves on the ground."""
+    def blob(u, v):
+        a = math.atan2(v - 0.5, u - 0.5)
+        rim = 0.34 + 0.045 * math.sin(5 * a + 0.7) + 0.025 * math.sin(11 * a - 1.3)
+        return math.hypot(u - 0.5, v - 0.5) <= rim
+    drops = [_disc(0.5 + 0.43 * math.cos(a), 0.5 + 0.43 * math.sin(a), r)
+             for a, r in ((0.4, 0.045), (2.3, 0.035), (3.9, 0.05), (5.3, 0.03))]
+    return _union(blob, *drops)
+
+
+def _zig(v):
+    """The crack down a broken star: a zigzag about the middle."""
+    t = (v * 5) % 1
+    return 0.5 + 0.07 * (abs(t - 0.5) * 4 - 1)
+
+
+def _star_half(left):
+    star = _star()
+    if left:
+        return lambda u, v: star(u, v) and u < _zig(v) - 0.025
+    return lambda u, v: star(u, v) and u > _zig(v) + 0.025
+
+
 # name -> (width, height, PNG bytes maker)
 SHAPES = {
     "disc": (128, 128, lambda: png.rasterize(128, 128, _disc(0.5, 0.5, 0.49))),
@@ -112,6 +136,9 @@ SHAPES = {
     "chevron_r": (96, 96, lambda: png.rasterize(96, 96, _chevron(True))),
     "shade_top": (4, 128, lambda: png.gradient(4, 128, lambda v: v ** 1.2)),
     "shade_bottom": (4, 128, lambda: png.gradient(4, 128, lambda v: (1 - v) ** 1.2)),
+    "splat": (256, 256, lambda: png.rasterize(256, 256, _splat())),
+    "star_half_l": (128, 128, lambda: png.rasterize(128, 128, _star_half(True))),
+    "star_half_r": (128, 128, lambda: png.rasterize(128, 128, _star_half(False))),
     "glow": (128, 128, lambda: png.radial(128, lambda r: (1 - r) ** 2 if r < 1 else 0)),
 }
 

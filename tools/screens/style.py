@@ -6,6 +6,7 @@ SHADE = rgba(0.04, 0.05, 0.11, 0.72)      # edge gradients: text over the level 
 STRIP_SHADE = rgba(0.04, 0.05, 0.11, 0.85)  # behind the steering hints, over bright ground
 BACKING = rgba(0.07, 0.08, 0.16, 0.72)    # translucent pills and panels
 PANEL = rgba(0.07, 0.08, 0.16, 0.94)      # the win screen's score panel
+PANEL_SOLID = rgba(0.09, 0.1, 0.2, 1)     # popups: nothing shows through
 DIM = rgba(0.03, 0.04, 0.09, 0.86)        # full-screen veil of the win and lose screens
 GOLD = rgba(1.0, 0.78, 0.16)
 PERFECT = GOLD

@@ -1,5 +1,5 @@
 """The win screen: header, rating stars, the counted-up score, the new-best badge, replay and tap on."""
-from . import anim, style
+from . import anim, sprites, style
 from .ui import (button, fill, group, icon, image, label, obj, panel, pill, rect, rgba, safe_area, screen_root,
                  shadowed, text, touch_area)
 
@@ -9,8 +9,9 @@ HEADER_Y, RATING_Y, SCORE_Y = -320, -680, -1150
 SLOTS = [(-200, -30, 170), (0, 10, 220), (200, -30, 170)]
 RATINGS = [("Perfect", "PERFECT!", style.PERFECT, 3), ("Great", "GREAT!", style.GREAT, 2),
            ("Good", "GOOD", style.GOOD, 1)]
-STAR_TIMES = [1.0, 1.2, 1.4]
-LABEL_TIME, BEST_TIME, END_TIME = 1.6, 2.0, 2.5
+# The stars pop in turn while the score counts up (0.7 s to 1.9 s), the grade lands as it ends.
+STAR_TIMES = [1.0, 1.3, 1.6]
+LABEL_TIME, BEST_TIME, END_TIME = 1.9, 2.2, 2.7
 
 
 def _stars(colour, count):
@@ -19,8 +20,11 @@ def _stars(colour, count):
 
 
 def _rating():
+    # The grade lands on a ribbon of its colour, stamped in after the last star.
     roots = [obj(name, fill(), children=_stars(colour, count) + [
-        shadowed("Label", rect(pos=(0, -190), size=(700, 110)), caption, 84, colour, offset=5),
+        pill("Label", rect(pos=(0, -200), size=(600, 130)), colour, children=[
+            label("Text", fill(40, 0, 40, 0), caption, 84, style.INK, fit=(30, 84)),
+        ]),
     ]) for name, caption, colour, count in RATINGS]
     return obj("Rating", rect((0.5, 1), pos=(0, RATING_Y), size=(700, 420)), group(), children=[
         icon("Glow", rect(pos=(0, 0), size=(760, 760)), "glow", rgba(1, 0.85, 0.4, 0.35)),
@@ -46,6 +50,8 @@ def template():
     }
     children = [
         obj("Veil", fill(), image(style.DIM)),
+        # Confetti and fireworks fly over the veil and behind the texts.
+        obj("Celebration", fill()),
         safe_area([
             # First, so the buttons drawn after it take their own presses.
             obj("TouchArea", fill(), touch_area(), button("@:WinScreen", "WinScreen.OnNextScreenWithSkipGuard")),
@@ -76,7 +82,12 @@ def template():
                  ]),
         ]),
     ]
-    return screen_root(ID, ID, fields, anim.controller_path(ID), children)
+    root = screen_root(ID, ID, fields, anim.controller_path(ID), children)
+    root["components"].append({"type": "Celebration", "fields": {
+        "_container": "@Celebration:RectTransform", "_fireworksGate": "@SafeArea/Score/NewBest",
+        "_pieceCount": 150, "_colors": [style.GOLD, style.GREAT, style.GOOD, style.RETRY, style.STAGES[2], [1, 1, 1, 1]],
+        "_sparkSprite": sprites.path("disc")}})
+    return root
 
 
 def _final_pose(at):
@@ -111,9 +122,12 @@ def animations():
     for name, _, _, count in RATINGS:
         for i in range(count):
             tracks += anim.pop(f"SafeArea/Rating/{name}/Star{i + 1}", STAR_TIMES[i], 0.3, 1.3)
-        tracks += anim.pop(f"SafeArea/Rating/{name}/Label", LABEL_TIME, 0.3, 1.2)
+        # Stamped: from large down past its size, then settling.
+        tracks += anim.scale(f"SafeArea/Rating/{name}/Label", [(0, 0), (LABEL_TIME - 0.01, 0), (LABEL_TIME, 2.4),
+                                                               (LABEL_TIME + 0.16, 0.88), (LABEL_TIME + 0.3, 1)])
     win_in = anim.clip(END_TIME, tracks, [(0, "InSfx"), (0.7, "StartCountUpAnimation"),
-                                          (LABEL_TIME, "PlayOutcomeSfx"), (END_TIME, "AnimationFinished")])
+                                          (LABEL_TIME, "PlayOutcomeSfx"), (LABEL_TIME, "Confetti"),
+                                          (BEST_TIME, "Fireworks"), (END_TIME, "AnimationFinished")])
     # The skip reaches the final look at once; ending with AnimationFinished keeps a due rate
     # prompt coming when the presentation was skipped from the replay button.
     win_skip = anim.clip(0.1, _final_pose(0), [(0.1, "AnimationFinished")])

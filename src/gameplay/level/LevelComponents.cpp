@@ -12,6 +12,8 @@
 #include "gameplay/level/PaintBall.h"
 #include "gameplay/level/TrackConnector.h"
 #include "gameplay/level/TrackModuleConnector.h"
+#include "gameplay/colors/EnvironmentLook.h"
+#include "gameplay/colors/EnvironmentScenery.h"
 #include "gameplay/scorepopups/ScorePopupComponents.h"
 
 void RegisterLevelComponents(engine::ComponentRegistry& registry) {
@@ -22,6 +24,8 @@ void RegisterLevelComponents(engine::ComponentRegistry& registry) {
     PaintBall::Register(registry);
     GameEnvironmentManager::Register(registry);
     GameIncludeForEnvironment::Register(registry);
+    EnvironmentScenery::Register(registry);
+    EnvironmentLook::Register(registry);
     Vantorel::EnvironmentManager::Register(registry);
     Vantorel::IncludeForEnvironment::Register(registry);
     ColorManager::Register(registry);

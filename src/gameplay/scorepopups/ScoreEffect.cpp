@@ -4,6 +4,11 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Matrix.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScreenInfo.h"
 #include "engine/ui/Text.h"
 #include "gameplay/camera/CameraControl.h"
 #include "gameplay/level/StartPlacement.h"
@@ -14,6 +19,8 @@ void ScoreEffect::Register(engine::ComponentRegistry& registry) {
         .Field("_animationClipName", &ScoreEffect::_animationClipName)
         .Field("_label", &ScoreEffect::_label)
         .Field("_animator", &ScoreEffect::_animator)
+        .Field("_anchor", &ScoreEffect::_anchor)
+        .Field("_outlines", &ScoreEffect::_outlines)
         .Method("AnimationComplete", &ScoreEffect::AnimationComplete);
 }
 
@@ -38,6 +45,33 @@ void ScoreEffect::OnFrame() {
     self.SetRotation(LookRotation(camera->GetTransform().Position() - self.Position()));
 }
 
+// After the camera has followed the car this frame, so the label keeps to its burst.
+void ScoreEffect::OnLateFrame() { FollowOnScreen(); }
+
+void ScoreEffect::FollowOnScreen() {
+    engine::RectTransform* anchor = _anchor.Get();
+    const engine::Object* cameraObject = _camera.Get();
+    const engine::Camera* camera = cameraObject ? cameraObject->GetComponent<engine::Camera>() : nullptr;
+    if (!anchor || !camera) return;
+    const engine::Vec2 pixels = engine::ScreenInfo::Of(GetEngine()).PixelSize();
+    if (!(pixels.x > 0) || !(pixels.y > 0)) return;
+    const engine::Vec3 world = GetTransform().Position();
+    // Behind the camera a projection mirrors the point onto the screen: park the label off it.
+    if (engine::TransformPoint(camera->View(), world).z >= 0) {
+        anchor->SetAnchoredPosition({0, -100000});
+        return;
+    }
+    const engine::Vec3 ndc = engine::TransformPoint(camera->ProjectionMatrix(pixels.x / pixels.y) * camera->View(), world);
+    float scale = 1.0f;
+    for (const engine::Object* o = &anchor->GetObject(); o; o = o->Parent())
+        if (const engine::Canvas* canvas = o->GetComponent<engine::Canvas>()) {
+            scale = canvas->ScaleFactor();
+            break;
+        }
+    anchor->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    anchor->SetAnchoredPosition({ndc.x * 0.5f * pixels.x / scale, ndc.y * 0.5f * pixels.y / scale});
+}
+
 void ScoreEffect::SetManager(ScoreEffectManager* manager) {
     _scoreEffectManager = manager;
     FindAnimatorAndCamera();
@@ -45,6 +79,8 @@ void ScoreEffect::SetManager(ScoreEffectManager* manager) {
 
 void ScoreEffect::SetText(std::string_view text) {
     if (engine::Text* label = _label.Get()) label->SetText(text);
+    for (const auto& outline : _outlines)
+        if (engine::Text* copy = outline.Get()) copy->SetText(text);
 }
 
 std::string_view ScoreEffect::LabelText() const {
@@ -53,6 +89,7 @@ std::string_view ScoreEffect::LabelText() const {
 }
 
 void ScoreEffect::Play() {
+    FollowOnScreen();  // from its first drawn frame, not one frame late at the screen's centre
     if (engine::Animator* animator = _animator.Get()) {
         animator->Play(_animationClipName);
         return;

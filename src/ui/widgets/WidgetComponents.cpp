@@ -1,5 +1,6 @@
 #include "ui/widgets/WidgetComponents.h"
 
+#include "ui/widgets/Celebration.h"
 #include "ui/widgets/ConstantRotation.h"
 #include "ui/widgets/DisplayIcon.h"
 #include "ui/widgets/FlashColour.h"
@@ -20,4 +21,5 @@ void RegisterWidgetComponents(engine::ComponentRegistry& registry) {
     VantorelScrollRect::Register(registry);
     IrisWipeEffect::Register(registry);
     DisplayIcon::Register(registry);
+    Celebration::Register(registry);
 }
