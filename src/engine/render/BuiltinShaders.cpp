@@ -8,20 +8,25 @@
 namespace engine {
 namespace builtin_shaders {
 namespace {
+// Meshes draw instanced: one model matrix per instance (a single draw is one instance).
+// The normal goes through the cofactor matrix, the inverse-transpose up to a scale that
+// the fragment stages' normalize() removes, so no normal matrix needs uploading.
 constexpr std::string_view kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 _Model;
+uniform mat4 _Models[32];
 uniform mat4 _ViewProj;
-uniform mat3 _NormalMatrix;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vWorld;
 void main() {
-    vec4 world = _Model * vec4(aPosition, 1.0);
+    mat4 model = _Models[gl_InstanceID];
+    vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = _NormalMatrix * aNormal;
+    mat3 m = mat3(model);
+    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    vNormal = cofactor * aNormal * sign(dot(m[0], cofactor[0]));
     vUv = aUv;
     gl_Position = _ViewProj * world;
 }
@@ -198,15 +203,16 @@ void main() {
 constexpr std::string_view kSplatMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUv;
-uniform mat4 _Model;
+uniform mat4 _Models[32];
 uniform mat4 _ViewProj;
 out vec2 vLocal;
 flat out float vSeed;
 void main() {
+    mat4 model = _Models[gl_InstanceID];
     vLocal = aUv * 2.0 - 1.0;
-    vec2 origin = _Model[3].xz;
+    vec2 origin = model[3].xz;
     vSeed = fract(sin(dot(origin, vec2(12.9898, 78.233))) * 43758.5453) * 6.2831853;
-    gl_Position = _ViewProj * (_Model * vec4(aPosition, 1.0));
+    gl_Position = _ViewProj * (model * vec4(aPosition, 1.0));
 }
 )";
 

@@ -9,8 +9,10 @@
 #include "engine/render/BuiltinShaders.h"
 #include "engine/render/MeshDescription.h"
 #include "engine/render/Matrix.h"
+#include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -36,11 +38,15 @@ struct RendererSettings {
     // The material library's file under the engine's asset root (MaterialLibrary.h); a
     // missing file leaves the library empty.
     std::string materialsFile = "materials/Materials.json";
+    // Each frame starts from a black window unless its first camera clears it anyway; off,
+    // the window keeps what a camera that clears nothing drew over.
+    bool clearWindow = false;
 };
 
 struct FrameStats {
     int cameras = 0;
     int drawCalls = 0;
+    std::size_t meshes = 0;  // meshes drawn; more than drawCalls where instanced
     int culled = 0;  // meshes outside their camera's view
     std::size_t triangles = 0;
     std::size_t particles = 0;
@@ -101,6 +107,12 @@ private:
     bool Init();
     void DrawCamera(const Camera& camera, const LightState& light);
     void DrawParticles(const Camera& camera, const Mat4& viewProj);
+    struct DrawItem;
+    void CollectItems(const Camera& camera, const Mat4& viewProj);
+    void DrawItems(const std::vector<DrawItem>& items, const LightState& light, const Mat4& viewProj, Vec3 eye);
+    bool HasParticles(const Camera& camera) const;
+    // Whether the camera's image ends up in the window (directly or through its post pass).
+    static bool WindowTarget(const Camera& camera);
     void BindTarget(const RenderTexture* target) const;
     LightState CurrentLight() const;
     // Looks up what a template-made renderer names (its mesh description and material).
@@ -121,6 +133,16 @@ private:
     };
     std::vector<CachedMesh> _meshCache;
     std::vector<Camera*> _cameraOrder;
+    struct DrawItem {
+        const Mesh* mesh;
+        const Material* material;
+        Mat4 model;
+        float depth = 0;          // along the view, to the far side of the bounds
+        std::uint32_t order = 0;  // as enabled: the last tie-break, so sorting is deterministic
+    };
+    std::vector<DrawItem> _opaqueItems;  // the camera being drawn
+    std::vector<DrawItem> _transparentItems;
+    std::array<Mat4, Shader::kMaxInstances> _instanceModels;
     std::vector<PaintCanvas*> _canvases;
     std::vector<float> _particleVertices;
     std::uint32_t _particleVao = 0;
