@@ -67,24 +67,6 @@ void BM_FrameVsBaseline(benchmark::State& state) {
     }
     std::vector<double> game, base;
     for (int i = 0; i < 10; ++i) baseline->DrawFrame();
-    if (std::getenv("FRAME_DIAG")) {
-        SDL_GL_MakeCurrent(gameWindow, gameContext);
-        const engine::FrameStats& st = scene.renderer->LastFrame();
-        std::fprintf(stderr, "DIAG meshes=%zu tris=%zu particles=%zu draws=%d cameras=%d\n", st.meshes, st.triangles, st.particles, st.drawCalls, st.cameras);
-        std::vector<double> logic, full;
-        for (int i = 0; i < 300; ++i) {
-            scene.RestartIfDone();
-            scene.engine->SetFrameRenderer(nullptr);
-            logic.push_back(TimeMs([&] { scene.Frame(); }));
-            scene.engine->SetFrameRenderer(scene.game->Pipeline());
-            scene.RestartIfDone();
-            full.push_back(TimeMs([&] { scene.Frame(); }));
-            base.push_back(TimeMs([&] { context.Finish(); }));
-        }
-        std::fprintf(stderr, "DIAG logic p50=%.2f frame-submit p50=%.2f finish p50=%.2f\n", Quantile(logic, .5), Quantile(full, .5), Quantile(base, .5));
-        base.clear();
-    }
-
     game.reserve(8192);
     base.reserve(8192);
     for (auto _ : state) {
