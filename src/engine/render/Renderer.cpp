@@ -13,6 +13,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PaintCanvas.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Screenshot.h"
@@ -110,6 +111,7 @@ bool Renderer::Init() {
 Renderer::~Renderer() {
     for (PaintCanvas* canvas : _canvases) canvas->DetachRenderer();
     if (Object* object = _sceneObject.Get()) _engine->DestroyImmediate(*object);
+    ReleaseSceneTarget();
     const GlApi& gl = _context->Gl();
     gl.DeleteBuffers(1, &_particleIbo);
     gl.DeleteBuffers(1, &_particleVbo);
@@ -156,6 +158,7 @@ void Renderer::Render() {
     for (PaintCanvas* canvas : _canvases) canvas->Flush();
     const RenderScene* scene = _scene.Get();
     if (scene == nullptr) return;
+    ApplyQuality();
 
     // Insertion sort: stable, in place, and the list is short.
     _cameraOrder.clear();
@@ -178,12 +181,13 @@ void Renderer::Render() {
         }
     if (_settings.clearWindow && (firstOnWindow == nullptr || firstOnWindow->TargetTexture() != nullptr ||
                                   firstOnWindow->GetClearFlags() != ClearFlags::SolidColor))
-        _context->ClearWindow(0, 0, 0, 1);
+        Clear(nullptr, {0, 0, 0, 1});
     const LightState light = CurrentLight();
     for (const Camera* camera : _cameraOrder) {
         DrawCamera(*camera, light);
         ++_stats.cameras;
     }
+    PresentSceneTarget();
     const GlApi& gl = _context->Gl();
     gl.BindVertexArray(0);
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -197,9 +201,98 @@ bool Renderer::WindowTarget(const Camera& camera) {
 
 void Renderer::BindTarget(const RenderTexture* target) const {
     const GlApi& gl = _context->Gl();
-    const PixelSize size = target ? target->Size() : _context->GetWindow().DrawableSize();
-    gl.BindFramebuffer(GL_FRAMEBUFFER, target ? target->Framebuffer() : 0);
+    const PixelSize size = target ? target->Size() : WindowDrawSize();
+    gl.BindFramebuffer(GL_FRAMEBUFFER, target ? target->Framebuffer() : _sceneFbo);
     gl.Viewport(0, 0, size.width, size.height);
+}
+
+PixelSize Renderer::WindowDrawSize() const {
+    return _sceneFbo != 0 ? _sceneSize : _context->GetWindow().DrawableSize();
+}
+
+void Renderer::ReleaseSceneTarget() {
+    const GlApi& gl = _context->Gl();
+    if (_sceneFbo != 0) gl.DeleteFramebuffers(1, &_sceneFbo);
+    if (_sceneColor != 0) gl.DeleteRenderbuffers(1, &_sceneColor);
+    if (_sceneDepth != 0) gl.DeleteRenderbuffers(1, &_sceneDepth);
+    _sceneFbo = _sceneColor = _sceneDepth = 0;
+    _sceneSize = {};
+    _sceneSamples = 0;
+    _sceneResolve.reset();
+}
+
+void Renderer::ApplyQuality() {
+    const QualitySettings* quality = _settings.quality;
+    const PixelSize window = _context->GetWindow().DrawableSize();
+    if (quality == nullptr) {
+        if (_sceneFbo != 0) ReleaseSceneTarget();
+        return;
+    }
+    const QualityLevel& level = quality->Current();
+    if (quality->Version() != _qualityVersion) {
+        _qualityVersion = quality->Version();
+        if (std::shared_ptr<RenderTexture> paint = _materials->FindRenderTexture(quality->PaintTextureName()))
+            paint->Resize(level.paintTextureSize, level.paintTextureSize);
+    }
+    const int samples = level.msaaSamples > 1 ? level.msaaSamples : 0;
+    const PixelSize size{std::max(1, static_cast<int>(static_cast<float>(window.width) * level.renderScale + 0.5f)),
+                         std::max(1, static_cast<int>(static_cast<float>(window.height) * level.renderScale + 0.5f))};
+    const bool needed = samples > 0 || size.width != window.width || size.height != window.height;
+    if (!needed) {
+        if (_sceneFbo != 0) ReleaseSceneTarget();
+        return;
+    }
+    if (_sceneFbo != 0 && size.width == _sceneSize.width && size.height == _sceneSize.height && samples == _sceneSamples)
+        return;
+    // Made again only when the window, the scale or the samples change.
+    ReleaseSceneTarget();
+    const GlApi& gl = _context->Gl();
+    gl.GenRenderbuffers(1, &_sceneColor);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, _sceneColor);
+    gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.width, size.height);
+    gl.GenRenderbuffers(1, &_sceneDepth);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, _sceneDepth);
+    gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.width, size.height);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
+    gl.GenFramebuffers(1, &_sceneFbo);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _sceneColor);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _sceneDepth);
+    const GLenum status = gl.CheckFramebufferStatus(GL_FRAMEBUFFER);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        LogError("[Render | Renderer] the {}x{} scene target with {} samples is incomplete (0x{:x}); drawing at full size",
+                 size.width, size.height, samples, status);
+        ReleaseSceneTarget();
+        _sceneSize = size;  // not retried until something changes
+        return;
+    }
+    _sceneSize = size;
+    _sceneSamples = samples;
+    // A multisampled image cannot be scaled while it is resolved: resolve first, then scale.
+    if (samples > 0 && (size.width != window.width || size.height != window.height))
+        _sceneResolve = RenderTexture::Create(*_context, size.width, size.height);
+}
+
+void Renderer::PresentSceneTarget() {
+    if (_sceneFbo == 0) return;
+    const GlApi& gl = _context->Gl();
+    const PixelSize window = _context->GetWindow().DrawableSize();
+    std::uint32_t source = _sceneFbo;
+    if (_sceneResolve) {
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, _sceneFbo);
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, _sceneResolve->Framebuffer());
+        gl.BlitFramebuffer(0, 0, _sceneSize.width, _sceneSize.height, 0, 0, _sceneSize.width, _sceneSize.height,
+                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        source = _sceneResolve->Framebuffer();
+    }
+    const bool scaled = _sceneSize.width != window.width || _sceneSize.height != window.height;
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl.BlitFramebuffer(0, 0, _sceneSize.width, _sceneSize.height, 0, 0, window.width, window.height,
+                       GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    ++_stats.drawCalls;
 }
 
 void Renderer::CollectItems(const Camera& camera, const Mat4& viewProj) {
@@ -258,7 +351,7 @@ void Renderer::DrawCamera(const Camera& camera, const LightState& light) {
     ImageEffect* effect = camera.GetImageEffect();
     const bool bypass = effect != nullptr && !effect->NeedsImage();
     const RenderTexture* target = bypass ? camera.PostDestination() : camera.TargetTexture();
-    const PixelSize size = target ? target->Size() : _context->GetWindow().DrawableSize();
+    const PixelSize size = target ? target->Size() : WindowDrawSize();
     const float aspect = size.height > 0 ? static_cast<float>(size.width) / static_cast<float>(size.height) : 1.0f;
     const Mat4 viewProj = camera.ProjectionMatrix(aspect) * camera.View();
     CollectItems(camera, viewProj);
@@ -382,6 +475,9 @@ void Renderer::DrawParticles(const Camera& camera, const Mat4& viewProj) {
     for (const ParticleSystem* system : _scene->ParticleSystems())
         if (system->IsActiveAndEnabled() && (mask & LayerBit(system->GetObject().Layer())) != 0)
             total += system->AliveCount();
+    // The quality level's budget: the first particles of the systems in order are drawn.
+    if (_settings.quality != nullptr)
+        total = std::min(total, static_cast<std::size_t>(_settings.quality->Current().particleBudget));
     if (total == 0) return;
 
     const GlApi& gl = _context->Gl();
@@ -413,6 +509,7 @@ void Renderer::DrawParticles(const Camera& camera, const Mat4& viewProj) {
     for (const ParticleSystem* system : _scene->ParticleSystems()) {
         if (!system->IsActiveAndEnabled() || (mask & LayerBit(system->GetObject().Layer())) == 0) continue;
         for (const Particle& p : system->Particles()) {
+            if (_particleVertices.size() >= total * kParticleQuadFloats) break;
             const Vec3 r = right * (p.size * 0.5f);
             const Vec3 u = up * (p.size * 0.5f);
             push(p.position - r - u, 0, 0, p.color);

@@ -11,6 +11,7 @@
 #include "engine/render/Matrix.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
+#include "engine/render/Window.h"
 
 #include <array>
 #include <cstdint>
@@ -27,6 +28,7 @@ class MaterialLibrary;
 class Mesh;
 class MeshRenderer;
 class PaintCanvas;
+class QualitySettings;
 class RenderScene;
 class RenderTexture;
 class Transform;
@@ -41,6 +43,9 @@ struct RendererSettings {
     // Each frame starts from a black window unless its first camera clears it anyway; off,
     // the window keeps what a camera that clears nothing drew over.
     bool clearWindow = false;
+    // The quality level in force (render scale, multisampling, paint texture size, particle
+    // budget); nullptr draws everything at full cost. Not owned; it outlives the renderer.
+    const QualitySettings* quality = nullptr;
 };
 
 struct FrameStats {
@@ -84,6 +89,12 @@ public:
     const FrameStats& LastFrame() const { return _stats; }
     const RendererSettings& Settings() const { return _settings; }
     void SetAmbient(Color ambient) { _settings.ambient = ambient; }
+    void SetQuality(const QualitySettings* quality) { _settings.quality = quality; }
+    // What the window's cameras draw into this frame: the window's own pixels, or an
+    // off-screen target of the quality level's scale and samples, copied to the window
+    // after the last camera (so the UI after it draws at full size).
+    PixelSize WindowDrawSize() const;
+    int WindowDrawSamples() const { return _sceneFbo != 0 ? _sceneSamples : 0; }
 
     // Shared materials and render textures by name, as templates name them.
     MaterialLibrary& Materials() const { return *_materials; }
@@ -114,6 +125,9 @@ private:
     // Whether the camera's image ends up in the window (directly or through its post pass).
     static bool WindowTarget(const Camera& camera);
     void BindTarget(const RenderTexture* target) const;
+    void ApplyQuality();
+    void ReleaseSceneTarget();
+    void PresentSceneTarget();
     LightState CurrentLight() const;
     // Looks up what a template-made renderer names (its mesh description and material).
     void Resolve(MeshRenderer& renderer);
@@ -150,6 +164,14 @@ private:
     std::uint32_t _particleIbo = 0;
     std::size_t _particleCapacity = 0;  // quads the GPU buffers hold
     std::uint32_t _emptyVao = 0;         // the full-screen triangle needs a bound vertex array
+    // The window's stand-in under a reduced scale or multisampling.
+    std::uint32_t _sceneFbo = 0;
+    std::uint32_t _sceneColor = 0;
+    std::uint32_t _sceneDepth = 0;
+    PixelSize _sceneSize;
+    int _sceneSamples = 0;
+    std::unique_ptr<RenderTexture> _sceneResolve;  // multisampled and scaled: resolved here first
+    std::uint32_t _qualityVersion = ~0u;
     FrameStats _stats;
 };
 
