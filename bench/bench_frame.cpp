@@ -7,6 +7,7 @@
 #include "GlBaseline.h"
 #include "LevelBenchScene.h"
 #include "engine/render/GraphicsContext.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/Window.h"
 
 #include <SDL.h>
@@ -34,7 +35,7 @@ double TimeMs(F&& f) {
 }
 
 // range(0) x range(1): the frame in pixels; range(2): the level; range(3): the quality level
-// (-1 keeps the engine's default).
+// (config/quality.json, lowest first; -1 keeps the default for the driver, "Medium" on llvmpipe).
 void BM_FrameVsBaseline(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     bench::LevelBenchScene scene;
@@ -46,6 +47,7 @@ void BM_FrameVsBaseline(benchmark::State& state) {
     engine::GraphicsContext& context = *scene.game->GraphicsContext();
     SDL_Window* gameWindow = context.GetWindow().Native();
     SDL_GLContext gameContext = SDL_GL_GetCurrentContext();
+    if (state.range(3) >= 0) scene.game->Quality().SetQualityLevel(static_cast<int>(state.range(3)));
     scene.StartLevel(static_cast<int>(state.range(2)));
 
     // The level's own counts, taken over a warm-up stretch of play.
@@ -96,6 +98,10 @@ BENCHMARK(BM_FrameVsBaseline)
     ->ArgNames({"w", "h", "level", "quality"})
     ->Args({540, 960, 12, -1})
     ->Args({1080, 1920, 12, -1})
+    ->Args({540, 960, 12, 0})
+    ->Args({1080, 1920, 12, 0})
+    ->Args({540, 960, 12, 2})
+    ->Args({1080, 1920, 12, 2})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(4.0);
 
