@@ -159,12 +159,16 @@ vec3 Shade(vec3 albedo, vec3 n, vec3 world, float gloss) {
     float diffuse = clamp((dot(n, -_LightDir) + 0.4) / 1.4, 0.0, 1.0);
     vec3 ambient = mix(_AmbientGround, _Ambient, n.y * 0.5 + 0.5);
     vec3 colour = albedo * (ambient + _LightColor * diffuse);
+    if (gloss <= 0.0 && _Rim <= 0.0) return colour;  // matte: the view direction is not needed
     vec3 v = normalize(_CameraPos - world);
-    if (gloss > 0.0) {
-        vec3 h = normalize(v - _LightDir);
-        colour += _LightColor * (pow(max(dot(n, h), 0.0), 10.0 + 70.0 * gloss) * gloss * 0.6);
+    // Below a half the highlight (exponent 10 or more) adds under half a step of 8-bit colour,
+    // so its pow is skipped there: most of the screen, and llvmpipe skips whole pixel blocks.
+    float nh = gloss > 0.0 ? dot(n, normalize(v - _LightDir)) : 0.0;
+    if (nh > 0.5) colour += _LightColor * (pow(nh, 10.0 + 70.0 * gloss) * gloss * 0.6);
+    if (_Rim > 0.0) {
+        float edge = 1.0 - max(dot(n, v), 0.0);
+        colour += vec3(edge * edge * edge * _Rim);
     }
-    if (_Rim > 0.0) colour += vec3(pow(1.0 - max(dot(n, v), 0.0), 3.0) * _Rim);
     return colour;
 }
 )";
