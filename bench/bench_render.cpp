@@ -3,8 +3,7 @@
 // drawn into a render texture and blitted to the window. Reports frame-time p50 / p90.
 // BM_RenderLevel540x960 does the same for the game's own level in progress: the shipped
 // templates and materials, the autopilot driving and bursting balls, the paint camera.
-#include "app/lib/AppContext.h"
-#include "app/lib/FramePipeline.h"
+#include "LevelBenchScene.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/render/Camera.h"
@@ -19,17 +18,6 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
-#include "audio/haptics/HapticFeedbackService.h"
-#include "engine/core/Templates.h"
-#include "engine/input/Input.h"
-#include "engine/system/MemoryPreferenceStore.h"
-#include "engine/system/PreferenceStore.h"
-#include "foundation/events/GameEventService.h"
-#include "foundation/services/ServiceManager.h"
-#include "gameplay/autopilot/Autopilot.h"
-#include "gameplay/car/DriveSystem.h"
-#include "gameplay/level/LevelManager.h"
-#include "gameplay/level/PaintBall.h"
 
 #include <benchmark/benchmark.h>
 
@@ -165,91 +153,25 @@ private:
     engine::GraphicsContext& _context;
 };
 
-struct LevelBenchScene {
-    engine::MemoryPreferenceStore preferences;
-    std::unique_ptr<app::AppContext> game;
-    engine::Engine* engine = nullptr;
-    engine::Input* input = nullptr;
-    engine::Renderer* renderer = nullptr;  // the frame pipeline's
-    std::unique_ptr<TimedRenderer> timed;
-    LevelManager* levels = nullptr;
-    GameEventService* events = nullptr;
-    Autopilot pilot;
-
-    bool Build() {
-        engine::InstallPreferenceStore(&preferences);
-        game = std::make_unique<app::AppContext>(app::AppConfig{.offScreen = true});
-        if (!game->Pipeline()) return false;
-        engine = &game->Engine();
-        input = &game->Input();
-        Vantorel::ServiceManager* registry = Vantorel::ServiceManager::GetInstance(true);
-        Vantorel::HapticFeedbackService::FindOrRegister();
-        events = registry->GetService<GameEventService>();
-        if (!events) events = registry->AddService(std::make_unique<GameEventService>());
-        renderer = &game->Pipeline()->Renderer();
-        timed = std::make_unique<TimedRenderer>(*renderer, *game->GraphicsContext());
-        engine->SetFrameRenderer(timed.get());
-
-        engine::Object& scene = engine->CreateObject("Game");
-        scene.SetActive(false);
-        engine->Templates().Instantiate("templates/Camera/MainCamera.json", &scene);
-        engine::Object* root = engine->Templates().Instantiate("templates/Level/LevelManager.json", &scene);
-        levels = root ? root->GetComponent<LevelManager>() : nullptr;
-        if (!levels) return false;
-        scene.SetActive(true);
-        engine->RunFrame(1.0f / 60.0f);
-        return true;
-    }
-
-    void StartLevel(int level) {
-        pilot.Release(*input);
-        levels->DestroyLevel();
-        engine->RunFrame(1.0f / 60.0f);
-        levels->BuildLevel(level);
-        engine->RunFrame(1.0f / 60.0f);  // the car's first tick: it listens to the flow from here
-        pilot.Plan(levels->CurrentPaintBalls(), *levels->Car());
-        events->OnStartGame.Call(nullptr);
-    }
-
-    int Unburst() const {
-        int n = 0;
-        for (const auto& ball : levels->CurrentPaintBalls())
-            if (const PaintBall* b = ball.Get(); b && !b->IsBurst()) ++n;
-        return n;
-    }
-
-    ~LevelBenchScene() {
-        if (engine) engine->SetFrameRenderer(nullptr);
-        game.reset();
-        engine::InstallPreferenceStore(nullptr);
-    }
-};
-
 // state.range(0): the level (1-12 are the authored tracks, 12 the largest).
 void BM_RenderLevel540x960(benchmark::State& state) {
-    LevelBenchScene scene;
-    if (!scene.Build()) {
+    bench::LevelBenchScene scene;
+    if (!scene.Build({})) {
         state.SkipWithError("no OpenGL context (off-screen driver), or the level did not load");
         return;
     }
-    const int level = static_cast<int>(state.range(0));
-    scene.StartLevel(level);
+    scene.StartLevel(static_cast<int>(state.range(0)));
+    TimedRenderer timed(*scene.renderer, *scene.game->GraphicsContext());
+    scene.engine->SetFrameRenderer(&timed);
     std::vector<double> frames, renders;
     frames.reserve(8192);
     renders.reserve(8192);
-    int frame = 0;
     for (auto _ : state) {
-        // A level whose balls are all burst, or that has run for 20 s, starts again.
-        if (++frame % 1200 == 0 || scene.Unburst() == 0) {
-            state.PauseTiming();
-            scene.StartLevel(level);
-            state.ResumeTiming();
-        }
+        scene.RestartIfDone();  // outside the frame's clock
         const auto start = std::chrono::steady_clock::now();
-        scene.pilot.Update(*scene.levels->Car(), *scene.input);
-        scene.engine->RunFrame(1.0f / 60.0f);
+        scene.Frame();
         frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        renders.push_back(scene.timed->lastMs);
+        renders.push_back(timed.lastMs);
     }
     auto quantile = [](std::vector<double>& v, double q) {
         std::sort(v.begin(), v.end());
@@ -262,6 +184,7 @@ void BM_RenderLevel540x960(benchmark::State& state) {
     state.counters["draws"] = scene.renderer->LastFrame().drawCalls;
     state.counters["culled"] = scene.renderer->LastFrame().culled;
     state.counters["triangles"] = static_cast<double>(scene.renderer->LastFrame().triangles);
+    scene.engine->SetFrameRenderer(scene.game->Pipeline());
 }
 BENCHMARK(BM_RenderLevel540x960)->Arg(1)->Arg(6)->Arg(12)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 

@@ -49,7 +49,7 @@ void CameraImageRoute::Refresh() {
         _sized = {};
     }
     const engine::PixelSize size =
-        _destination ? _destination->Size() : renderer->Context().GetWindow().DrawableSize();
+        _destination ? _destination->Size() : renderer->WindowDrawSize();
     // A size that failed once is not retried every frame; the camera then draws unchanged.
     if (size.width == _sized.width && size.height == _sized.height) return;
     _sized = size;

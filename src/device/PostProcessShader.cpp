@@ -47,6 +47,8 @@ void PostProcessShader::OnDisable() { _route.Detach(); }
 
 void PostProcessShader::OnLateFrame() { _route.Refresh(); }
 
+bool PostProcessShader::NeedsImage() const { return _shouldPerformPostProc && _shaderMat && _shaderMat->GetShader(); }
+
 void PostProcessShader::RenderImage(engine::Renderer& renderer, const engine::RenderTexture& source,
                                     const engine::RenderTexture* destination) {
     // A shader that did not compile shows the image unchanged rather than nothing.

@@ -29,6 +29,8 @@ public:
 
     void RenderImage(engine::Renderer& renderer, const engine::RenderTexture& source,
                      const engine::RenderTexture* destination) override;
+    // A pass-through copy is skipped: the camera then draws straight to the destination.
+    bool NeedsImage() const override;
 
     // Configuration (template data).
     std::string _postProcShader;

@@ -62,6 +62,8 @@ std::string BuildSetting(std::string_view key) {
     if (!settings.loaded) Load(settings);
     const auto it = settings.values.find(key);
     if (it != settings.values.end() && it->is_string()) return it->get<std::string>();
+    // Numbers and flags read as they are written, as an override of them stores them.
+    if (it != settings.values.end() && (it->is_number() || it->is_boolean())) return it->dump();
     if (settings.reportedMissing.insert(std::string(key)).second)
         engine::LogWarning("[BuildSettings | Get] No build setting '{}'", key);
     return {};

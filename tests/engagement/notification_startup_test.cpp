@@ -55,10 +55,13 @@ protected:
     ~NotificationStartupTest() override {
         engine::SetDevelopmentBuild(_wasDevelopment);
         // The settings were read from this test's asset folder, which goes with it.
+        util::ClearBuildSettingOverrides();
         util::ReloadBuildSettings();
     }
 
     void CreateConfiguration() {
+        // A device from API level 23 on gets the message with its level numbers.
+        util::SetBuildSetting("android.desktopApiLevel", "29");
         const std::filesystem::path root = env.engine->AssetRoot();
         std::filesystem::create_directories(root / "config");
         std::filesystem::copy_file(std::filesystem::path(engine::DefaultAssetRoot()) / "config" / "Reminders.json",

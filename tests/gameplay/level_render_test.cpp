@@ -100,7 +100,9 @@ TEST_F(LevelRenderTest, ALevelInProgressDrawsWithoutAllocating) {
         }
     };
     drive(180);  // the motor starts, bursts fill the pools, every mesh and material is looked up
-    EXPECT_GT(renderer->LastFrame().drawCalls, 40);
+    EXPECT_GT(renderer->LastFrame().meshes, 40u);
+    EXPECT_LT(renderer->LastFrame().drawCalls, static_cast<int>(renderer->LastFrame().meshes))
+        << "repeated meshes (the balls, the track pieces) draw instanced";
     EXPECT_GT(renderer->LastFrame().culled, 0) << "the track reaches out of view";
     EXPECT_EQ(renderer->LastFrame().cameras, 2) << "the main camera and the paint camera";
     EXPECT_FALSE(env.log.Contains("No material")) << "every template material is in the library";

@@ -15,6 +15,8 @@
 #include "engine/input/Input.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/GraphicsContext.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/Renderer.h"
 #include "engine/render/Window.h"
 #include "engine/system/BuildInfo.h"
 #include "engine/ui/EventSystem.h"
@@ -82,8 +84,15 @@ AppContext::AppContext(const AppConfig& config) {
     _gui = std::make_unique<engine::ScriptedImmediateGui>();
     _engine->SetImmediateGui(_gui.get());
 
+    _quality = std::make_unique<engine::QualitySettings>();
+    _quality->LoadFile(engineConfig.assetRoot + "/config/quality.json");
+    _quality->SetQualityLevel(_quality->DefaultIndex(_context ? _context->Description() : std::string()));
+    if (!config.quality.empty() && !_quality->SetQualityLevel(config.quality))
+        engine::LogWarning("[App | Start] No quality level '{}'; staying at '{}'", config.quality, _quality->Current().name);
+
     if (!_context) return;
     _pipeline = FramePipeline::Create(*_engine, *_context, !_headless && engine::IsDevelopmentBuild());
+    if (_pipeline) _pipeline->Renderer().SetQuality(_quality.get());
     if (!_pipeline && !_headless) {
         engine::LogInfo("[App | Start] The renderer did not start (see above); running headless");
         _headless = true;

@@ -19,6 +19,7 @@ class GraphicsContext;
 class Input;
 class PhysicsWorld;
 class ScreenInfo;
+class QualitySettings;
 class ScriptedImmediateGui;
 class WavRecorder;
 class Window;
@@ -38,6 +39,7 @@ struct AppConfig {
     std::string safeArea;    // "notch" or pixel insets "left,right,top,bottom"
     bool vsync = true;
     bool gles = false;       // a GLES 3.0 context instead of OpenGL 3.3 core
+    std::string quality;     // the quality level to start at; empty: the default for the driver
     std::string audioOut;    // record the mix to this WAV file; the run then mixes silently
 };
 
@@ -64,6 +66,8 @@ public:
     engine::Window* Window() const { return _window.get(); }
     engine::GraphicsContext* GraphicsContext() const { return _context.get(); }
     FramePipeline* Pipeline() const { return _pipeline.get(); }
+    // The engine's quality levels ("config/quality.json"), read in every run, drawn or not.
+    engine::QualitySettings& Quality() const { return *_quality; }
 
 private:
     // Made before the engine and kept until after it: components release GPU resources as
@@ -78,6 +82,7 @@ private:
     std::unique_ptr<engine::Input> _input;
     std::unique_ptr<engine::ScreenInfo> _screen;
     std::unique_ptr<engine::ScriptedImmediateGui> _gui;
+    std::unique_ptr<engine::QualitySettings> _quality;
     std::unique_ptr<FramePipeline> _pipeline;  // before the engine it draws
     bool _headless = true;
     bool _offScreen = false;

@@ -55,6 +55,7 @@ int RunGame(const Options& options, engine::SqlitePreferenceStore& preferences,
     config.safeArea = options.safeArea;
     config.vsync = options.vsync;
     config.gles = options.gles;
+    config.quality = options.quality;
     config.audioOut = options.audioOut;
     AppContext app(config);
     engine::Engine& engine = app.Engine();

@@ -25,6 +25,7 @@ std::optional<Options> ParseCommandLine(int argc, char** argv, int& exitCode) {
     bool noVsync = false;
     cli.add_flag("--no-vsync", noVsync, "Cap the frame rate by sleeping instead of waiting for the display");
     cli.add_flag("--gles", options.gles, "Render through a GLES 3.0 context, as a phone does");
+    cli.add_option("--quality", options.quality, "Start at this quality level (a name in config/quality.json)");
     cli.add_option("--safe-area", options.safeArea, "Mimic a notched phone: 'notch' or insets 'left,right,top,bottom'");
     auto* screenshot = cli.add_option("--screenshot", options.screenshot, "Save a PNG of the frame at --at game seconds, then exit");
     cli.add_option("--at", options.screenshotAt, "Game seconds of the --screenshot frame")

@@ -21,6 +21,7 @@ struct Options {
     int height = 960;
     bool vsync = true;
     bool gles = false;                // a GLES 3.0 context instead of OpenGL 3.3 core
+    std::string quality;              // a quality level by name; empty: the engine's default for the driver
     std::string safeArea;             // "notch", or insets in pixels "left,right,top,bottom"
     std::string screenshot;           // save the frame at game time `screenshotAt` as PNG, then exit
     double screenshotAt = 0;

@@ -11,7 +11,8 @@ namespace app {
 std::unique_ptr<FramePipeline> FramePipeline::Create(engine::Engine& engine, engine::GraphicsContext& context,
                                                      bool withOverlay) {
     std::unique_ptr<FramePipeline> pipeline(new FramePipeline(engine, context));
-    pipeline->_renderer = engine::Renderer::Create(engine, context);
+    // A scene without a camera still shows a clean frame.
+    pipeline->_renderer = engine::Renderer::Create(engine, context, {.clearWindow = true});
     if (!pipeline->_renderer) return nullptr;
     pipeline->_uiPass = engine::UiPass::Create(context, engine.AssetRoot());
     if (!pipeline->_uiPass) return nullptr;
@@ -31,7 +32,6 @@ FramePipeline::~FramePipeline() {
 }
 
 void FramePipeline::Render() {
-    _context->ClearWindow(0, 0, 0, 1);  // a scene without a camera still shows a clean frame
     _renderer->Render();
     _uiPass->Draw(*_engine);
     if (_overlay) _overlay->BeginFrame();

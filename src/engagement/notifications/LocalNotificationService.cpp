@@ -1,5 +1,7 @@
 #include "engagement/notifications/LocalNotificationService.h"
 
+#include "device/AndroidUtils.h"
+
 #include "engine/core/BoundedJson.h"
 #include "engine/core/Log.h"
 #include "foundation/services/ServiceManager.h"
@@ -20,7 +22,7 @@ LocalNotificationService::ApiLevelSource& ApiLevel() {
 }
 
 std::int32_t CurrentApiLevel() {
-    return ApiLevel() ? ApiLevel()() : LocalNotificationService::kDefaultApiLevel;
+    return ApiLevel() ? ApiLevel()() : AndroidUtils::GetSDKLevel();
 }
 
 void ReplaceAll(std::string& text, const std::string& key, const std::string& value) {

@@ -44,8 +44,6 @@ public:
     // strings) is posted, below it the fallback message.
     using ApiLevelSource = std::function<std::int32_t()>;
     static constexpr std::int32_t kMessageApiLevel = 23;
-    // What the desktop stands for until the device's level is handed in.
-    static constexpr std::int32_t kDefaultApiLevel = 33;
 
     // The identifiers serve the iOS build only.
     LocalNotificationService(std::vector<std::string> identifiers, std::string androidTitle, std::string channelName,
@@ -74,7 +72,7 @@ public:
     void RequestNotificationPermissions() {}
     Patterns::Observer::Callback<NotificationCallbackData>& OnNotificationReceived() { return _onNotificationReceived; }
 
-    // Process-wide; empty restores kDefaultApiLevel.
+    // Process-wide, for tests; empty restores the device's own level (AndroidUtils::GetSDKLevel).
     static void SetApiLevelSource(ApiLevelSource source);
 
     void Update(float deltaTime) override;

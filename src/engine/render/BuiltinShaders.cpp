@@ -8,20 +8,25 @@
 namespace engine {
 namespace builtin_shaders {
 namespace {
+// Meshes draw instanced: one model matrix per instance (a single draw is one instance).
+// The normal goes through the cofactor matrix, the inverse-transpose up to a scale that
+// the fragment stages' normalize() removes, so no normal matrix needs uploading.
 constexpr std::string_view kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 _Model;
+uniform mat4 _Models[32];
 uniform mat4 _ViewProj;
-uniform mat3 _NormalMatrix;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vWorld;
 void main() {
-    vec4 world = _Model * vec4(aPosition, 1.0);
+    mat4 model = _Models[gl_InstanceID];
+    vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = _NormalMatrix * aNormal;
+    mat3 m = mat3(model);
+    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    vNormal = cofactor * aNormal * sign(dot(m[0], cofactor[0]));
     vUv = aUv;
     gl_Position = _ViewProj * world;
 }
@@ -154,12 +159,16 @@ vec3 Shade(vec3 albedo, vec3 n, vec3 world, float gloss) {
     float diffuse = clamp((dot(n, -_LightDir) + 0.4) / 1.4, 0.0, 1.0);
     vec3 ambient = mix(_AmbientGround, _Ambient, n.y * 0.5 + 0.5);
     vec3 colour = albedo * (ambient + _LightColor * diffuse);
+    if (gloss <= 0.0 && _Rim <= 0.0) return colour;  // matte: the view direction is not needed
     vec3 v = normalize(_CameraPos - world);
-    if (gloss > 0.0) {
-        vec3 h = normalize(v - _LightDir);
-        colour += _LightColor * (pow(max(dot(n, h), 0.0), 10.0 + 70.0 * gloss) * gloss * 0.6);
+    // Below a half the highlight (exponent 10 or more) adds under half a step of 8-bit colour,
+    // so its pow is skipped there: most of the screen, and llvmpipe skips whole pixel blocks.
+    float nh = gloss > 0.0 ? dot(n, normalize(v - _LightDir)) : 0.0;
+    if (nh > 0.5) colour += _LightColor * (pow(nh, 10.0 + 70.0 * gloss) * gloss * 0.6);
+    if (_Rim > 0.0) {
+        float edge = 1.0 - max(dot(n, v), 0.0);
+        colour += vec3(edge * edge * edge * _Rim);
     }
-    if (_Rim > 0.0) colour += vec3(pow(1.0 - max(dot(n, v), 0.0), 3.0) * _Rim);
     return colour;
 }
 )";
@@ -194,39 +203,54 @@ void main() {
 
 // A splat as a mesh in the world, drawn by the paint camera into the paint canvas: a lumpy
 // blob of "_SplatColor" with a few droplets round it. The lumps turn with a seed taken
-// from the object's position, so every splat has its own outline.
+// from the object's position, so every splat has its own outline. Everything that depends
+// only on the seed is worked out per vertex; per pixel the lumps come from powers of the
+// pixel's direction as a complex number (sin(k a + b) = Im(z^k e^ib)), with no atan or sin.
 constexpr std::string_view kSplatMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUv;
-uniform mat4 _Model;
+uniform mat4 _Models[32];
 uniform mat4 _ViewProj;
 out vec2 vLocal;
-flat out float vSeed;
+flat out vec4 vTurn01;  // e^(i seed), e^(-i 1.7 seed)
+flat out vec2 vTurn2;   // e^(i 2.9 seed)
+flat out vec4 vDrop01;  // the first two droplets' centres
+flat out vec2 vDrop2;
 void main() {
+    mat4 model = _Models[gl_InstanceID];
     vLocal = aUv * 2.0 - 1.0;
-    vec2 origin = _Model[3].xz;
-    vSeed = fract(sin(dot(origin, vec2(12.9898, 78.233))) * 43758.5453) * 6.2831853;
-    gl_Position = _ViewProj * (_Model * vec4(aPosition, 1.0));
+    vec2 origin = model[3].xz;
+    float seed = fract(sin(dot(origin, vec2(12.9898, 78.233))) * 43758.5453) * 6.2831853;
+    vTurn01 = vec4(cos(seed), sin(seed), cos(-seed * 1.7), sin(-seed * 1.7));
+    vTurn2 = vec2(cos(seed * 2.9), sin(seed * 2.9));
+    float a0 = seed * 2.0, a1 = seed * 3.0 + 2.1, a2 = seed * 4.0 + 4.2;
+    vDrop01 = vec4(vec2(cos(a0), sin(a0)) * 0.78, vec2(cos(a1), sin(a1)) * 0.84);
+    vDrop2 = vec2(cos(a2), sin(a2)) * 0.9;
+    gl_Position = _ViewProj * (model * vec4(aPosition, 1.0));
 }
 )";
 
 constexpr std::string_view kSplatMeshFragment = R"(
 in vec2 vLocal;
-flat in float vSeed;
+flat in vec4 vTurn01;
+flat in vec2 vTurn2;
+flat in vec4 vDrop01;
+flat in vec2 vDrop2;
 uniform vec4 _SplatColor;
 layout(location = 0) out vec4 fragColor;
+vec2 Mul(vec2 a, vec2 b) { return vec2(a.x * b.x - a.y * b.y, a.x * b.y + a.y * b.x); }
 void main() {
     float r = length(vLocal);
-    float angle = atan(vLocal.y, vLocal.x);
-    float rim = 0.6 + 0.1 * sin(angle * 5.0 + vSeed) + 0.06 * sin(angle * 9.0 - vSeed * 1.7) +
-                0.04 * sin(angle * 14.0 + vSeed * 2.9);
+    vec2 z = r > 0.0 ? vLocal / r : vec2(1.0, 0.0);
+    vec2 z2 = Mul(z, z);
+    vec2 z4 = Mul(z2, z2);
+    vec2 z8 = Mul(z4, z4);
+    float rim = 0.6 + 0.1 * Mul(Mul(z4, z), vTurn01.xy).y + 0.06 * Mul(Mul(z8, z), vTurn01.zw).y +
+                0.04 * Mul(Mul(Mul(z8, z4), z2), vTurn2).y;
     float coverage = 1.0 - smoothstep(rim - 0.04, rim, r);
-    for (int i = 0; i < 3; ++i) {
-        float a = vSeed * float(i + 2) + float(i) * 2.1;
-        vec2 centre = vec2(cos(a), sin(a)) * (0.78 + 0.06 * float(i));
-        float size = 0.1 - 0.025 * float(i);
-        coverage = max(coverage, 1.0 - smoothstep(size - 0.03, size, length(vLocal - centre)));
-    }
+    coverage = max(coverage, 1.0 - smoothstep(0.07, 0.1, length(vLocal - vDrop01.xy)));
+    coverage = max(coverage, 1.0 - smoothstep(0.045, 0.075, length(vLocal - vDrop01.zw)));
+    coverage = max(coverage, 1.0 - smoothstep(0.02, 0.05, length(vLocal - vDrop2)));
     if (coverage <= 0.0) discard;
     fragColor = vec4(_SplatColor.rgb, _SplatColor.a * coverage);
 }

@@ -23,6 +23,9 @@ class ImageEffect {
 public:
     virtual ~ImageEffect() = default;
     virtual void RenderImage(Renderer& renderer, const RenderTexture& source, const RenderTexture* destination) = 0;
+    // False while the effect would copy the image unchanged: the camera then draws straight
+    // into the destination, with no image of its own and no copy.
+    virtual bool NeedsImage() const { return true; }
 };
 
 enum class Projection : std::uint8_t { Perspective, Orthographic };

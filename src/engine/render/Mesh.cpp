@@ -64,4 +64,9 @@ void Mesh::Draw() const {
     _gl->DrawElements(GL_TRIANGLES, static_cast<GLsizei>(_indexCount), GL_UNSIGNED_INT, nullptr);
 }
 
+void Mesh::DrawInstanced(int instances) const {
+    _gl->BindVertexArray(_vao);
+    _gl->DrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(_indexCount), GL_UNSIGNED_INT, nullptr, instances);
+}
+
 }  // namespace engine

@@ -29,6 +29,8 @@ public:
     Vec3 BoundsSize() const { return _boundsSize; }
     // Binds the vertex array and issues the draw; the caller has set up the program.
     void Draw() const;
+    // The same, `instances` times (the shader reads gl_InstanceID).
+    void DrawInstanced(int instances) const;
 
 private:
     Mesh(const GlApi& gl, std::string name) : _gl(&gl), _name(std::move(name)) {}

@@ -38,6 +38,26 @@ std::unique_ptr<RenderTexture> RenderTexture::Create(const GraphicsContext& cont
     return rt;
 }
 
+bool RenderTexture::Resize(int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    if (width == _width && height == _height) return true;
+    _width = width;
+    _height = height;
+    _gl->BindTexture(GL_TEXTURE_2D, _colorTexture);
+    _gl->TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    _gl->BindTexture(GL_TEXTURE_2D, 0);
+    _gl->BindRenderbuffer(GL_RENDERBUFFER, _depthBuffer);
+    _gl->RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    _gl->BindRenderbuffer(GL_RENDERBUFFER, 0);
+    _gl->BindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    _gl->ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    _gl->DepthMask(GL_TRUE);
+    _gl->ClearColor(0, 0, 0, 0);
+    _gl->Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    _gl->BindFramebuffer(GL_FRAMEBUFFER, 0);
+    return true;
+}
+
 RenderTexture::~RenderTexture() {
     _gl->DeleteFramebuffers(1, &_framebuffer);
     _gl->DeleteRenderbuffers(1, &_depthBuffer);

@@ -22,6 +22,10 @@ public:
     PixelSize Size() const { return {_width, _height}; }
     TextureId ColorTexture() const { return {_colorTexture}; }
     std::uint32_t Framebuffer() const { return _framebuffer; }
+    // New storage of another size under the same texture and framebuffer names, so materials
+    // that sample it keep working; the content starts transparent black. False (size kept)
+    // for a size that is not positive.
+    bool Resize(int width, int height);
 
 private:
     RenderTexture(const GlApi& gl, int width, int height) : _gl(&gl), _width(width), _height(height) {}

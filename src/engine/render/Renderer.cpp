@@ -13,6 +13,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PaintCanvas.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/Screenshot.h"
@@ -83,6 +84,8 @@ bool Renderer::Init() {
     _scene = &scene;
     _sceneObject = &object;
     _cameraOrder.reserve(16);
+    _opaqueItems.reserve(_settings.reservedMeshes);
+    _transparentItems.reserve(_settings.reservedMeshes);
     _canvases.reserve(4);
 
     const GlApi& gl = _context->Gl();
@@ -108,6 +111,7 @@ bool Renderer::Init() {
 Renderer::~Renderer() {
     for (PaintCanvas* canvas : _canvases) canvas->DetachRenderer();
     if (Object* object = _sceneObject.Get()) _engine->DestroyImmediate(*object);
+    ReleaseSceneTarget();
     const GlApi& gl = _context->Gl();
     gl.DeleteBuffers(1, &_particleIbo);
     gl.DeleteBuffers(1, &_particleVbo);
@@ -154,6 +158,7 @@ void Renderer::Render() {
     for (PaintCanvas* canvas : _canvases) canvas->Flush();
     const RenderScene* scene = _scene.Get();
     if (scene == nullptr) return;
+    ApplyQuality();
 
     // Insertion sort: stable, in place, and the list is short.
     _cameraOrder.clear();
@@ -166,29 +171,198 @@ void Renderer::Render() {
         while (at != _cameraOrder.begin() && (*(at - 1))->Depth() > camera->Depth()) --at;
         _cameraOrder.insert(at, camera);
     }
+    // The first camera to draw into the window usually clears it; otherwise the window is
+    // cleared here, so a frame no camera covers is still clean (one llvmpipe scene fewer).
+    const Camera* firstOnWindow = nullptr;
+    for (const Camera* camera : _cameraOrder)
+        if (WindowTarget(*camera)) {
+            firstOnWindow = camera;
+            break;
+        }
+    if (_settings.clearWindow && (firstOnWindow == nullptr || firstOnWindow->TargetTexture() != nullptr ||
+                                  firstOnWindow->GetClearFlags() != ClearFlags::SolidColor))
+        Clear(nullptr, {0, 0, 0, 1});
     const LightState light = CurrentLight();
     for (const Camera* camera : _cameraOrder) {
         DrawCamera(*camera, light);
         ++_stats.cameras;
     }
+    PresentSceneTarget();
     const GlApi& gl = _context->Gl();
     gl.BindVertexArray(0);
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
+bool Renderer::WindowTarget(const Camera& camera) {
+    if (camera.TargetTexture() == nullptr) return true;
+    const bool post = camera.GetImageEffect() != nullptr || camera.PostMaterial() != nullptr;
+    return post && camera.PostDestination() == nullptr;
+}
+
 void Renderer::BindTarget(const RenderTexture* target) const {
     const GlApi& gl = _context->Gl();
-    const PixelSize size = target ? target->Size() : _context->GetWindow().DrawableSize();
-    gl.BindFramebuffer(GL_FRAMEBUFFER, target ? target->Framebuffer() : 0);
+    const PixelSize size = target ? target->Size() : WindowDrawSize();
+    gl.BindFramebuffer(GL_FRAMEBUFFER, target ? target->Framebuffer() : _sceneFbo);
     gl.Viewport(0, 0, size.width, size.height);
+}
+
+PixelSize Renderer::WindowDrawSize() const {
+    return _sceneFbo != 0 ? _sceneSize : _context->GetWindow().DrawableSize();
+}
+
+void Renderer::ReleaseSceneTarget() {
+    const GlApi& gl = _context->Gl();
+    if (_sceneFbo != 0) gl.DeleteFramebuffers(1, &_sceneFbo);
+    if (_sceneColor != 0) gl.DeleteRenderbuffers(1, &_sceneColor);
+    if (_sceneDepth != 0) gl.DeleteRenderbuffers(1, &_sceneDepth);
+    _sceneFbo = _sceneColor = _sceneDepth = 0;
+    _sceneSize = {};
+    _sceneSamples = 0;
+    _sceneResolve.reset();
+}
+
+void Renderer::ApplyQuality() {
+    const QualitySettings* quality = _settings.quality;
+    const PixelSize window = _context->GetWindow().DrawableSize();
+    if (quality == nullptr) {
+        if (_sceneFbo != 0) ReleaseSceneTarget();
+        return;
+    }
+    const QualityLevel& level = quality->Current();
+    if (quality->Version() != _qualityVersion) {
+        _qualityVersion = quality->Version();
+        if (std::shared_ptr<RenderTexture> paint = _materials->FindRenderTexture(quality->PaintTextureName()))
+            paint->Resize(level.paintTextureSize, level.paintTextureSize);
+    }
+    const int samples = level.msaaSamples > 1 ? level.msaaSamples : 0;
+    const PixelSize size{std::max(1, static_cast<int>(static_cast<float>(window.width) * level.renderScale + 0.5f)),
+                         std::max(1, static_cast<int>(static_cast<float>(window.height) * level.renderScale + 0.5f))};
+    const bool needed = samples > 0 || size.width != window.width || size.height != window.height;
+    if (!needed) {
+        if (_sceneFbo != 0) ReleaseSceneTarget();
+        return;
+    }
+    if (_sceneFbo != 0 && size.width == _sceneSize.width && size.height == _sceneSize.height && samples == _sceneSamples)
+        return;
+    // Made again only when the window, the scale or the samples change.
+    ReleaseSceneTarget();
+    const GlApi& gl = _context->Gl();
+    gl.GenRenderbuffers(1, &_sceneColor);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, _sceneColor);
+    gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.width, size.height);
+    gl.GenRenderbuffers(1, &_sceneDepth);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, _sceneDepth);
+    gl.RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.width, size.height);
+    gl.BindRenderbuffer(GL_RENDERBUFFER, 0);
+    gl.GenFramebuffers(1, &_sceneFbo);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, _sceneFbo);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _sceneColor);
+    gl.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, _sceneDepth);
+    const GLenum status = gl.CheckFramebufferStatus(GL_FRAMEBUFFER);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        LogError("[Render | Renderer] the {}x{} scene target with {} samples is incomplete (0x{:x}); drawing at full size",
+                 size.width, size.height, samples, status);
+        ReleaseSceneTarget();
+        _sceneSize = size;  // not retried until something changes
+        return;
+    }
+    _sceneSize = size;
+    _sceneSamples = samples;
+    // A multisampled image cannot be scaled while it is resolved: resolve first, then scale.
+    if (samples > 0 && (size.width != window.width || size.height != window.height))
+        _sceneResolve = RenderTexture::Create(*_context, size.width, size.height);
+}
+
+void Renderer::PresentSceneTarget() {
+    if (_sceneFbo == 0) return;
+    const GlApi& gl = _context->Gl();
+    const PixelSize window = _context->GetWindow().DrawableSize();
+    std::uint32_t source = _sceneFbo;
+    if (_sceneResolve) {
+        gl.BindFramebuffer(GL_READ_FRAMEBUFFER, _sceneFbo);
+        gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, _sceneResolve->Framebuffer());
+        gl.BlitFramebuffer(0, 0, _sceneSize.width, _sceneSize.height, 0, 0, _sceneSize.width, _sceneSize.height,
+                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        source = _sceneResolve->Framebuffer();
+    }
+    const bool scaled = _sceneSize.width != window.width || _sceneSize.height != window.height;
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl.BlitFramebuffer(0, 0, _sceneSize.width, _sceneSize.height, 0, 0, window.width, window.height,
+                       GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    ++_stats.drawCalls;
+}
+
+void Renderer::CollectItems(const Camera& camera, const Mat4& viewProj) {
+    _opaqueItems.clear();
+    _transparentItems.clear();
+    const std::uint32_t mask = camera.CullingMask();
+    const Frustum frustum = Frustum::FromViewProjection(viewProj);
+    const Vec3 eye = camera.GetTransform().Position();
+    const Vec3 forward = camera.GetTransform().Forward();
+    for (MeshRenderer* renderer : _scene->MeshRenderers()) {
+        if (renderer->NeedsResolve()) Resolve(*renderer);
+        const Mesh* mesh = renderer->GetMesh();
+        const Material* material = renderer->GetMaterial();
+        if (mesh == nullptr || material == nullptr || material->GetShader() == nullptr) continue;
+        if ((mask & LayerBit(renderer->GetObject().Layer())) == 0 || !renderer->IsActiveAndEnabled()) continue;
+        DrawItem item{mesh, material, renderer->LocalToWorld()};
+        const Vec3 centre = TransformPoint(item.model, mesh->BoundsCentre());
+        const float radius = mesh->BoundsRadius() * MaxAxisScale(item.model);
+        if (!frustum.Overlaps(centre, radius)) {
+            ++_stats.culled;
+            continue;
+        }
+        // The far side of the bounds: a large plane under everything sorts behind what stands on it.
+        item.depth = Dot(centre - eye, forward) + radius;
+        std::vector<DrawItem>& list = material->Blend() == BlendMode::Opaque ? _opaqueItems : _transparentItems;
+        item.order = static_cast<std::uint32_t>(list.size());
+        list.push_back(item);
+    }
+    // Opaque: coarse distance bands front to back (so the depth test rejects hidden pixels
+    // before they are shaded), and within a band by shader, material and mesh, so state
+    // changes are few and equal meshes end up next to each other for one instanced draw.
+    // Transparent meshes keep their order: blending depends on it.
+    const float farClip = camera.FarClip() > 0 ? camera.FarClip() : 1.0f;
+    auto band = [farClip](float depth) { return std::clamp(static_cast<int>(depth * 16.0f / farClip), 0, 15); };
+    std::sort(_opaqueItems.begin(), _opaqueItems.end(), [&band](const DrawItem& a, const DrawItem& b) {
+        const int ba = band(a.depth), bb = band(b.depth);
+        if (ba != bb) return ba < bb;
+        if (a.material->GetShader() != b.material->GetShader()) return a.material->GetShader() < b.material->GetShader();
+        if (a.material != b.material) return a.material < b.material;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.depth != b.depth) return a.depth < b.depth;
+        return a.order < b.order;
+    });
+}
+
+bool Renderer::HasParticles(const Camera& camera) const {
+    for (const ParticleSystem* system : _scene->ParticleSystems())
+        if (system->IsActiveAndEnabled() && (camera.CullingMask() & LayerBit(system->GetObject().Layer())) != 0 &&
+            system->AliveCount() > 0)
+            return true;
+    return false;
 }
 
 void Renderer::DrawCamera(const Camera& camera, const LightState& light) {
     const GlApi& gl = _context->Gl();
-    const RenderTexture* target = camera.TargetTexture();
-    BindTarget(target);
-    const PixelSize size = target ? target->Size() : _context->GetWindow().DrawableSize();
+    ImageEffect* effect = camera.GetImageEffect();
+    const bool bypass = effect != nullptr && !effect->NeedsImage();
+    const RenderTexture* target = bypass ? camera.PostDestination() : camera.TargetTexture();
+    const PixelSize size = target ? target->Size() : WindowDrawSize();
+    const float aspect = size.height > 0 ? static_cast<float>(size.width) / static_cast<float>(size.height) : 1.0f;
+    const Mat4 viewProj = camera.ProjectionMatrix(aspect) * camera.View();
+    CollectItems(camera, viewProj);
+    const bool postPass = !bypass && target != nullptr && (effect != nullptr || camera.PostMaterial() != nullptr);
+    // A camera that keeps its image and has nothing to add leaves its target alone: binding
+    // it would cost llvmpipe a scene of its own, and a later sampler a wait for it.
+    if (camera.GetClearFlags() == ClearFlags::Nothing && _opaqueItems.empty() && _transparentItems.empty() &&
+        !postPass && !HasParticles(camera))
+        return;
 
+    BindTarget(target);
     gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     gl.DepthMask(GL_TRUE);
     switch (camera.GetClearFlags()) {
@@ -202,11 +376,6 @@ void Renderer::DrawCamera(const Camera& camera, const LightState& light) {
         case ClearFlags::Nothing: break;
     }
 
-    const float aspect = size.height > 0 ? static_cast<float>(size.width) / static_cast<float>(size.height) : 1.0f;
-    const Mat4 viewProj = camera.ProjectionMatrix(aspect) * camera.View();
-    const std::uint32_t mask = camera.CullingMask();
-    const Frustum frustum = Frustum::FromViewProjection(viewProj);
-
     const Vec3 eye = camera.GetTransform().Position();
     gl.Enable(GL_DEPTH_TEST);
     gl.DepthFunc(GL_LEQUAL);
@@ -214,56 +383,63 @@ void Renderer::DrawCamera(const Camera& camera, const LightState& light) {
     gl.CullFace(GL_BACK);
     // The world is left-handed and the view flips z, so outward-facing triangles arrive clockwise.
     gl.FrontFace(GL_CW);
-
-    for (const BlendMode pass : {BlendMode::Opaque, BlendMode::Transparent}) {
-        if (pass == BlendMode::Transparent) {
-            gl.Enable(GL_BLEND);
-            gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            gl.DepthMask(GL_FALSE);
-        } else {
-            gl.Disable(GL_BLEND);
-        }
-        const Material* lastMaterial = nullptr;
-        const Shader* lastShader = nullptr;
-        for (MeshRenderer* renderer : _scene->MeshRenderers()) {
-            if (renderer->NeedsResolve()) Resolve(*renderer);
-            const Mesh* mesh = renderer->GetMesh();
-            const Material* material = renderer->GetMaterial();
-            if (mesh == nullptr || material == nullptr || material->GetShader() == nullptr) continue;
-            if (material->Blend() != pass || (mask & LayerBit(renderer->GetObject().Layer())) == 0) continue;
-            if (!renderer->IsActiveAndEnabled()) continue;
-            const Mat4& model = renderer->LocalToWorld();
-            if (!frustum.Overlaps(TransformPoint(model, mesh->BoundsCentre()), mesh->BoundsRadius() * MaxAxisScale(model))) {
-                ++_stats.culled;
-                continue;
-            }
-            const Shader& shader = *material->GetShader();
-            const BuiltinUniforms& u = shader.Builtins();
-            if (material != lastMaterial) {
-                ApplyMaterial(gl, *material);
-                lastMaterial = material;
-            }
-            if (&shader != lastShader) {
-                if (u.viewProj >= 0) gl.UniformMatrix4fv(u.viewProj, 1, GL_FALSE, viewProj.m.data());
-                SetLight(gl, u, light, eye);
-                lastShader = &shader;
-            }
-            if (u.model >= 0) gl.UniformMatrix4fv(u.model, 1, GL_FALSE, model.m.data());
-            if (u.normalMatrix >= 0) gl.UniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, NormalMatrix(model).data());
-            mesh->Draw();
-            ++_stats.drawCalls;
-            _stats.triangles += mesh->TriangleCount();
-        }
-    }
+    gl.Disable(GL_BLEND);
+    DrawItems(_opaqueItems, light, viewProj, eye);
+    gl.Enable(GL_BLEND);
+    gl.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl.DepthMask(GL_FALSE);
+    DrawItems(_transparentItems, light, viewProj, eye);
     DrawParticles(camera, viewProj);
     gl.DepthMask(GL_TRUE);
     gl.Disable(GL_BLEND);
 
-    if (target == nullptr) return;
-    if (ImageEffect* effect = camera.GetImageEffect())
+    if (!postPass) return;
+    if (effect != nullptr)
         effect->RenderImage(*this, *target, camera.PostDestination());
     else if (camera.PostMaterial() != nullptr)
         Blit(target->ColorTexture(), *camera.PostMaterial(), camera.PostDestination());
+}
+
+void Renderer::DrawItems(const std::vector<DrawItem>& items, const LightState& light, const Mat4& viewProj, Vec3 eye) {
+    const GlApi& gl = _context->Gl();
+    const Material* lastMaterial = nullptr;
+    const Shader* lastShader = nullptr;
+    const std::size_t count = items.size();
+    for (std::size_t i = 0; i < count;) {
+        const DrawItem& first = items[i];
+        const Shader& shader = *first.material->GetShader();
+        const BuiltinUniforms& u = shader.Builtins();
+        // A run of the same mesh and material draws at once when the shader is instanced.
+        std::size_t end = i + 1;
+        if (u.models >= 0)
+            while (end < count && end - i < static_cast<std::size_t>(Shader::kMaxInstances) &&
+                   items[end].mesh == first.mesh && items[end].material == first.material)
+                ++end;
+        if (first.material != lastMaterial) {
+            ApplyMaterial(gl, *first.material);
+            lastMaterial = first.material;
+        }
+        if (&shader != lastShader) {
+            if (u.viewProj >= 0) gl.UniformMatrix4fv(u.viewProj, 1, GL_FALSE, viewProj.m.data());
+            SetLight(gl, u, light, eye);
+            lastShader = &shader;
+        }
+        const auto instances = static_cast<int>(end - i);
+        if (u.models >= 0) {
+            for (std::size_t k = i; k < end; ++k) _instanceModels[k - i] = items[k].model;
+            gl.UniformMatrix4fv(u.models, instances, GL_FALSE, _instanceModels[0].m.data());
+            if (instances == 1) first.mesh->Draw();
+            else first.mesh->DrawInstanced(instances);
+        } else {
+            if (u.model >= 0) gl.UniformMatrix4fv(u.model, 1, GL_FALSE, first.model.m.data());
+            if (u.normalMatrix >= 0) gl.UniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, NormalMatrix(first.model).data());
+            first.mesh->Draw();
+        }
+        ++_stats.drawCalls;
+        _stats.meshes += end - i;
+        _stats.triangles += first.mesh->TriangleCount() * (end - i);
+        i = end;
+    }
 }
 
 std::shared_ptr<const Mesh> Renderer::MeshFor(const MeshDescription& description) {
@@ -299,6 +475,9 @@ void Renderer::DrawParticles(const Camera& camera, const Mat4& viewProj) {
     for (const ParticleSystem* system : _scene->ParticleSystems())
         if (system->IsActiveAndEnabled() && (mask & LayerBit(system->GetObject().Layer())) != 0)
             total += system->AliveCount();
+    // The quality level's budget: the first particles of the systems in order are drawn.
+    if (_settings.quality != nullptr)
+        total = std::min(total, static_cast<std::size_t>(_settings.quality->Current().particleBudget));
     if (total == 0) return;
 
     const GlApi& gl = _context->Gl();
@@ -330,6 +509,7 @@ void Renderer::DrawParticles(const Camera& camera, const Mat4& viewProj) {
     for (const ParticleSystem* system : _scene->ParticleSystems()) {
         if (!system->IsActiveAndEnabled() || (mask & LayerBit(system->GetObject().Layer())) == 0) continue;
         for (const Particle& p : system->Particles()) {
+            if (_particleVertices.size() >= total * kParticleQuadFloats) break;
             const Vec3 r = right * (p.size * 0.5f);
             const Vec3 u = up * (p.size * 0.5f);
             push(p.position - r - u, 0, 0, p.color);

@@ -9,8 +9,11 @@
 #include "engine/render/BuiltinShaders.h"
 #include "engine/render/MeshDescription.h"
 #include "engine/render/Matrix.h"
+#include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
+#include "engine/render/Window.h"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -25,6 +28,7 @@ class MaterialLibrary;
 class Mesh;
 class MeshRenderer;
 class PaintCanvas;
+class QualitySettings;
 class RenderScene;
 class RenderTexture;
 class Transform;
@@ -36,11 +40,18 @@ struct RendererSettings {
     // The material library's file under the engine's asset root (MaterialLibrary.h); a
     // missing file leaves the library empty.
     std::string materialsFile = "materials/Materials.json";
+    // Each frame starts from a black window unless its first camera clears it anyway; off,
+    // the window keeps what a camera that clears nothing drew over.
+    bool clearWindow = false;
+    // The quality level in force (render scale, multisampling, paint texture size, particle
+    // budget); nullptr draws everything at full cost. Not owned; it outlives the renderer.
+    const QualitySettings* quality = nullptr;
 };
 
 struct FrameStats {
     int cameras = 0;
     int drawCalls = 0;
+    std::size_t meshes = 0;  // meshes drawn; more than drawCalls where instanced
     int culled = 0;  // meshes outside their camera's view
     std::size_t triangles = 0;
     std::size_t particles = 0;
@@ -78,6 +89,12 @@ public:
     const FrameStats& LastFrame() const { return _stats; }
     const RendererSettings& Settings() const { return _settings; }
     void SetAmbient(Color ambient) { _settings.ambient = ambient; }
+    void SetQuality(const QualitySettings* quality) { _settings.quality = quality; }
+    // What the window's cameras draw into this frame: the window's own pixels, or an
+    // off-screen target of the quality level's scale and samples, copied to the window
+    // after the last camera (so the UI after it draws at full size).
+    PixelSize WindowDrawSize() const;
+    int WindowDrawSamples() const { return _sceneFbo != 0 ? _sceneSamples : 0; }
 
     // Shared materials and render textures by name, as templates name them.
     MaterialLibrary& Materials() const { return *_materials; }
@@ -101,7 +118,16 @@ private:
     bool Init();
     void DrawCamera(const Camera& camera, const LightState& light);
     void DrawParticles(const Camera& camera, const Mat4& viewProj);
+    struct DrawItem;
+    void CollectItems(const Camera& camera, const Mat4& viewProj);
+    void DrawItems(const std::vector<DrawItem>& items, const LightState& light, const Mat4& viewProj, Vec3 eye);
+    bool HasParticles(const Camera& camera) const;
+    // Whether the camera's image ends up in the window (directly or through its post pass).
+    static bool WindowTarget(const Camera& camera);
     void BindTarget(const RenderTexture* target) const;
+    void ApplyQuality();
+    void ReleaseSceneTarget();
+    void PresentSceneTarget();
     LightState CurrentLight() const;
     // Looks up what a template-made renderer names (its mesh description and material).
     void Resolve(MeshRenderer& renderer);
@@ -121,6 +147,16 @@ private:
     };
     std::vector<CachedMesh> _meshCache;
     std::vector<Camera*> _cameraOrder;
+    struct DrawItem {
+        const Mesh* mesh;
+        const Material* material;
+        Mat4 model;
+        float depth = 0;          // along the view, to the far side of the bounds
+        std::uint32_t order = 0;  // as enabled: the last tie-break, so sorting is deterministic
+    };
+    std::vector<DrawItem> _opaqueItems;  // the camera being drawn
+    std::vector<DrawItem> _transparentItems;
+    std::array<Mat4, Shader::kMaxInstances> _instanceModels;
     std::vector<PaintCanvas*> _canvases;
     std::vector<float> _particleVertices;
     std::uint32_t _particleVao = 0;
@@ -128,6 +164,14 @@ private:
     std::uint32_t _particleIbo = 0;
     std::size_t _particleCapacity = 0;  // quads the GPU buffers hold
     std::uint32_t _emptyVao = 0;         // the full-screen triangle needs a bound vertex array
+    // The window's stand-in under a reduced scale or multisampling.
+    std::uint32_t _sceneFbo = 0;
+    std::uint32_t _sceneColor = 0;
+    std::uint32_t _sceneDepth = 0;
+    PixelSize _sceneSize;
+    int _sceneSamples = 0;
+    std::unique_ptr<RenderTexture> _sceneResolve;  // multisampled and scaled: resolved here first
+    std::uint32_t _qualityVersion = ~0u;
     FrameStats _stats;
 };
 

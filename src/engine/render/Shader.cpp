@@ -75,6 +75,7 @@ std::unique_ptr<Shader> Shader::Create(const GraphicsContext& context, std::stri
 Shader::Shader(const GlApi& gl, std::string name, std::uint32_t program)
     : _gl(&gl), _name(std::move(name)), _program(program) {
     _builtins.model = UniformLocation("_Model");
+    _builtins.models = UniformLocation("_Models");
     _builtins.viewProj = UniformLocation("_ViewProj");
     _builtins.normalMatrix = UniformLocation("_NormalMatrix");
     _builtins.lightDir = UniformLocation("_LightDir");

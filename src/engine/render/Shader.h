@@ -13,7 +13,8 @@ struct GlApi;
 
 // Uniform locations the renderer sets on every draw; -1 when a shader does not use one.
 struct BuiltinUniforms {
-    int model = -1;         // mat4 _Model
+    int model = -1;         // mat4 _Model (one draw per mesh)
+    int models = -1;        // mat4 _Models[kMaxInstances], indexed by gl_InstanceID (instanced)
     int viewProj = -1;      // mat4 _ViewProj
     int normalMatrix = -1;  // mat3 _NormalMatrix
     int lightDir = -1;      // vec3 _LightDir (direction the light travels, world space)
@@ -25,6 +26,9 @@ struct BuiltinUniforms {
 
 class Shader {
 public:
+    // The length of "_Models": how many instances one draw takes at most.
+    static constexpr int kMaxInstances = 32;
+
     // nullptr and one log line carrying the driver's message when a stage does not compile
     // or the program does not link.
     static std::unique_ptr<Shader> Create(const GraphicsContext& context, std::string name,

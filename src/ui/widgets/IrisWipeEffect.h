@@ -25,6 +25,8 @@ public:
 
     // "_range"
     bool SetAnimatedChannel(std::string_view channel, float value) override;
+    // Fully open, the wipe shows the image as it is: no copy needed.
+    bool NeedsImage() const override { return _range < 1 && PostProcessShader::NeedsImage(); }
 
     // Configuration (template data).
     float _range = 1;

@@ -43,7 +43,7 @@ TEST_P(BuiltinShadersTest, AllCompileAndLink) {
     for (const auto& entry : log.Entries()) EXPECT_NE(entry.level, engine::LogLevel::Error) << entry.line;
     ASSERT_NE(shaders.lit, nullptr);
     // The renderer's own uniforms were found, so the lit path is wired.
-    EXPECT_GE(shaders.lit->Builtins().model, 0);
+    EXPECT_GE(shaders.lit->Builtins().models, 0);
     EXPECT_GE(shaders.lit->Builtins().viewProj, 0);
     EXPECT_GE(shaders.lit->Builtins().lightDir, 0);
     EXPECT_GE(shaders.lit->UniformLocation("_Color"), 0);

@@ -58,6 +58,9 @@ namespace engine {
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)              \
     X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer)                      \
     X(PFNGLDRAWELEMENTSPROC, DrawElements)                                    \
+    X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced)                  \
+    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                              \
+    X(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC, RenderbufferStorageMultisample) \
     X(PFNGLDRAWARRAYSPROC, DrawArrays)                                        \
     X(PFNGLGENTEXTURESPROC, GenTextures)                                      \
     X(PFNGLBINDTEXTUREPROC, BindTexture)                                      \
