@@ -28,8 +28,9 @@ SHOTS = [
     ("abstract-white", "Level 5: abstract white", 5, 6.0, ["--autoplay"]),
     ("school-desk", "Level 6: school desk", 6, 6.0, ["--autoplay"]),
     ("perfect-stage", "A perfect streak, with score pop-ups", 1, 12.0, ["--autoplay"]),
-    ("win-count-up", "The win screen counting up", 1, 2.9, ["--press", "Start@10,Win@60"]),
-    ("win-grade", "The grade lands, with confetti", 1, 3.8, ["--press", "Start@10,Win@60"]),
+    # The autoplayed level 1 is won at 14.4 s; the count-up runs from 0.7 s after that.
+    ("win-count-up", "The win screen counting up", 1, 16.0, ["--autoplay"]),
+    ("win-grade", "The grade lands, with confetti", 1, 17.0, ["--autoplay"]),
     ("lose", "The lose screen", 1, 3.0, ["--press", "Start@10,Lost@60"]),
     ("terms", "The terms popup on the first start", 1, 2.0, ["--no-terms"]),
     ("tall-9x21", "A 9:21 phone with a notch (720 x 1680)", 6, 6.0,
