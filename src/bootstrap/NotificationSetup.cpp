@@ -7,6 +7,7 @@
 #include "engagement/notifications/LocalNotificationService.h"
 #include "engagement/notifications/NotificationConfig.h"
 #include "foundation/services/ServiceManager.h"
+#include "util/SaturatingMath.h"
 
 #include <string>
 
@@ -44,7 +45,8 @@ void SetUpLocalNotifications(NotificationConfig& config) {
     });
     service->RegisterDynamicString("[NEXT_LEVEL]", [] {
         const ProgressDataStore* progress = Progress();
-        return progress ? std::to_string(progress->LevelCounter() + 1) : std::string("1");
+        // The top level has no next one: it names itself rather than overflowing.
+        return progress ? std::to_string(util::SaturatingAdd(progress->LevelCounter(), 1)) : std::string("1");
     });
     config.RegisterDynamicRequiredLevelCallback([] {
         const ProgressDataStore* progress = Progress();
