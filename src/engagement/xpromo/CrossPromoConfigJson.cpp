@@ -59,7 +59,8 @@ bool ReadConfig(const nlohmann::json& value, Config& config) {
             config._shown = member.get<bool>();
             continue;
         }
-        const auto text = std::find_if(std::begin(kTexts), std::end(kTexts), [&](const auto& t) { return key == t.first; });
+        const std::string& name = key;  // a structured binding cannot be captured before clang 16
+        const auto text = std::find_if(std::begin(kTexts), std::end(kTexts), [&](const auto& t) { return name == t.first; });
         if (text == std::end(kTexts) || !ReadText(member, config.*(text->second))) {
             engine::LogError("[CrossPromoPanelManager | ReadConfigs] '{}' is not a promotion field of text", key);
             return false;

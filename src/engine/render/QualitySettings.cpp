@@ -1,11 +1,13 @@
 #include "engine/render/QualitySettings.h"
 
+#include "engine/core/BoundedJson.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace engine {
@@ -24,25 +26,30 @@ bool QualitySettings::LoadFile(const std::string& path) {
 }
 
 bool QualitySettings::LoadText(std::string_view text) {
-    const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_object() || !root.contains("levels") || !root["levels"].is_array() ||
-        root["levels"].empty()) {
-        LogWarning("[Render | QualitySettings] the quality file has no list of levels; kept as it was");
+    std::string problem;
+    const std::optional<nlohmann::json> parsed = ParseBoundedJson(text, kConfigJsonLimits, problem);
+    if (!parsed || !parsed->is_object() || !parsed->contains("levels") || !(*parsed)["levels"].is_array() ||
+        (*parsed)["levels"].empty()) {
+        LogWarning("[Render | QualitySettings] the quality file has no list of levels{}{}; kept as it was",
+                   problem.empty() ? "" : ": ", problem);
         return false;
     }
-    auto number = [](const nlohmann::json& object, const char* key, double fallback) {
+    const nlohmann::json& root = *parsed;
+    // Range-checked as a double first: casting a huge number to int is undefined.
+    auto number = [](const nlohmann::json& object, const char* key, double fallback, double low, double high) {
         const auto it = object.find(key);
-        return it != object.end() && it->is_number() ? it->get<double>() : fallback;
+        const double value = it != object.end() && it->is_number() ? it->get<double>() : fallback;
+        return std::clamp(value, low, high);
     };
     std::vector<QualityLevel> levels;
     for (const nlohmann::json& entry : root["levels"]) {
         if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string()) continue;
         QualityLevel level;
         level.name = entry["name"].get<std::string>();
-        level.renderScale = std::clamp(static_cast<float>(number(entry, "renderScale", 1)), 0.1f, 1.0f);
-        level.paintTextureSize = std::clamp(static_cast<int>(number(entry, "paintTextureSize", 512)), 16, 4096);
-        level.particleBudget = std::max(0, static_cast<int>(number(entry, "particleBudget", 4096)));
-        level.msaaSamples = std::clamp(static_cast<int>(number(entry, "msaaSamples", 0)), 0, 16);
+        level.renderScale = static_cast<float>(number(entry, "renderScale", 1, 0.1, 1.0));
+        level.paintTextureSize = static_cast<int>(number(entry, "paintTextureSize", 512, 16, 4096));
+        level.particleBudget = static_cast<int>(number(entry, "particleBudget", 4096, 0, 1 << 20));
+        level.msaaSamples = static_cast<int>(number(entry, "msaaSamples", 0, 0, 16));
         levels.push_back(std::move(level));
     }
     if (levels.empty()) {
