@@ -13,6 +13,9 @@ import json
 import os
 import sys
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from screens import generated  # noqa: E402
+
 ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 ENV = "templates/Environments"
 PROPS = ENV + "/Props"
@@ -141,26 +144,7 @@ def outputs():
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    stale = []
-    for path, data in sorted(outputs().items()):
-        full = os.path.join(ASSETS, path)
-        if check:
-            try:
-                with open(full, "rb") as f:
-                    same = f.read() == data
-            except OSError:
-                same = False
-            if not same:
-                stale.append(path)
-            continue
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "wb") as f:
-            f.write(data)
-    if stale:
-        print("out of date (run tools/make_scenery.py):", *stale, sep="\n  ")
-        return 1
-    return 0
+    return generated.write_or_check(outputs(), ASSETS, "make_scenery.py")
 
 
 if __name__ == "__main__":

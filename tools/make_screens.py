@@ -13,7 +13,7 @@ import sys
 
 sys.dont_write_bytecode = True  # the check runs from the test suite; keep the source tree clean
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from screens import game, lose, menu, popups, sprites, win, xpromo  # noqa: E402
+from screens import game, generated, lose, menu, popups, sprites, win, xpromo  # noqa: E402
 
 ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 
@@ -36,26 +36,7 @@ def outputs():
 
 
 def main():
-    check = "--check" in sys.argv[1:]
-    stale = []
-    for path, data in sorted(outputs().items()):
-        full = os.path.join(ASSETS, path)
-        if check:
-            try:
-                with open(full, "rb") as f:
-                    same = f.read() == data
-            except OSError:
-                same = False
-            if not same:
-                stale.append(path)
-            continue
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        with open(full, "wb") as f:
-            f.write(data)
-    if stale:
-        print("out of date (run tools/make_screens.py):", *stale, sep="\n  ")
-        return 1
-    return 0
+    return generated.write_or_check(outputs(), ASSETS, "make_screens.py")
 
 
 if __name__ == "__main__":
