@@ -54,7 +54,23 @@ struct FirstAllocation {
 };
 FirstAllocation g_first;
 
+// With TUMBLEROO_ALLOCATION_SITES=<file>, the stack of every allocation of the measured level
+// is written there ("<module> <offset> ..." and the frame number, a line each) for
+// tools/allocation_sites.py to group by call site.
+struct SiteStack {
+    long frame;
+    int depth;
+    std::array<void*, 24> frames;
+};
+std::vector<SiteStack>* g_sites = nullptr;  // reserved up front: the observer must not allocate
+long g_siteFrame = 0;
+
 void TakeFirstStack(std::size_t size) {
+    if (g_sites && g_first.armed && g_sites->size() < g_sites->capacity()) {
+        SiteStack& site = g_sites->emplace_back();
+        site.frame = g_siteFrame;
+        site.depth = ::backtrace(site.frames.data(), static_cast<int>(site.frames.size()));
+    }
     if (!g_first.armed || g_first.taken) return;
     g_first.taken = true;
     g_first.size = size;
@@ -87,6 +103,23 @@ std::string Symbolise(const FirstAllocation& first) {
         text += "    " + line;
     }
     return text;
+}
+
+void WriteSites(const std::vector<SiteStack>& sites, const char* path) {
+    FILE* out = std::fopen(path, "w");
+    if (!out) return;
+    for (const SiteStack& site : sites) {
+        for (int i = 2; i < site.depth; ++i) {  // past the observer and operator new
+            Dl_info info{};
+            const void* address = site.frames[static_cast<std::size_t>(i)];
+            if (!::dladdr(address, &info) || !info.dli_fname) continue;
+            std::fprintf(out, "%s 0x%zx ", info.dli_fname,
+                         static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(address) -
+                                                  reinterpret_cast<std::uintptr_t>(info.dli_fbase) - 1));
+        }
+        std::fprintf(out, "F%ld\n", site.frame);
+    }
+    std::fclose(out);
 }
 
 // What the player sees: the top screen, or the popup or ad over it.
@@ -130,6 +163,12 @@ protected:
 };
 
 TEST_F(LevelAllocationTest, EveryFrameOfAWholeLevelThatBuildsOrSavesNothingAllocatesNothing) {
+    std::vector<SiteStack> sites;
+    const char* sitesPath = std::getenv("TUMBLEROO_ALLOCATION_SITES");
+    if (sitesPath) {
+        sites.reserve(200000);
+        g_sites = &sites;
+    }
     app::AppConfig config;
     config.offScreen = true;
     app::AppContext app(config);
@@ -161,6 +200,7 @@ TEST_F(LevelAllocationTest, EveryFrameOfAWholeLevelThatBuildsOrSavesNothingAlloc
         progressSaved = false;
         g_first = {};
         g_first.armed = measuring;
+        g_siteFrame = measuredFrame + 1;
         test::SetThreadAllocationObserver(&TakeFirstStack);
         engine.RunFrame(kFrame);
         app.Pipeline()->EndFrame();
@@ -186,6 +226,10 @@ TEST_F(LevelAllocationTest, EveryFrameOfAWholeLevelThatBuildsOrSavesNothingAlloc
         if (!structural && !firstOutside.taken) firstOutside = g_first;
     }
 
+    if (sitesPath) {
+        g_sites = nullptr;
+        WriteSites(sites, sitesPath);
+    }
     ASSERT_EQ(menusReached, 3) << "the autopilot did not play two levels in " << frame << " frames";
     const std::vector<std::string> expected{"MenuScreen", "GameScreen", "WinScreen", "MenuScreen"};
     EXPECT_EQ(screens, expected) << "the measured level went through other screens";
