@@ -49,58 +49,6 @@ std::string After(const std::vector<MemberTexts::Member>& members) {
 
 }  // namespace
 
-struct TextWriter::Target final : nlohmann::detail::output_adapter_protocol<char> {
-    void write_character(char c) override { text->push_back(c); }
-    void write_characters(const char* s, std::size_t length) override { text->append(s, length); }
-    std::string* text = nullptr;
-};
-
-TextWriter::TextWriter()
-    : _target(std::make_shared<Target>()),
-      _serializer(_target, ' ', nlohmann::ordered_json::error_handler_t::replace),
-      _string(nlohmann::ordered_json::string_t()),
-      _integer(std::int64_t{0}) {}
-
-void TextWriter::Begin(std::string& out) {
-    _target->text = &out;
-    _firstMember = true;
-}
-
-void TextWriter::BeginObject() {
-    _target->write_character('{');
-    _firstMember = true;
-}
-
-void TextWriter::EndObject() { _target->write_character('}'); }
-
-void TextWriter::Separate() {
-    if (!_firstMember) _target->write_character(',');
-    _firstMember = false;
-}
-
-void TextWriter::Key(std::string_view key) {
-    Separate();
-    String(key);
-    _target->write_character(':');
-}
-
-void TextWriter::String(std::string_view text) {
-    _string.get_ref<std::string&>().assign(text.data(), text.size());
-    _serializer.dump(_string, false, false, 0);
-}
-
-void TextWriter::Integer(std::int64_t value) {
-    _integer.get_ref<std::int64_t&>() = value;
-    _serializer.dump(_integer, false, false, 0);
-}
-
-void TextWriter::Value(const nlohmann::ordered_json& value) { _serializer.dump(value, false, false, 0); }
-
-TextWriter& Writer() {
-    thread_local TextWriter writer;
-    return writer;
-}
-
 void Repairs::Add(std::string note) {
     if (!_notes.empty()) _notes += "; ";
     _notes += note;

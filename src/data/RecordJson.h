@@ -8,12 +8,12 @@
 // line the player writes per record.
 #include "data/Datastore.h"
 #include "engine/core/BoundedJson.h"
+#include "util/JsonTextWriter.h"
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <limits>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -165,38 +165,9 @@ std::string Dump(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-// Writes the same compact text as Dump, appended to a caller's string, with nlohmann's own
-// serializer kept from save to save: a save then builds no tree and no fresh string, and
-// once the strings have grown to their size it allocates nothing. Flat objects are written
-// member by member; any other value goes through Value.
-class TextWriter {
-public:
-    TextWriter();
-    TextWriter(const TextWriter&) = delete;
-    TextWriter& operator=(const TextWriter&) = delete;
-
-    // Starts appending to `out`, which must outlive the writing.
-    void Begin(std::string& out);
-    void BeginObject();
-    void EndObject();
-    // One member: its name, then exactly one value.
-    void Key(std::string_view key);
-    void String(std::string_view text);
-    void Integer(std::int64_t value);
-    void Value(const nlohmann::ordered_json& value);
-
-private:
-    struct Target;
-    void Separate();
-
-    std::shared_ptr<Target> _target;
-    nlohmann::detail::serializer<nlohmann::ordered_json> _serializer;
-    nlohmann::ordered_json _string;  // holds each text while it is escaped; keeps its capacity
-    nlohmann::ordered_json _integer;
-    bool _firstMember = true;
-};
-
-// The calling thread's writer, made on first use and kept: records are saved one at a time.
-TextWriter& Writer();
+// Writes the same compact text as Dump into a kept buffer (see util::JsonTextWriter).
+using TextWriter = util::JsonTextWriter;
+// The calling thread's writer: records are saved one at a time.
+inline TextWriter& Writer() { return util::ThreadJsonTextWriter(); }
 
 }  // namespace Vantorel::RecordJson

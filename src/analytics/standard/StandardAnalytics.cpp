@@ -92,8 +92,19 @@ void StandardAnalytics::TrackNonRevenueEvent(const std::string& eventName, Prope
     }
     if (!properties.is_object()) properties = Properties::object();
     AddSessionProperties(properties);
-    Properties userProperties = GenerateAmplitudeUserProperties();
-    router->TrackEvent(eventName, &properties, &userProperties);
+    // Most events go to no route that takes user properties: they are made only when asked for.
+    struct UserProperties final : AnalyticsService::UserPropertiesSource {
+        Properties& Make() override {
+            if (!made) map = GenerateAmplitudeUserProperties();
+            made = true;
+            return map;
+        }
+        Properties map;
+        bool made = false;
+    } userProperties;
+    router->TrackEvent(eventName, &properties, userProperties);
+    // Making them hands the advertising id over once; an event that did not make them still does.
+    if (!userProperties.made) AddAdvertisementIdAsUserProperty(userProperties.map);
     const AnalyticsRoute& route = router->LastRoute();
     engine::LogInfo("[StandardAnalytics | TrackEvent] {} {} -> {}", eventName, properties.dump(), Reached(route));
     Remember(eventName, properties, route);
