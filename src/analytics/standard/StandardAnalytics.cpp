@@ -20,7 +20,7 @@ namespace {
 // Room made once for an event's name and text: an event of a usual size fills a reused slot
 // without allocating.
 constexpr std::size_t kEventNameRoom = 48;
-constexpr std::size_t kEventTextRoom = 1024;
+constexpr std::size_t kEventTextRoom = 512;
 
 struct State {
     State() : recent(StandardAnalytics::kRecentEventCount) {
