@@ -64,10 +64,16 @@ CurrencyQuantity* Bank::GetCurrencyById(std::string_view id, bool createIfNotFou
     return &_currencies.emplace_back(std::string(id), 0);
 }
 
-std::string Bank::Save() const {
-    nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    for (const CurrencyQuantity& currency : _currencies) json[currency.Id()] = currency.Balance();
-    return RecordJson::Dump(json);
+void Bank::SaveTo(std::string& out) const {
+    RecordJson::TextWriter& writer = RecordJson::Writer();
+    writer.Begin(out);
+    writer.BeginObject();
+    // Ids are unique (held once, loaded from an object), so no member repeats.
+    for (const CurrencyQuantity& currency : _currencies) {
+        writer.Key(currency.Id());
+        writer.Integer(currency.Balance());
+    }
+    writer.EndObject();
 }
 
 LoadResult Bank::Load(const std::string& data) {

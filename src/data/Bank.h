@@ -22,8 +22,8 @@ public:
     // Held at some point, whatever the balance now.
     bool HasEverHeldBalance(std::string_view currencyId) const;
 
-    std::string GetId() const override { return "__BANK_DS__"; }
-    std::string Save() const override;
+    std::string_view GetId() const override { return "__BANK_DS__"; }
+    void SaveTo(std::string& out) const override;
     void Reset() override {}
     LoadResult Load(const std::string& data) override;
 

@@ -2,6 +2,7 @@
 // Base of a persisted player record: one string under a fixed key of the preference store.
 // Header-only on purpose: the consent store derives from it from a lower library.
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace Vantorel {
@@ -35,9 +36,15 @@ public:
     Player* GetOwner() const { return _owner; }
 
     // The record's fixed key in the preference store.
-    virtual std::string GetId() const = 0;
-    // The record's whole state as one string.
-    virtual std::string Save() const = 0;
+    virtual std::string_view GetId() const = 0;
+    // Appends the record's whole state as one string to `out`; the player keeps `out` from
+    // save to save, so a record writes into it rather than making a string of its own.
+    virtual void SaveTo(std::string& out) const = 0;
+    std::string Save() const {
+        std::string text;
+        SaveTo(text);
+        return text;
+    }
     virtual void Reset() = 0;
     // Restores from what Save produced; the empty string means nothing was saved. A member of
     // the wrong kind or out of range keeps its default (or its nearest valid value) and the

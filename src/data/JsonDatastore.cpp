@@ -4,7 +4,12 @@
 
 namespace Vantorel {
 
-std::string JsonDatastore::Save() const { return _json.is_null() ? std::string() : RecordJson::Dump(_json); }
+void JsonDatastore::SaveTo(std::string& out) const {
+    if (_json.is_null()) return;
+    RecordJson::TextWriter& writer = RecordJson::Writer();
+    writer.Begin(out);
+    writer.Value(_json);
+}
 
 LoadResult JsonDatastore::Load(const std::string& data) {
     if (data.empty()) {

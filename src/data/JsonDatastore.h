@@ -12,9 +12,9 @@ public:
     nlohmann::ordered_json& GetData() { return _json; }
     const nlohmann::ordered_json& GetData() const { return _json; }
 
-    std::string GetId() const override { return "jds"; }
+    std::string_view GetId() const override { return "jds"; }
     // A bag that was never given a key saves as the empty string.
-    std::string Save() const override;
+    void SaveTo(std::string& out) const override;
     void Reset() override { _json = nlohmann::ordered_json(); }
     LoadResult Load(const std::string& data) override;
 

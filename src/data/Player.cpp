@@ -8,7 +8,11 @@ namespace Vantorel {
 
 void Player::Save() {
     engine::PreferenceStore& store = engine::Preferences();
-    for (const auto& record : _datastores) store.SetString(record->GetId(), record->Save());
+    for (const auto& record : _datastores) {
+        _saveText.clear();
+        record->SaveTo(_saveText);
+        store.SetString(record->GetId(), _saveText);
+    }
     if (store.Flush()) {
         _saveFailureReported = false;
         return;
@@ -25,7 +29,7 @@ void Player::Load() {
     engine::PreferenceStore& store = engine::Preferences();
     std::string lost;
     for (const auto& record : _datastores) {
-        const std::string id = record->GetId();
+        const std::string id(record->GetId());
         if (store.LostValues() && !store.HasKey(id)) lost += (lost.empty() ? "'" : ", '") + id + "'";
         const std::string text = store.GetString(id);
         const LoadResult result = record->Load(text);

@@ -48,6 +48,7 @@ protected:
 private:
     std::vector<std::unique_ptr<Datastore>> _datastores;
     bool _saveFailureReported = false;
+    std::string _saveText;  // each record's text on its way to the store, kept from save to save
     static inline std::unique_ptr<Player> _instance;
 };
 

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
+
 void PreferencesDataStore::ToggleAudio() {
     _audioEnabled = !_audioEnabled;
     SaveOwner();
@@ -19,8 +21,8 @@ void PreferencesDataStore::SaveOwner() const {
     if (Vantorel::Player* owner = GetOwner()) owner->Save();
 }
 
-std::string PreferencesDataStore::Save() const {
-    return fmt::format(R"({{"hf":{},"ae":{}}})", _hapticFeedbackEnabled, _audioEnabled);
+void PreferencesDataStore::SaveTo(std::string& out) const {
+    fmt::format_to(std::back_inserter(out), R"({{"hf":{},"ae":{}}})", _hapticFeedbackEnabled, _audioEnabled);
 }
 
 PreferencesDataStore::LoadResult PreferencesDataStore::Load(const std::string& data) {

@@ -11,8 +11,8 @@ public:
     void ToggleAudio();
     void ToggleHapticFeedback();
 
-    std::string GetId() const override { return "__PreferencesDS__"; }
-    std::string Save() const override;
+    std::string_view GetId() const override { return "__PreferencesDS__"; }
+    void SaveTo(std::string& out) const override;
     void Reset() override {}
     // A first launch (nothing saved) has both settings on.
     LoadResult Load(const std::string& data) override;

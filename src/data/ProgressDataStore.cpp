@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
+
 #include <limits>
 
 namespace {
@@ -36,8 +38,8 @@ void ProgressDataStore::SaveOwner() const {
     if (Vantorel::Player* owner = GetOwner()) owner->Save();
 }
 
-std::string ProgressDataStore::Save() const {
-    return fmt::format(R"({{"lc":{},"ls":{},"la":{},"cl":{},"ir":{},"hs":{},"ta":{}}})", _levelCounter, _lastScore,
+void ProgressDataStore::SaveTo(std::string& out) const {
+    fmt::format_to(std::back_inserter(out), R"({{"lc":{},"ls":{},"la":{},"cl":{},"ir":{},"hs":{},"ta":{}}})", _levelCounter, _lastScore,
                        _levelAttempts, _currentLevelAttempts, _isReplay, _highScore, _totalLevelAttempts);
 }
 

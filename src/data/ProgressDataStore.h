@@ -34,8 +34,8 @@ public:
     // +1 level start, then saves the owner.
     void OnLevelAttempted();
 
-    std::string GetId() const override { return "pds"; }
-    std::string Save() const override;
+    std::string_view GetId() const override { return "pds"; }
+    void SaveTo(std::string& out) const override;
     void Reset() override {}
     LoadResult Load(const std::string& data) override;
 

@@ -8,6 +8,7 @@
 // line the player writes per record.
 #include "data/Datastore.h"
 #include "engine/core/BoundedJson.h"
+#include "util/JsonTextWriter.h"
 
 #include <nlohmann/json.hpp>
 
@@ -163,5 +164,10 @@ template <class Json>
 std::string Dump(const Json& value) {
     return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
+
+// Writes the same compact text as Dump into a kept buffer (see util::JsonTextWriter).
+using TextWriter = util::JsonTextWriter;
+// The calling thread's writer: records are saved one at a time.
+inline TextWriter& Writer() { return util::ThreadJsonTextWriter(); }
 
 }  // namespace Vantorel::RecordJson

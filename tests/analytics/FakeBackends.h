@@ -77,6 +77,7 @@ public:
         done();
     }
     void ActivateApp() override { ++_calls.facebookActivations; }
+    using platform::SocialSdk::LogAppEvent;
     void LogAppEvent(const std::string& name, std::optional<double>, const nlohmann::ordered_json* p) override {
         _calls.facebookEvents.push_back({name, p ? *p : nlohmann::ordered_json()});
     }

@@ -1,10 +1,10 @@
 // A whole level as a player plays it, after one warm-up level that loads and sizes everything
 // once: the menu, the game screen, the win screen and back to the menu, drawn off-screen as
 // the phone draws it. Label changes, badges shown mid-level, splats, routines and events
-// allocate nothing. Screens and the next level are still made from templates when they come
-// in, and starting and winning save the player: those frames (and the first ticks after a
-// build) are listed on stdout with their allocations rather than failed; every other frame
-// must allocate nothing. A failure names each frame and the stack of the first allocation.
+// allocate nothing, and so do the frames that start and win the level (the player's saves and
+// the level's events). Screens and the next level are still made from templates when they
+// come in: those frames (and the first ticks after a build) are listed on stdout with their
+// allocations rather than failed; every other frame must allocate nothing. A failure names each frame and the stack of the first allocation.
 #include "ads/mediation/MopubAdServiceWiring.h"
 #include "ads/pacing/AdServiceWiring.h"
 #include "app/lib/AppContext.h"
@@ -14,8 +14,6 @@
 #include "consent/GdprManager.h"
 #include "data/Player.h"
 #include "engine/core/Engine.h"
-#include "engine/core/SubscriptionSet.h"
-#include "foundation/events/GameEventService.h"
 #include "foundation/services/ServiceManager.h"
 #include "engine/system/DataFolder.h"
 #include "engine/system/MemoryPreferenceStore.h"
@@ -176,10 +174,6 @@ TEST_F(LevelAllocationTest, EveryFrameOfAWholeLevelThatBuildsOrSavesNothingAlloc
     engine::Engine& engine = app.Engine();
     ASSERT_TRUE(engine.LoadScene("Init"));
     app::AutoPlayer player(engine, app.Input());
-    // The frames that start or win a level save the player and send the level's account.
-    bool progressSaved = false;
-    const auto saved = [&progressSaved](Vantorel::Patterns::Observer::CallbackData*) { progressSaved = true; };
-    engine::SubscriptionSet subscriptions;
 
     int menusReached = 0;
     std::string lastPhase;
@@ -190,14 +184,8 @@ TEST_F(LevelAllocationTest, EveryFrameOfAWholeLevelThatBuildsOrSavesNothingAlloc
     bool measuring = false, builtLastFrame = false;
     for (; frame < kFrameLimit && menusReached < 3; ++frame) {
         player.BeforeFrame();  // the player's finger, not the game's frame
-        if (subscriptions.IsEmpty())  // the start-up registers the events
-            if (auto* events = Vantorel::GetService<GameEventService>()) {
-                subscriptions += events->OnStartGame.Subscribe(saved);
-                subscriptions += events->OnGameWon.Subscribe(saved);
-            }
         const std::size_t objectsBefore = engine.ObjectCount();
         const std::size_t before = test::ThreadAllocationCount();
-        progressSaved = false;
         g_first = {};
         g_first.armed = measuring;
         g_siteFrame = measuredFrame + 1;
@@ -206,10 +194,10 @@ TEST_F(LevelAllocationTest, EveryFrameOfAWholeLevelThatBuildsOrSavesNothingAlloc
         app.Pipeline()->EndFrame();
         test::SetThreadAllocationObserver(nullptr);
         const std::size_t made = test::ThreadAllocationCount() - before;
-        // Screens and levels are still made from templates when they come in; those frames,
-        // the first ticks after them and the saves are reported apart.
+        // Screens and levels are still made from templates when they come in; those frames and
+        // the first ticks after them are reported apart. Saves and the level's events are not.
         const bool builds = engine.ObjectCount() != objectsBefore;
-        const bool structural = builds || builtLastFrame || progressSaved;
+        const bool structural = builds || builtLastFrame;
         builtLastFrame = builds;
 
         const std::string phase = Phase();
@@ -240,7 +228,7 @@ TEST_F(LevelAllocationTest, EveryFrameOfAWholeLevelThatBuildsOrSavesNothingAlloc
             text += "  frame " + std::to_string(a.frame) + " (" + a.phase + "): " + std::to_string(a.allocations) + "\n";
         return text;
     };
-    std::printf("Frames that build a screen or a level or save progress, and their allocations:\n%s",
+    std::printf("Frames that build a screen or a level, and their allocations:\n%s",
                 list(building).c_str());
     EXPECT_TRUE(allocating.empty()) << allocating.size() << " of " << measuredFrame << " frames allocate:\n"
                                     << list(allocating) << "the first allocation (" << firstOutside.size

@@ -278,12 +278,13 @@ TEST_F(CrossPromoTest, ATapLaunchesAnInstalledGameOrOpensItsStorePageOverHttpsAn
     const std::vector<const Vantorel::TrackedEvent*> followed = Followed();
     ASSERT_EQ(followed.size(), 3u);
     std::vector<std::string> keys;
-    for (const auto& [key, value] : followed[0]->properties.items()) keys.push_back(key);
+    const nlohmann::ordered_json first = followed[0]->Properties();
+    for (const auto& [key, value] : first.items()) keys.push_back(key);
     keys.resize(6);
     EXPECT_EQ(keys, (std::vector<std::string>{"context", "from_game", "to_game", "creative_id", "intention", "deeplink"}));
-    EXPECT_EQ(followed[0]->properties["intention"], "play");
-    EXPECT_EQ(followed[0]->properties["to_game"], "testgame0");
-    EXPECT_EQ(followed[1]->properties["intention"], "install");
+    EXPECT_EQ(first["intention"], "play");
+    EXPECT_EQ(first["to_game"], "testgame0");
+    EXPECT_EQ(followed[1]->Properties()["intention"], "install");
 
     panel.UpdateCreative();  // an empty context: the store page opens, nothing is reported
     ButtonOf(panel).Click();

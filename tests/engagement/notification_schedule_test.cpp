@@ -1,4 +1,5 @@
 #include "notification_fixture.h"
+#include "support/CountingAllocator.h"
 
 #include <ostream>
 
@@ -101,6 +102,34 @@ TEST_F(NotificationTest, DevelopmentBuildsPostHoursAsSecondsPlusHalfAMinuteOnEve
     EXPECT_EQ(log.Count("Logging notification: Come back"), 3);
     EXPECT_EQ(NotificationConfig::GetInstance()->Notifications()[0].PostingDelay().count(), 86400.0)
         << "the configured entry keeps its delay";
+}
+
+// Every won level schedules the reminders again: the copies reuse the strings of the last pass.
+TEST_F(NotificationTest, APassAfterTheFirstAllocatesNothingAndSchedulesCopiesOfTheConfiguredReminders) {
+    LocalNotificationService& service = AddService();
+    SetLevel(AddConfig(kAll, 0));
+    ASSERT_TRUE(NotificationConfig::ScheduleNotifications(NotificationConfig::OnLevelComplete));
+    std::size_t allocations = 0;
+    {
+        test::AllocationScope scope;
+        ASSERT_TRUE(NotificationConfig::ScheduleNotifications(NotificationConfig::OnLevelComplete));
+        allocations = scope.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    const auto& configured = NotificationConfig::GetInstance()->Notifications();
+    ASSERT_EQ(service.NotesToSchedule().size(), configured.size());
+    for (std::size_t i = 0; i < configured.size(); ++i) {
+        const Vantorel::NotificationData& note = service.NotesToSchedule()[i];
+        EXPECT_EQ(note.Category(), configured[i].Category());
+        EXPECT_EQ(note.Message(), configured[i].Message());
+        EXPECT_EQ(note.Metadata(), configured[i].Metadata());
+        EXPECT_EQ(note.PostingDelay(), configured[i].PostingDelay());
+    }
+    // A shorter list after a longer one: only the new entries are scheduled.
+    service.ClearNotificationsSchedule();
+    LocalNotificationService::ScheduleNote("only", "T", "", "m", "f", "{}", 60);
+    ASSERT_EQ(service.NotesToSchedule().size(), 1u);
+    EXPECT_EQ(service.NotesToSchedule()[0].Category(), "only");
 }
 
 }  // namespace

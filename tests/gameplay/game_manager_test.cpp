@@ -126,11 +126,11 @@ TEST_F(GameManagerTest, LevelResultReportsFollowTheLevelNumber) {
     Vantorel::StandardAnalytics::ClearRecentEvents();
     Events().OnGameWon.Call(nullptr);
     EXPECT_EQ(names(), (std::vector<std::string>{"level_account", "milestone_level50", "level_account_facebook"}));
-    const auto& account = Vantorel::StandardAnalytics::RecentEvents().front().properties;
-    EXPECT_EQ(account.dump(),
+    const auto& account = Vantorel::StandardAnalytics::RecentEvents().front().propertiesText;
+    EXPECT_EQ(account,
               R"({"furthest_level":51,"level_counter":0,"level_id":50,"score":0,"point_score":0,"outcome":"won","replay":false,"attempts":0,"session_time":0,"in_app_time":0})")
         << "the analytics layer adds the session times to the caller's map";
-    EXPECT_EQ(Vantorel::StandardAnalytics::RecentEvents().back().properties.dump(),
+    EXPECT_EQ(Vantorel::StandardAnalytics::RecentEvents().back().propertiesText,
               R"({"score":0,"store":"GooglePlay","session_counter":0,"level_counter":51,"session_time":0,"in_app_time":0})");
 
     Vantorel::StandardAnalytics::ClearRecentEvents();
@@ -141,8 +141,8 @@ TEST_F(GameManagerTest, LevelResultReportsFollowTheLevelNumber) {
     Progress().SetLevelCounter(7);
     Events().OnInGameReplay.Call(nullptr);
     ASSERT_EQ(names(), std::vector<std::string>{"level_account"});
-    EXPECT_EQ(Vantorel::StandardAnalytics::RecentEvents()[0].properties["outcome"], "retried");
-    EXPECT_EQ(Vantorel::StandardAnalytics::RecentEvents()[0].properties["level_id"], 7);
+    EXPECT_EQ(Vantorel::StandardAnalytics::RecentEvents()[0].Properties()["outcome"], "retried");
+    EXPECT_EQ(Vantorel::StandardAnalytics::RecentEvents()[0].Properties()["level_id"], 7);
 }
 
 TEST_F(GameManagerTest, RatePromptReportIsRaisedAtTheFirstCheckAfterTwoSeconds) {

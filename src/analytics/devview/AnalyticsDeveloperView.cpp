@@ -63,7 +63,7 @@ bool AnalyticsDeveloperView::Refresh() {
     const auto& events = StandardAnalytics::RecentEvents();
     const std::size_t first = events.size() > kEventLines ? events.size() - kEventLines : 0;
     for (std::size_t i = events.size(); i-- > first;)
-        _lines.push_back(fmt::format("{} -> {}: {}", events[i].name, Reach(events[i].route), events[i].properties.dump()));
+        _lines.push_back(fmt::format("{} -> {}: {}", events[i].name, Reach(events[i].route), events[i].propertiesText));
     return true;
 }
 

@@ -37,6 +37,21 @@ Properties OnlyKeys(const Properties& properties, const std::vector<std::string>
     return kept;
 }
 
+// The caller's user map, or an empty one made when first asked for.
+class GivenUserProperties final : public AnalyticsService::UserPropertiesSource {
+public:
+    explicit GivenUserProperties(Properties* given) : _given(given) {}
+    Properties& Make() override {
+        if (_given) return *_given;
+        if (!_empty.is_object()) _empty = Properties::object();
+        return _empty;
+    }
+
+private:
+    Properties* _given;
+    Properties _empty;
+};
+
 AdjustTrackingInfo ToInfo(const platform::Attribution& attribution) {
     return {attribution.trackerToken, attribution.trackerName, attribution.network,
             attribution.campaign,     attribution.adgroup,     attribution.creative};
@@ -115,6 +130,12 @@ void AnalyticsService::LoadOrDrawSampleGroup() {
 
 void AnalyticsService::TrackEvent(const std::string& eventToken, Properties* eventProperties,
                                   Properties* userProperties) {
+    GivenUserProperties user(userProperties);
+    TrackEvent(eventToken, eventProperties, user);
+}
+
+void AnalyticsService::TrackEvent(const std::string& eventToken, Properties* eventProperties,
+                                  UserPropertiesSource& userProperties) {
     _lastRoute = {};
     TrackEventOnAdjust(eventToken);
     if (eventToken == "session_account" && !_config.amplitudeKillSwitchUrl.empty() &&
@@ -134,15 +155,25 @@ void AnalyticsService::TrackEventOnAdjust(const std::string& eventToken) {
 
 void AnalyticsService::TrackEventOnAmplitude(const std::string& eventToken, Properties* eventProperties,
                                              Properties* userProperties) {
+    GivenUserProperties user(userProperties);
+    TrackEventOnAmplitude(eventToken, eventProperties, user);
+}
+
+void AnalyticsService::TrackEventOnAmplitude(const std::string& eventToken, Properties* eventProperties,
+                                             UserPropertiesSource& userProperties) {
     if (_config.amplitude == TrackingOption::eDisabled || IsGloballySkipped(eventToken) ||
         Contains(_config.amplitudeIgnoredEvents, eventToken))
         return;
-    Properties emptyEvent = Properties::object(), emptyUser = Properties::object();
-    Properties& event = eventProperties ? *eventProperties : emptyEvent;
-    Properties& user = userProperties ? *userProperties : emptyUser;
+    // The maps are made only past the checks that send nothing.
+    Properties emptyEvent;
+    const auto event = [&]() -> Properties& {
+        if (eventProperties) return *eventProperties;
+        if (!emptyEvent.is_object()) emptyEvent = Properties::object();
+        return emptyEvent;
+    };
 
     if (!_amplitudeKillSwitchInfoFetched) {
-        _amplitudeQueuedEvents.push_back({eventToken, event, user});
+        _amplitudeQueuedEvents.push_back({eventToken, event(), userProperties.Make()});
         _lastRoute.amplitude = AnalyticsRoute::Amplitude::eQueued;
         return;
     }
@@ -151,8 +182,10 @@ void AnalyticsService::TrackEventOnAmplitude(const std::string& eventToken, Prop
         !Contains(_config.amplitudeVitalEvents, eventToken))
         return;
 
+    Properties& user = userProperties.Make();
     AddAmplitudeSuperProperties(user);
-    if (!ShouldSendAmplitudeEvent(eventToken, event)) return;
+    Properties& eventMap = event();
+    if (!ShouldSendAmplitudeEvent(eventToken, eventMap)) return;
 
     Properties sampleGroup = Properties::object();
     sampleGroup[kUserSampleAssignment] = _sampleGroup;
@@ -160,9 +193,9 @@ void AnalyticsService::TrackEventOnAmplitude(const std::string& eventToken, Prop
 
     platform::ProductAnalyticsSdk& sdk = AnalyticsBackends::ProductAnalytics();
     if (const auto* keys = Find(_config.amplitudeEventProperties, eventToken))
-        sdk.LogEvent(eventToken, OnlyKeys(event, *keys));
+        sdk.LogEvent(eventToken, OnlyKeys(eventMap, *keys));
     else
-        sdk.LogEvent(eventToken, event);
+        sdk.LogEvent(eventToken, eventMap);
     _lastRoute.amplitude = AnalyticsRoute::Amplitude::eSent;
 }
 
@@ -193,12 +226,13 @@ void AnalyticsService::TrackEventOnFB(const std::string& eventToken, const Prope
     const std::string* mapped = Find(_config.facebookSupportedCustomNames, eventToken);
     const std::string& name = mapped ? *mapped : eventToken;
 
-    Properties parameters = Properties::object();
-    if (data && data->is_object()) {
-        const auto* keys = Find(_config.facebookEventProperties, name);
-        parameters = keys ? OnlyKeys(*data, *keys) : *data;
-    }
-    AnalyticsBackends::Social().LogAppEvent(name, std::nullopt, parameters.empty() ? nullptr : &parameters);
+    // The event's own map goes to the SDK, which leaves out the keys not configured: no copy.
+    platform::SocialSdk& sdk = AnalyticsBackends::Social();
+    const auto* keys = data && data->is_object() ? Find(_config.facebookEventProperties, name) : nullptr;
+    if (keys)
+        sdk.LogAppEvent(name, std::nullopt, *data, *keys);
+    else
+        sdk.LogAppEvent(name, std::nullopt, data && data->is_object() && !data->empty() ? data : nullptr);
     _lastRoute.facebook = true;
     _lastRoute.facebookName = name;
 }

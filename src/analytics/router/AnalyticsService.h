@@ -55,8 +55,19 @@ public:
     AnalyticsService(const AnalyticsService&) = delete;
     AnalyticsService& operator=(const AnalyticsService&) = delete;
 
+    // Makes an event's user properties; asked only by a route that sends or queues them.
+    class UserPropertiesSource {
+    public:
+        virtual Properties& Make() = 0;
+
+    protected:
+        ~UserPropertiesSource() = default;
+    };
+
     // Either map may be nullptr (absent). The event map is the caller's: sampling adds to it.
     void TrackEvent(const std::string& eventToken, Properties* eventProperties, Properties* userProperties);
+    // As above, with the user properties made only when the product-analytics route uses them.
+    void TrackEvent(const std::string& eventToken, Properties* eventProperties, UserPropertiesSource& userProperties);
     void AddAmplitudeSuperProperties(Properties& properties);
     void SetAdjustAttributionChangedCallback(AttributionChangedCallback action);
     std::optional<AdjustTrackingInfo> GetAdjustTrackingInfo() const { return _adjustTrackingInfo; }
@@ -91,6 +102,8 @@ public:
 private:
     void TrackEventOnAdjust(const std::string& eventToken);
     void TrackEventOnAmplitude(const std::string& eventToken, Properties* eventProperties, Properties* userProperties);
+    void TrackEventOnAmplitude(const std::string& eventToken, Properties* eventProperties,
+                               UserPropertiesSource& userProperties);
     void TrackEventOnFB(const std::string& eventToken, const Properties* data);
     bool ShouldSendAmplitudeEvent(const std::string& eventName, Properties& properties);
     void AdjustAttributionChanged(const std::optional<platform::Attribution>& attribution);

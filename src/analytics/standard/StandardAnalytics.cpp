@@ -8,6 +8,7 @@
 #include "data/abtest/ABTestService.h"
 #include "engine/core/Log.h"
 #include "foundation/services/ServiceManager.h"
+#include "util/JsonTextWriter.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,10 +17,25 @@
 namespace Vantorel {
 namespace {
 
+// Room made once for an event's name and text: an event of a usual size fills a reused slot
+// without allocating.
+constexpr std::size_t kEventNameRoom = 48;
+constexpr std::size_t kEventTextRoom = 512;
+
 struct State {
+    State() : recent(StandardAnalytics::kRecentEventCount) {
+        for (TrackedEvent& slot : recent) {
+            slot.name.reserve(kEventNameRoom);
+            slot.propertiesText.reserve(kEventTextRoom);
+            slot.route.facebookName.reserve(kEventNameRoom);
+        }
+        logLine.reserve(kEventTextRoom);
+    }
     std::shared_ptr<DefaultStandardAnalyticsImpl> impl;
     AnalyticsConfig config;
-    std::vector<TrackedEvent> recent;
+    std::vector<TrackedEvent> recent;  // the first recentCount are the recent events, oldest first
+    std::size_t recentCount = 0;
+    std::string logLine;  // the text of each event's log line, kept from event to event
     std::function<bool()> notificationsAllowed;
     std::uint64_t tracked = 0;
 };
@@ -35,24 +51,44 @@ std::string Lower(std::string_view text) {
     return lower;
 }
 
-void Remember(const std::string& name, const StandardAnalytics::Properties& properties, const AnalyticsRoute& route) {
-    ++GetState().tracked;
-    auto& recent = GetState().recent;
-    if (recent.size() == StandardAnalytics::kRecentEventCount) recent.erase(recent.begin());
-    recent.push_back({name, properties, route});
+// Appends the compact text of `properties` (as dump() writes it) to `out`.
+void AppendText(const StandardAnalytics::Properties& properties, std::string& out) {
+    util::JsonTextWriter& writer = util::ThreadJsonTextWriter();
+    writer.Begin(out);
+    writer.Value(properties);
 }
 
-std::string Reached(const AnalyticsRoute& route) {
-    std::string reached;
+// The oldest slot becomes the newest: its strings are assigned over, keeping their capacity.
+void Remember(const std::string& name, const StandardAnalytics::Properties& properties, const AnalyticsRoute& route) {
+    State& state = GetState();
+    ++state.tracked;
+    auto& recent = state.recent;
+    if (state.recentCount == recent.size())
+        std::rotate(recent.begin(), recent.begin() + 1, recent.end());
+    else
+        ++state.recentCount;
+    TrackedEvent& slot = recent[state.recentCount - 1];
+    slot.name = name;
+    slot.propertiesText.clear();
+    AppendText(properties, slot.propertiesText);
+    slot.route = route;
+}
+
+// Appends where the event went ("none" for nowhere).
+void AppendReached(const AnalyticsRoute& route, std::string& out) {
+    const std::size_t start = out.size();
     const auto add = [&](std::string_view name) {
-        if (!reached.empty()) reached += ", ";
-        reached += name;
+        if (out.size() != start) out += ", ";
+        out += name;
     };
     if (route.adjust) add("Adjust");
     if (route.amplitude == AnalyticsRoute::Amplitude::eSent) add("Amplitude");
     if (route.amplitude == AnalyticsRoute::Amplitude::eQueued) add("Amplitude (queued)");
-    if (route.facebook) add("Facebook as " + route.facebookName);
-    return reached.empty() ? "none" : reached;
+    if (route.facebook) {
+        add("Facebook as ");
+        out += route.facebookName;
+    }
+    if (out.size() == start) out += "none";
 }
 
 }  // namespace
@@ -65,9 +101,16 @@ DefaultStandardAnalyticsImpl& StandardAnalytics::Impl() {
     return *impl;
 }
 
-const std::vector<TrackedEvent>& StandardAnalytics::RecentEvents() { return GetState().recent; }
+StandardAnalytics::Properties TrackedEvent::Properties() const {
+    return StandardAnalytics::Properties::parse(propertiesText, nullptr, false);
+}
+
+std::span<const TrackedEvent> StandardAnalytics::RecentEvents() {
+    const State& state = GetState();
+    return {state.recent.data(), state.recentCount};
+}
 void StandardAnalytics::ClearRecentEvents() {
-    GetState().recent.clear();
+    GetState().recentCount = 0;
     ++GetState().tracked;
 }
 std::uint64_t StandardAnalytics::TrackedCount() { return GetState().tracked; }
@@ -92,10 +135,26 @@ void StandardAnalytics::TrackNonRevenueEvent(const std::string& eventName, Prope
     }
     if (!properties.is_object()) properties = Properties::object();
     AddSessionProperties(properties);
-    Properties userProperties = GenerateAmplitudeUserProperties();
-    router->TrackEvent(eventName, &properties, &userProperties);
+    // Most events go to no route that takes user properties: they are made only when asked for.
+    struct UserProperties final : AnalyticsService::UserPropertiesSource {
+        Properties& Make() override {
+            if (!made) map = GenerateAmplitudeUserProperties();
+            made = true;
+            return map;
+        }
+        Properties map;
+        bool made = false;
+    } userProperties;
+    router->TrackEvent(eventName, &properties, userProperties);
+    // Making them hands the advertising id over once; an event that did not make them still does.
+    if (!userProperties.made) AddAdvertisementIdAsUserProperty(userProperties.map);
     const AnalyticsRoute& route = router->LastRoute();
-    engine::LogInfo("[StandardAnalytics | TrackEvent] {} {} -> {}", eventName, properties.dump(), Reached(route));
+    std::string& line = GetState().logLine;
+    line.clear();
+    AppendText(properties, line);
+    line += " -> ";
+    AppendReached(route, line);
+    engine::LogInfo("[StandardAnalytics | TrackEvent] {} {}", eventName, line);
     Remember(eventName, properties, route);
 }
 

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,11 +21,14 @@ namespace Vantorel {
 
 class DefaultStandardAnalyticsImpl;
 
-// One event as the layer sent it, for the developer view.
+// One event as the layer sent it, for the developer view. The properties are kept as their
+// compact text: the slots of the recent events are reused, and a text keeps its capacity.
 struct TrackedEvent {
     std::string name;
-    nlohmann::ordered_json properties;
+    std::string propertiesText;
     AnalyticsRoute route;
+    // The properties parsed back from their text.
+    nlohmann::ordered_json Properties() const;
 };
 
 class StandardAnalytics {
@@ -102,7 +106,7 @@ public:
     static const AnalyticsConfig& Config();
     static DefaultStandardAnalyticsImpl& Impl();
     // The last events sent, oldest first.
-    static const std::vector<TrackedEvent>& RecentEvents();
+    static std::span<const TrackedEvent> RecentEvents();
     // Events sent since the start, for views that redraw only on a change.
     static std::uint64_t TrackedCount();
     static void ClearRecentEvents();

@@ -58,10 +58,15 @@ void ABTestDataStore::SetTestGroup(std::string_view testID, std::string_view gro
     record->SetGroupForTest(testID, group);
 }
 
-std::string ABTestDataStore::Save() const {
-    nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    for (const ABTestMapping& mapping : _testMapping) json[mapping.testID] = mapping.groupID;
-    return RecordJson::Dump(json);
+void ABTestDataStore::SaveTo(std::string& out) const {
+    RecordJson::TextWriter& writer = RecordJson::Writer();
+    writer.Begin(out);
+    writer.BeginObject();
+    for (const ABTestMapping& mapping : _testMapping) {
+        writer.Key(mapping.testID);
+        writer.String(mapping.groupID);
+    }
+    writer.EndObject();
 }
 
 void ABTestDataStore::Reset() {

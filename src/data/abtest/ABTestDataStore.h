@@ -25,8 +25,8 @@ public:
     // Debug console "set_test_group": forces the current player into `group`.
     static void SetTestGroup(std::string_view testID, std::string_view group);
 
-    std::string GetId() const override { return "__ABTestDataStore__"; }
-    std::string Save() const override;
+    std::string_view GetId() const override { return "__ABTestDataStore__"; }
+    void SaveTo(std::string& out) const override;
     // Forgets every assignment and saves the owner.
     void Reset() override;
     LoadResult Load(const std::string& data) override;

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <iterator>
+
 #include <array>
 #include <charconv>
 #include <optional>
@@ -44,8 +46,14 @@ ConsentDecision ConsentDecision::Parse(std::string_view text) {
 }
 
 std::string ConsentDecision::ToString() const {
-    return fmt::format("{1}{0}{2}{0}{3}{0}{4}", kDelimiter, _id, static_cast<std::int32_t>(_decision), _version,
-                       _timeOfDecision);
+    std::string text;
+    AppendTo(text);
+    return text;
+}
+
+void ConsentDecision::AppendTo(std::string& out) const {
+    fmt::format_to(std::back_inserter(out), "{1}{0}{2}{0}{3}{0}{4}", kDelimiter, _id,
+                   static_cast<std::int32_t>(_decision), _version, _timeOfDecision);
 }
 
 }  // namespace Vantorel

@@ -19,6 +19,8 @@ public:
     // integer in range, gives the empty decision (undecided).
     static ConsentDecision Parse(std::string_view text);
     std::string ToString() const;
+    // Appends what ToString gives to `out`.
+    void AppendTo(std::string& out) const;
 
     const std::string& Id() const { return _id; }
     ePermissionConsent Decision() const { return _decision; }

@@ -69,10 +69,17 @@ std::int32_t PermissionDatastore::TimeOfDecisionNow() const {
                                                               std::numeric_limits<std::int32_t>::max()));
 }
 
-std::string PermissionDatastore::Save() const {
-    nlohmann::ordered_json json = nlohmann::ordered_json::object();
-    for (const StoredDecision& stored : _consentDecisions) json[stored.id] = stored.decision.ToString();
-    return RecordJson::Dump(json);
+void PermissionDatastore::SaveTo(std::string& out) const {
+    RecordJson::TextWriter& writer = RecordJson::Writer();
+    writer.Begin(out);
+    writer.BeginObject();
+    for (const StoredDecision& stored : _consentDecisions) {
+        writer.Key(stored.id);
+        _decisionText.clear();
+        stored.decision.AppendTo(_decisionText);
+        writer.String(_decisionText);
+    }
+    writer.EndObject();
 }
 
 LoadResult PermissionDatastore::Load(const std::string& data) {

@@ -46,8 +46,8 @@ public:
     // nullptr goes back to the system clock.
     void SetClock(Clock clock) { _clock = clock; }
 
-    std::string GetId() const override { return "__PERMISSION_DS__"; }
-    std::string Save() const override;
+    std::string_view GetId() const override { return "__PERMISSION_DS__"; }
+    void SaveTo(std::string& out) const override;
     void Reset() override {}
     LoadResult Load(const std::string& data) override;
 
@@ -64,6 +64,7 @@ private:
     std::vector<StoredDecision> _consentDecisions;
     Patterns::Observer::Callback<PermissionData> _permissionUpdated;
     Clock _clock = nullptr;
+    mutable std::string _decisionText;  // each decision's text while it is saved, kept for the next save
 };
 
 }  // namespace Vantorel

@@ -76,6 +76,22 @@ void LocalNotificationService::ScheduleNote(const std::string& id, const std::st
         service->ScheduleNotification(NotificationData(delay, metadata, title, subtitle, message, fallbackmessage, id));
 }
 
+NotificationData& LocalNotificationService::ScheduleNotification(const NotificationData& note) {
+    if (_scheduledCount == _notesToSchedule.size())
+        _notesToSchedule.push_back(note);
+    else
+        _notesToSchedule[_scheduledCount] = note;
+    return _notesToSchedule[_scheduledCount++];
+}
+
+NotificationData& LocalNotificationService::ScheduleNotification(NotificationData&& note) {
+    if (_scheduledCount == _notesToSchedule.size())
+        _notesToSchedule.push_back(std::move(note));
+    else
+        _notesToSchedule[_scheduledCount] = std::move(note);
+    return _notesToSchedule[_scheduledCount++];
+}
+
 void LocalNotificationService::RegisterDynamicString(const std::string& key, DynamicString value) {
     for (auto& [existing, function] : _dynamicStrings) {
         if (existing == key) {
@@ -120,7 +136,7 @@ void LocalNotificationService::OnApplicationDidEnterBackground() {
     engine::LogInfo("App did enter background");
     if (!_notificationService) return;
     const std::int32_t apiLevel = CurrentApiLevel();
-    for (const NotificationData& note : _notesToSchedule) {
+    for (const NotificationData& note : NotesToSchedule()) {
         const std::string& title = note.Title().empty() ? _androidTitle : note.Title();
         std::string body = apiLevel >= kMessageApiLevel ? ApplyDynamicStrings(note.Message()) : note.FallbackMessage();
         _notificationService->Call("createLocalNotification", {std::int32_t{-1}, WholeSeconds(note.PostingDelay()),

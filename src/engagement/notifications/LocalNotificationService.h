@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,9 +53,13 @@ public:
     LocalNotificationService(std::vector<std::string> identifiers, std::string androidTitle, std::string channelName,
                              std::string channelDescription, std::unique_ptr<platform::BridgeObject> bridge);
 
-    void ScheduleNotification(NotificationData note) { _notesToSchedule.push_back(std::move(note)); }
-    void ClearNotificationsSchedule() { _notesToSchedule.clear(); }
-    const std::vector<NotificationData>& NotesToSchedule() const { return _notesToSchedule; }
+    // Copies `note` over the one scheduled in its place last time, whose strings keep their
+    // capacity: rescheduling the same reminders after every level allocates nothing. The
+    // scheduled copy is returned for the caller to adjust.
+    NotificationData& ScheduleNotification(const NotificationData& note);
+    NotificationData& ScheduleNotification(NotificationData&& note);
+    void ClearNotificationsSchedule() { _scheduledCount = 0; }
+    std::span<const NotificationData> NotesToSchedule() const { return {_notesToSchedule.data(), _scheduledCount}; }
     // Builds a reminder (the id becomes its category, the delay is in seconds) and schedules it
     // on the registered service; nothing without one.
     static void ScheduleNote(const std::string& id, const std::string& title, const std::string& subtitle,
@@ -84,7 +89,8 @@ private:
 
     float _delayBetweenUpdates = 5.0f;
     float _timeTillNextUpdate = 0.0f;
-    std::vector<NotificationData> _notesToSchedule;
+    std::vector<NotificationData> _notesToSchedule;  // the first _scheduledCount are scheduled; the rest are spare
+    std::size_t _scheduledCount = 0;
     Patterns::Observer::Callback<NotificationCallbackData> _onNotificationReceived;
     std::vector<std::pair<std::string, DynamicString>> _dynamicStrings;
     std::vector<std::string> _identifiers;

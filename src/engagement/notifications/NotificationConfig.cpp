@@ -140,13 +140,11 @@ bool NotificationConfig::ScheduleNotifications(ScheduleTimeRestriction time) {
     service->ClearNotificationsSchedule();
     const bool development = engine::IsDevelopmentBuild();
     for (const NotificationData& note : config->_notifications) {
-        if (!development) {
-            service->ScheduleNotification(note);
-            continue;
-        }
+        NotificationData& scheduled = service->ScheduleNotification(note);
+        if (!development) continue;
         engine::LogInfo("Logging notification: {}", note.Title());
-        // A shortened copy: the configured entry keeps its delay for the next pass.
-        service->ScheduleNotification(note.ShortenedForDevelopment());
+        // Only the scheduled copy is shortened: the configured entry keeps its delay for the next pass.
+        scheduled.ShortenForDevelopment();
     }
     return true;
 }

@@ -18,7 +18,7 @@ NotificationData::NotificationData(std::int32_t delayInSeconds, std::string meta
 
 NotificationData NotificationData::ShortenedForDevelopment() const {
     NotificationData copy = *this;
-    copy._delay = Delay(_delayInSeconds / 3600.0 + 30.0);
+    copy.ShortenForDevelopment();
     return copy;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // One reminder: its delay after the game goes to the background, its texts and the metadata
-// handed back when the player taps it. Fixed at construction.
+// handed back when the player taps it. Fixed at construction, but for the development delay.
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -32,6 +32,8 @@ public:
     // delay become seconds plus half a minute in a development build. Always computed from the
     // configured delay: shortening a shortened copy again would shrink it on every pass.
     NotificationData ShortenedForDevelopment() const;
+    // The same in place: posts after the development delay instead of the configured one.
+    void ShortenForDevelopment() { _delay = Delay(_delayInSeconds / 3600.0 + 30.0); }
 
 private:
     std::int32_t _delayInSeconds;

@@ -8,7 +8,11 @@ std::string MemoryPreferenceStore::GetString(std::string_view key) const {
 }
 
 void MemoryPreferenceStore::SetString(std::string_view key, std::string_view value) {
-    _values.insert_or_assign(std::string(key), std::string(value));
+    // A key saved before keeps its string: a save of the same records allocates nothing.
+    if (const auto it = _values.find(key); it != _values.end())
+        it->second.assign(value);
+    else
+        _values.emplace(std::string(key), std::string(value));
 }
 
 bool MemoryPreferenceStore::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }

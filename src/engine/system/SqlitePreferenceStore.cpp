@@ -176,7 +176,7 @@ SqlitePreferenceStore::SqlitePreferenceStore(std::filesystem::path databaseFile)
 }
 
 SqlitePreferenceStore::~SqlitePreferenceStore() {
-    if (!_pending.empty()) Flush();
+    if (_waiting != 0) Flush();
 }
 
 std::filesystem::path SqlitePreferenceStore::Sibling(std::string_view suffix) const {
@@ -459,20 +459,34 @@ std::string SqlitePreferenceStore::GetString(std::string_view key) const {
     return it != _values.end() ? it->second : std::string();
 }
 
+// A key written before keeps its node and strings: a save of the same records allocates nothing.
+SqlitePreferenceStore::PendingWrite& SqlitePreferenceStore::Pending(std::string_view key) {
+    auto it = _pending.find(key);
+    if (it == _pending.end()) it = _pending.emplace(std::string(key), PendingWrite{}).first;
+    if (!it->second.waiting) ++_waiting;
+    it->second.waiting = true;
+    return it->second;
+}
+
 void SqlitePreferenceStore::SetString(std::string_view key, std::string_view value) {
-    _values.insert_or_assign(std::string(key), std::string(value));
-    _pending.insert_or_assign(std::string(key), std::string(value));
+    if (const auto it = _values.find(key); it != _values.end())
+        it->second.assign(value);
+    else
+        _values.emplace(std::string(key), std::string(value));
+    Pending(key).value = value;
 }
 
 bool SqlitePreferenceStore::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
 
 void SqlitePreferenceStore::DeleteKey(std::string_view key) {
     if (const auto it = _values.find(key); it != _values.end()) _values.erase(it);
-    _pending.insert_or_assign(std::string(key), std::nullopt);
+    Pending(key).value.reset();
 }
 
 bool SqlitePreferenceStore::CommitPending() {
-    for (const auto& [key, value] : _pending) {
+    for (const auto& [key, pending] : _pending) {
+        if (!pending.waiting) continue;
+        const std::optional<std::string>& value = pending.value;
         const Statement& statement = value ? _upsert : _delete;
         if (!BindText(statement.get(), 1, key) || (value && !BindText(statement.get(), 2, *value))) {
             sqlite3_clear_bindings(statement.get());
@@ -486,13 +500,13 @@ bool SqlitePreferenceStore::CommitPending() {
 bool SqlitePreferenceStore::Flush() {
     // Read-only or in memory: reported once at open; saves wait for the file to come back.
     if (_mode != Mode::Persistent && !TryReopenForWriting()) return false;
-    if (_pending.empty()) return true;
+    if (_waiting == 0) return true;
     const auto fail = [this](const char* what, const std::string& reason) {
         if (!_failureReported)
             LogError(
                 "[SqlitePreferenceStore | Flush] {} {} preferences to {}: {}; later failures are not logged "
                 "until a save succeeds",
-                what, _pending.size(), _databaseFile.string(), reason);
+                what, _waiting, _databaseFile.string(), reason);
         _failureReported = true;
         return false;  // kept pending, so the next Flush tries again
     };
@@ -503,7 +517,8 @@ bool SqlitePreferenceStore::Flush() {
         if (!sqlite3_get_autocommit(_database.get())) Run(_rollback);
         return fail("Cannot save", reason);
     }
-    _pending.clear();
+    for (auto& [key, pending] : _pending) pending.waiting = false;
+    _waiting = 0;
     if (_failureReported) LogInfo("[SqlitePreferenceStore | Flush] Saved to {} again", _databaseFile.string());
     _failureReported = false;
     return true;

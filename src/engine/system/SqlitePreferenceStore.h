@@ -100,8 +100,15 @@ private:
     std::unique_ptr<sqlite3, DatabaseCloser> _database;
     Statement _begin, _commit, _rollback, _upsert, _delete;
     Rows _values;
-    // Writes since the last successful Flush; an empty optional is a deletion.
-    std::map<std::string, std::optional<std::string>, std::less<>> _pending;
+    // Writes since the last successful Flush (those `waiting`); an empty optional is a deletion.
+    // Entries stay after a commit so that the next save of the key reuses their strings.
+    struct PendingWrite {
+        std::optional<std::string> value;
+        bool waiting = false;
+    };
+    std::map<std::string, PendingWrite, std::less<>> _pending;
+    std::size_t _waiting = 0;
+    PendingWrite& Pending(std::string_view key);
     bool _failureReported = false;
     bool _lostValues = false;  // the file was damaged when opened
     std::chrono::steady_clock::time_point _lastReopenAttempt;

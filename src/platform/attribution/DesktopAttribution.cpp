@@ -2,9 +2,11 @@
 
 #include "platform/http/FormEncoding.h"
 #include "platform/outbox/DeviceId.h"
+#include "util/JsonTextWriter.h"
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <chrono>
 
 namespace platform {
@@ -66,10 +68,22 @@ public:
     void TrackEvent(const std::string& eventToken) override {
         if (!_started) return;
         const auto now = std::chrono::system_clock::now().time_since_epoch();
-        Json row = {{"event_token", eventToken},
-                    {"created_at_unix", std::to_string(std::chrono::duration_cast<std::chrono::seconds>(now).count())},
-                    {"environment", _environment}};
-        _outbox.Add(row.dump());
+        char seconds[24];
+        const auto end =
+            std::to_chars(seconds, seconds + sizeof seconds, std::chrono::duration_cast<std::chrono::seconds>(now).count()).ptr;
+        // The members in the order a sorted map dumps them, written into a kept buffer.
+        _row.clear();
+        util::JsonTextWriter& writer = util::ThreadJsonTextWriter();
+        writer.Begin(_row);
+        writer.BeginObject();
+        writer.Key("created_at_unix");
+        writer.String(std::string_view(seconds, static_cast<std::size_t>(end - seconds)));
+        writer.Key("environment");
+        writer.String(_environment);
+        writer.Key("event_token");
+        writer.String(eventToken);
+        writer.EndObject();
+        _outbox.Add(_row);
     }
     std::optional<Attribution> CurrentAttribution() const override { return std::nullopt; }
 
@@ -89,6 +103,7 @@ private:
     OutboxUploader _uploader;
     std::string _environment = "sandbox";
     bool _started = false;
+    std::string _row;  // each event's text on its way to the outbox, kept from event to event
 };
 
 }  // namespace

@@ -85,14 +85,20 @@ std::int64_t EventOutbox::CountRows() {
     return sqlite3_column_int64(count.get(), 0);
 }
 
-void EventOutbox::Add(std::string body) { _buffered.push_back(std::move(body)); }
+void EventOutbox::Add(std::string_view body) {
+    if (_bufferedCount == _buffered.size())
+        _buffered.emplace_back(body);
+    else
+        _buffered[_bufferedCount].assign(body);
+    ++_bufferedCount;
+}
 
 bool EventOutbox::Commit(std::int64_t protectedThroughId) {
-    if (_buffered.empty()) return true;
+    if (_bufferedCount == 0) return true;
     if (!_database) {
-        for (std::string& body : _buffered) _memoryRows.push_back({_nextMemoryId++, std::move(body)});
-        _committed += static_cast<std::int64_t>(_buffered.size());
-        _buffered.clear();
+        for (std::size_t i = 0; i < _bufferedCount; ++i) _memoryRows.push_back({_nextMemoryId++, std::move(_buffered[i])});
+        _committed += static_cast<std::int64_t>(_bufferedCount);
+        _bufferedCount = 0;
         EnforceCap(protectedThroughId);
         return true;
     }
@@ -102,7 +108,7 @@ bool EventOutbox::Commit(std::int64_t protectedThroughId) {
         return result == SQLITE_DONE;
     };
     bool written = step(_begin);
-    for (std::size_t i = 0; written && i < _buffered.size(); ++i) {
+    for (std::size_t i = 0; written && i < _bufferedCount; ++i) {
         const std::string& body = _buffered[i];
         written = sqlite3_bind_text64(_insert.get(), 1, body.data(), body.size(), SQLITE_STATIC, SQLITE_UTF8) == SQLITE_OK &&
                   step(_insert);
@@ -114,13 +120,13 @@ bool EventOutbox::Commit(std::int64_t protectedThroughId) {
         if (!sqlite3_get_autocommit(_database.get())) step(_rollback);
         if (!_writeFailureReported)
             engine::LogError("[{} | Outbox] Cannot write {} events to {}: {}; kept for the next try", _name,
-                             _buffered.size(), _file.string(), reason);
+                             _bufferedCount, _file.string(), reason);
         _writeFailureReported = true;
         return false;
     }
     _writeFailureReported = false;
-    _committed += static_cast<std::int64_t>(_buffered.size());
-    _buffered.clear();
+    _committed += static_cast<std::int64_t>(_bufferedCount);
+    _bufferedCount = 0;
     EnforceCap(protectedThroughId);
     return true;
 }
@@ -197,7 +203,7 @@ void EventOutbox::Remove(const std::vector<std::int64_t>& ids) {
 }
 
 void EventOutbox::Clear() {
-    _buffered.clear();
+    _bufferedCount = 0;
     _memoryRows.clear();
     if (_database) Exec("DELETE FROM events");
     _committed = _database ? std::max<std::int64_t>(CountRows(), 0) : 0;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -29,7 +30,8 @@ public:
     EventOutbox(const EventOutbox&) = delete;
     EventOutbox& operator=(const EventOutbox&) = delete;
 
-    void Add(std::string body);
+    // Copies `body` into a buffered slot that keeps its capacity from commit to commit.
+    void Add(std::string_view body);
     // Writes the buffered rows, then applies the cap to rows newer than `protectedThroughId`
     // (those up to it are in flight). False (and a log line) when the write failed; the rows stay buffered.
     bool Commit(std::int64_t protectedThroughId = 0);
@@ -39,8 +41,8 @@ public:
     // Deletes every unsent event, buffered ones included.
     void Clear();
     // Committed and buffered events.
-    std::int64_t Count() const { return _committed + static_cast<std::int64_t>(_buffered.size()); }
-    std::int64_t Buffered() const { return static_cast<std::int64_t>(_buffered.size()); }
+    std::int64_t Count() const { return _committed + static_cast<std::int64_t>(_bufferedCount); }
+    std::int64_t Buffered() const { return static_cast<std::int64_t>(_bufferedCount); }
     std::int64_t DroppedOverCap() const { return _droppedOverCap; }
     // Folds the write-ahead log into the file; for moments when a pause does not show.
     void Checkpoint();
@@ -68,7 +70,8 @@ private:
     std::int64_t _cap;
     std::unique_ptr<sqlite3, DatabaseCloser> _database;
     Statement _insert, _selectOldest, _delete, _begin, _commit, _rollback;
-    std::vector<std::string> _buffered;
+    std::vector<std::string> _buffered;  // the first _bufferedCount wait for the commit; the rest are spare
+    std::size_t _bufferedCount = 0;
     // Memory-only mode: committed rows live here.
     std::vector<Row> _memoryRows;
     std::int64_t _nextMemoryId = 1;

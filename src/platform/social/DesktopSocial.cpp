@@ -2,8 +2,12 @@
 
 #include "platform/http/FormEncoding.h"
 #include "platform/outbox/DeviceId.h"
+#include "util/JsonTextWriter.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <string_view>
 
 namespace platform {
 namespace {
@@ -58,12 +62,18 @@ public:
           _intake(_options.intakeUrl, _options.appId, _options.token, AnalyticsDeviceId(_options.dataFolder)),
           _uploader("Facebook", _outbox, _intake, _options.policy, _options.clock) {}
 
+    using SocialSdk::LogAppEvent;
     bool IsInitialized() const override { return _initialized; }
     void Init(std::function<void()> onInitialized) override { _pendingInit = std::move(onInitialized); }
-    void ActivateApp() override { Log("fb_mobile_activate_app", std::nullopt, nullptr); }
+    void ActivateApp() override { Log("fb_mobile_activate_app", std::nullopt, nullptr, nullptr); }
     void LogAppEvent(const std::string& name, std::optional<double> valueToSum, const Json* parameters) override {
         if (!_initialized) return;
-        Log(name, valueToSum, parameters);
+        Log(name, valueToSum, parameters, nullptr);
+    }
+    void LogAppEvent(const std::string& name, std::optional<double> valueToSum, const Json& parameters,
+                     const std::vector<std::string>& keys) override {
+        if (!_initialized) return;
+        Log(name, valueToSum, &parameters, &keys);
     }
 
     void Pump() override {
@@ -84,15 +94,55 @@ public:
     BackendStatus Status() const override { return _uploader.Status(); }
 
 private:
-    void Log(const std::string& name, std::optional<double> valueToSum, const Json* parameters) {
-        Json event = Json::object();
-        event["_eventName"] = name;
-        event["_logTime"] =
+    // The event's own members first, then the parameters (those on `keys`, when given). A
+    // parameter named like one of the event's own members takes its place, as in a map.
+    void Log(const std::string& name, std::optional<double> valueToSum, const Json* parameters,
+             const std::vector<std::string>* keys) {
+        const auto logTime =
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-        if (valueToSum) event["_valueToSum"] = *valueToSum;
-        if (parameters && parameters->is_object())
-            for (auto it = parameters->begin(); it != parameters->end(); ++it) event[it.key()] = it.value();
-        _outbox.Add(event.dump(-1, ' ', false, Json::error_handler_t::replace));
+        const auto kept = [keys](const std::string& key) {
+            return !keys || std::find(keys->begin(), keys->end(), key) != keys->end();
+        };
+        const bool withParameters = parameters && parameters->is_object();
+        bool clash = false;
+        if (withParameters)
+            for (auto it = parameters->begin(); it != parameters->end() && !clash; ++it)
+                clash = kept(it.key()) && IsOwnMember(it.key());
+        if (clash) {
+            Json event = Json::object();
+            event["_eventName"] = name;
+            event["_logTime"] = logTime;
+            if (valueToSum) event["_valueToSum"] = *valueToSum;
+            for (auto it = parameters->begin(); it != parameters->end(); ++it)
+                if (kept(it.key())) event[it.key()] = it.value();
+            _outbox.Add(event.dump(-1, ' ', false, Json::error_handler_t::replace));
+            return;
+        }
+        // Written straight into a kept buffer: the same text as the map's dump, without the map.
+        _body.clear();
+        util::JsonTextWriter& writer = util::ThreadJsonTextWriter();
+        writer.Begin(_body);
+        writer.BeginObject();
+        writer.Key("_eventName");
+        writer.String(name);
+        writer.Key("_logTime");
+        writer.Integer(logTime);
+        if (valueToSum) {
+            writer.Key("_valueToSum");
+            writer.Number(*valueToSum);
+        }
+        if (withParameters)
+            for (auto it = parameters->begin(); it != parameters->end(); ++it) {
+                if (!kept(it.key())) continue;
+                writer.Key(it.key());
+                writer.Value(it.value());
+            }
+        writer.EndObject();
+        _outbox.Add(_body);
+    }
+    static bool IsOwnMember(std::string_view key) {
+        static constexpr std::array<std::string_view, 3> kOwn{"_eventName", "_logTime", "_valueToSum"};
+        return std::find(kOwn.begin(), kOwn.end(), key) != kOwn.end();
     }
 
     DesktopClientOptions _options;
@@ -101,6 +151,7 @@ private:
     OutboxUploader _uploader;
     bool _initialized = false;
     std::function<void()> _pendingInit;
+    std::string _body;  // each event's text on its way to the outbox, kept from event to event
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -26,6 +27,10 @@ public:
     // `parameters` nullptr: none.
     virtual void LogAppEvent(const std::string& name, std::optional<double> valueToSum,
                              const nlohmann::ordered_json* parameters) = 0;
+    // With the members of the object `parameters` whose key is on `keys`, in the map's order
+    // (none kept: no parameters). This one makes that map; an SDK may write them without it.
+    virtual void LogAppEvent(const std::string& name, std::optional<double> valueToSum,
+                             const nlohmann::ordered_json& parameters, const std::vector<std::string>& keys);
 };
 
 }  // namespace platform

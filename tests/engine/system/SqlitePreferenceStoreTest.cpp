@@ -1,6 +1,7 @@
 #include "engine/system/SqlitePreferenceStore.h"
 
 #include "engine/core/Log.h"
+#include "support/CountingAllocator.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +105,31 @@ TEST_F(SqlitePreferenceStoreTest, OverwriteAndDeleteReachTheFile) {
     EXPECT_EQ(reopened->GetString("changed"), "new");
     EXPECT_FALSE(reopened->HasKey("deleted"));
     EXPECT_FALSE(reopened->HasKey("added-then-deleted"));
+}
+
+// The player saves the same keys again and again: once their strings have grown, a save
+// allocates nothing, and a key committed before and not written since is not written again.
+TEST_F(SqlitePreferenceStoreTest, RewritingTheSameKeysAllocatesNothingAndCommitsOnlyThem) {
+    auto store = Open();
+    const std::string longKey = "__PERMISSION_DS__", longValue(200, 'v');
+    store->SetString(longKey, longValue);
+    store->SetString("pds", R"({"lc":1})");
+    ASSERT_TRUE(store->Flush());
+    RawDatabase raw(DatabaseFile());
+    ASSERT_TRUE(raw.Exec("UPDATE preferences SET value = 'theirs' WHERE key = 'pds'"));
+
+    std::size_t allocations = 0;
+    {
+        test::AllocationScope scope;
+        store->SetString(longKey, std::string_view(longValue).substr(1));
+        EXPECT_TRUE(store->Flush());
+        allocations = scope.Count();
+    }
+    EXPECT_EQ(allocations, 0u);
+    store.reset();
+    auto reopened = Open();
+    EXPECT_EQ(reopened->GetString(longKey), longValue.substr(1));
+    EXPECT_EQ(reopened->GetString("pds"), "theirs");
 }
 
 TEST_F(SqlitePreferenceStoreTest, DestructorFlushesBufferedWrites) {
