@@ -6,6 +6,8 @@
 #include "engine/core/Templates.h"
 #include "foundation/observer/CallbackData.h"
 
+#include <memory>
+
 class GameEventService;
 class ProgressDataStore;
 class RateGameHelper;
@@ -50,4 +52,12 @@ private:
     GameEventService* _eventService = nullptr;
     ProgressDataStore* _progressStore = nullptr;
     engine::SubscriptionSet _subscriptions;
+    // The level reports' maps, kept from level to level (refilled in place, they allocate
+    // nothing once warm).
+    struct LevelReports;
+    struct LevelReportsDelete {
+        void operator()(LevelReports* reports) const;
+    };
+    std::unique_ptr<LevelReports, LevelReportsDelete> _reports;
+    LevelReports& Reports();
 };

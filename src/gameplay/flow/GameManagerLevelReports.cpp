@@ -11,26 +11,14 @@ namespace {
 
 using Properties = Vantorel::StandardAnalytics::Properties;
 
-// The report maps, kept from level to level: refilled in place they allocate nothing once warm.
-struct LevelReports {
-    Properties account;
-    Properties social;
-};
-
 // Made once: the longer names would be made afresh as strings on every report.
 const std::string kLevelAccount = "level_account";
 const std::string kMilestone50 = "milestone_level50";
 const std::string kMilestone140 = "milestone_level140";
 const std::string kLevelAccountSocial = "level_account_facebook";
 
-LevelReports& Reports() {
-    static LevelReports reports;
-    return reports;
-}
-
 // What the analytics layer added last time goes: the map holds what a fresh one would.
-Properties& LevelAccount(const ProgressDataStore& progress, const char* outcome) {
-    Properties& map = Reports().account;
+Properties& LevelAccount(Properties& map, const ProgressDataStore& progress, const char* outcome) {
     Vantorel::PropertyRefill refill(map);
     refill.Set("furthest_level", util::SaturatingAdd(progress.LevelCounter(), 1));
     refill.Set("level_counter", progress.LevelAttempts());
@@ -46,9 +34,21 @@ Properties& LevelAccount(const ProgressDataStore& progress, const char* outcome)
 
 }  // namespace
 
+struct GameManager::LevelReports {
+    Properties account;
+    Properties social;
+};
+
+void GameManager::LevelReportsDelete::operator()(LevelReports* reports) const { delete reports; }
+
+GameManager::LevelReports& GameManager::Reports() {
+    if (!_reports) _reports.reset(new LevelReports());
+    return *_reports;
+}
+
 void GameManager::TrackLevelAccount() {
     const ProgressDataStore& progress = *PlayerImpl::CurrentPlayer()->Get<ProgressDataStore>();
-    Properties& account = LevelAccount(progress, "won");
+    Properties& account = LevelAccount(Reports().account, progress, "won");
     Vantorel::StandardAnalytics::TrackEvent(kLevelAccount, account);
     // The milestones reuse the very map, with what the analytics layer added to it.
     if (progress.LevelCounter() == 50)
@@ -70,6 +70,6 @@ void GameManager::TrackLevelAccount() {
 
 void GameManager::TrackLevelFail() {
     const ProgressDataStore& progress = *PlayerImpl::CurrentPlayer()->Get<ProgressDataStore>();
-    Properties& account = LevelAccount(progress, "retried");
+    Properties& account = LevelAccount(Reports().account, progress, "retried");
     Vantorel::StandardAnalytics::TrackEvent(kLevelAccount, account);
 }
