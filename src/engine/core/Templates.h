@@ -32,6 +32,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -165,12 +166,23 @@ private:
     std::shared_ptr<const void>& KeepDerived(const void* type, std::string_view path, std::shared_ptr<const void> value);
 
     friend class TemplateBuilder;
-    // Load without the log line: `problem` says what went wrong. `file` has its ".json".
-    const nlohmann::json* LoadFile(std::string_view file, std::string& problem);
+    struct Scratch;
+    // Load without the log line: `problem` says what went wrong. Any spelling of the path
+    // ("X" or "X.json") hits the cache once read; `file`, if given, views the cache key.
+    const nlohmann::json* LoadFile(std::string_view path, std::string& problem, std::string_view* file = nullptr);
+    // Whether "asset:<path>" names a template file; a found file is remembered.
+    bool HasTemplate(std::string_view path);
+    Scratch& AcquireScratch();
+    void ReleaseScratch();
 
+    using Cache = std::map<std::string, std::unique_ptr<nlohmann::json>, std::less<>>;
     Engine& _engine;
-    std::map<std::string, std::unique_ptr<nlohmann::json>, std::less<>> _cache;
+    Cache _cache;  // by file, with its ".json"
+    std::map<std::string, const Cache::value_type*, std::less<>> _spellings;  // other spellings of cached files
+    std::set<std::string, std::less<>> _existing;  // spellings of template files known to exist
     std::map<std::pair<const void*, std::string>, std::shared_ptr<const void>, std::less<>> _derived;
+    std::vector<std::unique_ptr<Scratch>> _scratch;  // by depth of Instantiate calls under way
+    std::size_t _scratchDepth = 0;
 };
 
 // "templates/Car" -> "templates/Car.json"; a path already ending in ".json" is kept.
