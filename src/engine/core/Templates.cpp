@@ -123,6 +123,7 @@ private:
             return nullptr;
         }
         bool HasTemplate(std::string_view path) const override { return _library.HasTemplate(path); }
+        InternedString Intern(std::string_view text) const override { return _library.Intern(text); }
 
     private:
         Object& _root;
@@ -401,6 +402,12 @@ Object* TemplateLibrary::Instantiate(const TemplateRef& ref, Object* parent) {
 
 Object* TemplateLibrary::Instantiate(const nlohmann::json& tree, std::string_view source, Object* parent) {
     return TemplateBuilder(*this, _engine).Run(tree, source, parent);
+}
+
+InternedString TemplateLibrary::Intern(std::string_view text) {
+    auto it = _interned.find(text);
+    if (it == _interned.end()) it = _interned.emplace(text).first;
+    return InternedString(*it);
 }
 
 bool TemplateLibrary::HasTemplate(std::string_view path) {

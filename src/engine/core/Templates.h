@@ -24,7 +24,9 @@
 //           .Method("Boost", &DriveSystem::Boost);
 //   }
 // which, being a member, reaches private fields. The type name is the C++ class name.
+#include "engine/core/FixedList.h"
 #include "engine/core/Handle.h"
+#include "engine/core/InternedString.h"
 #include "engine/core/Math.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -62,6 +64,8 @@ public:
     virtual Component* ResolveComponent(std::string_view path, std::string_view typeName) const = 0;
     // Whether "asset:<path>" names a template file that exists under the asset root.
     virtual bool HasTemplate(std::string_view path) const = 0;
+    // The engine's kept copy of `text` (see InternedString).
+    virtual InternedString Intern(std::string_view text) const = 0;
 };
 
 // Outcome of setting one field from JSON.
@@ -93,8 +97,9 @@ public:
     public:
         explicit Registration(TypeInfo& info) : _info(&info) {}
         // Supported member types: bool, integers (int32_t, int64_t, ...), float, double,
-        // std::string, Vec2, Vec3, Color, Quat (Euler degrees), enums (as integers),
-        // Handle<Object>, Handle<C> for a component type C, TemplateRef, and std::vector of any of them.
+        // std::string, InternedString, Vec2, Vec3, Color, Quat (Euler degrees), enums (as integers),
+        // Handle<Object>, Handle<C> for a component type C, TemplateRef, and std::vector or
+        // FixedList of any of them (a FixedList and an InternedString are set without the heap).
         template <class M, class Owner>
             requires std::is_base_of_v<Owner, T>
         Registration& Field(std::string name, M Owner::*member);
@@ -148,6 +153,9 @@ public:
     Object* Instantiate(const nlohmann::json& tree, std::string_view source, Object* parent = nullptr);
     // Reads and caches the parsed file; nullptr (and a log line) on failure.
     const nlohmann::json* Load(std::string_view path);
+    // The one copy of `text` this library keeps as long as it lives; a text seen before
+    // allocates nothing.
+    InternedString Intern(std::string_view text);
 
     // What a layer above makes from a file once (an animator controller with its clips),
     // kept as long as the library and shared by every later user of the path: `make()` runs
@@ -181,6 +189,7 @@ private:
     std::map<std::string, const Cache::value_type*, std::less<>> _spellings;  // other spellings of cached files
     std::set<std::string, std::less<>> _existing;  // spellings of template files known to exist
     std::map<std::pair<const void*, std::string>, std::shared_ptr<const void>, std::less<>> _derived;
+    std::set<std::string, std::less<>> _interned;
     std::vector<std::unique_ptr<Scratch>> _scratch;  // by depth of Instantiate calls under way
     std::size_t _scratchDepth = 0;
 };
