@@ -108,7 +108,7 @@ TEST_F(EnvironmentTest, SceneryOfOtherEnvironmentsRemovesItselfBeforeItsFirstTic
         env.RunFrames(1);
         std::vector<std::string> kept;
         for (engine::Object* child : ground->Children())
-            if (child->GetComponent<GameIncludeForEnvironment>()) kept.push_back(child->Name());
+            if (child->GetComponent<GameIncludeForEnvironment>()) kept.emplace_back(child->Name());
         EXPECT_EQ(kept, c.kept) << static_cast<int>(c.active);
         env.engine->Destroy(*ground);
         env.RunFrames(1);

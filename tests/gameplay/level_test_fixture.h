@@ -123,7 +123,7 @@ protected:
     std::vector<std::string> ElementNames() const {
         std::vector<std::string> names;
         for (const auto& e : manager->ActiveLevelElements())
-            if (e) names.push_back(e->Name());
+            if (e) names.emplace_back(e->Name());
         return names;
     }
     engine::Transform& CarTransform() const { return manager->Car()->GetTransform(); }

@@ -33,11 +33,11 @@ public:
     void OnRemovedFromStage() override {
         ScreenBase::OnRemovedFromStage();
         g_calls.push_back(_id + ".removed");
-        g_removals.push_back(GetObject().Name() + " of " + std::to_string(ScreenManager::Instance().Screens().size()));
+        g_removals.push_back(std::string(GetObject().Name()) + " of " + std::to_string(ScreenManager::Instance().Screens().size()));
     }
     void SetEnabled(bool enabled) override {
         ScreenBase::SetEnabled(enabled);
-        g_inputChanges.push_back(GetObject().Name() + (enabled ? " on" : " off"));
+        g_inputChanges.push_back(std::string(GetObject().Name()) + (enabled ? " on" : " off"));
     }
     std::string _id;
 

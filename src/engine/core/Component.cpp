@@ -7,6 +7,12 @@ namespace engine {
 
 Component::~Component() = default;
 
+void PooledDelete::operator()(Component* component) const {
+    void* block = dynamic_cast<void*>(component);
+    component->~Component();
+    pool->deallocate(block, size, align);
+}
+
 Transform& Component::GetTransform() const { return _object->GetTransform(); }
 
 Engine& Component::GetEngine() const { return _object->GetEngine(); }

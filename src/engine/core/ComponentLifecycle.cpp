@@ -29,7 +29,7 @@ ComponentLifecycle::LoopGuard::~LoopGuard() {
     if (--_engine._impl->loopDepth == 0) Sweep(_engine);
 }
 
-void ComponentLifecycle::Attach(Object& object, std::unique_ptr<Component> component, std::uint8_t hooks) {
+void ComponentLifecycle::Attach(Object& object, ComponentPtr component, std::uint8_t hooks) {
     LoopGuard guard(*object._engine);  // OnCreate/OnEnable may destroy the object
     Component& added = *component;
     added._object = &object;
@@ -289,9 +289,10 @@ void ComponentLifecycle::Sweep(Engine& engine) {
     impl.sweeping = true;
     while (impl.sweepPending) {
         impl.sweepPending = false;
-        for (auto& object : impl.objects) {
+        for (Object*& object : impl.objects) {
             if (object->_destroyed) {
-                impl.deadObjects.push_back(std::move(object));
+                impl.deadObjects.push_back(object);
+                object = nullptr;
                 continue;
             }
             auto& components = object->_components;
@@ -302,14 +303,14 @@ void ComponentLifecycle::Sweep(Engine& engine) {
         std::erase(impl.objects, nullptr);
         // Destructors are outside code: they may create or destroy more, which the loop sweeps.
         while (!impl.deadComponents.empty()) {
-            std::unique_ptr<Component> dead = std::move(impl.deadComponents.back());
+            ComponentPtr dead = std::move(impl.deadComponents.back());
             impl.deadComponents.pop_back();
             dead.reset();
         }
         while (!impl.deadObjects.empty()) {
-            std::unique_ptr<Object> dead = std::move(impl.deadObjects.back());
+            Object* dead = impl.deadObjects.back();
             impl.deadObjects.pop_back();
-            dead.reset();
+            impl.Free(dead);
         }
     }
     impl.sweeping = false;

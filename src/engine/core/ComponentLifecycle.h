@@ -27,7 +27,7 @@ public:
     // Also the index of the phase's tick list; bit 1 << tick in the hook masks.
     enum class Tick { FixedStep, Frame, LateFrame, ImmediateGui };
 
-    static void Attach(Object& object, std::unique_ptr<Component> component, std::uint8_t hooks);
+    static void Attach(Object& object, ComponentPtr component, std::uint8_t hooks);
     // Brings the subtree's / component's hooks in line with its active and enabled state.
     static void Refresh(Object& object);
     static void Refresh(Component& component);

@@ -19,15 +19,32 @@ std::vector<Engine*>& LiveEngines() {
 
 // Whatever the teardown hooks create is torn down too, within reason.
 constexpr int kMaxTeardownPasses = 16;
+
+// Pools up to blocks this large, so even big components are recycled rather than freed.
+std::pmr::pool_options PoolOptions() {
+    std::pmr::pool_options options;
+    options.largest_required_pool_block = 64 * 1024;
+    return options;
+}
 }  // namespace
 
-Engine::Impl::Impl(const Time& time) : routines(time) {
+Engine::Impl::Impl(const Time& time) : pool(PoolOptions(), std::pmr::new_delete_resource()), routines(time) {
     objects.reserve(256);
     for (TickList& list : ticks) list.Reserve(256);
     focusListeners.reserve(8);
 }
 
 Engine::Impl::~Impl() = default;
+
+Object* Engine::Impl::NewObject(Engine& engine, std::string_view name) {
+    void* block = pool.allocate(sizeof(Object), alignof(Object));
+    return ::new (block) Object(engine, name, &pool);
+}
+
+void Engine::Impl::Free(Object* object) {
+    object->~Object();
+    pool.deallocate(object, sizeof(Object), alignof(Object));
+}
 
 Engine::Engine(EngineConfig config)
     : _impl(std::make_unique<Impl>(_time)),
@@ -62,7 +79,11 @@ Engine::~Engine() {
         _impl->routines.StopAll();
     }
     // Left over only if teardown hooks kept creating objects: free them without hooks.
-    _impl->objects.clear();
+    while (!_impl->objects.empty()) {
+        std::vector<Object*> left = std::move(_impl->objects);
+        _impl->objects.clear();
+        for (Object* o : left) _impl->Free(o);
+    }
     std::erase(LiveEngines(), this);
 }
 
@@ -79,9 +100,8 @@ void Engine::AddEventSystem(engine::EventSystem* events) {
 
 void Engine::RemoveEventSystem(engine::EventSystem* events) { std::erase(_eventSystems, events); }
 
-Object& Engine::CreateObject(std::string name, Object* parent) {
-    _impl->objects.push_back(std::unique_ptr<Object>(new Object(*this, std::move(name))));
-    Object& object = *_impl->objects.back();
+Object& Engine::CreateObject(std::string_view name, Object* parent) {
+    Object& object = *_impl->objects.emplace_back(_impl->NewObject(*this, name));
     object._tickOrder = _impl->nextObjectOrder++;
     if (parent) object.SetParent(parent, false);
     return object;
@@ -105,8 +125,8 @@ void Engine::DontDestroyOnLoad(Object& root) {
 }
 
 Object* Engine::FindObject(std::string_view name) const {
-    for (const auto& o : _impl->objects)
-        if (!o->_destroyPending && o->_name == name) return o.get();
+    for (Object* o : _impl->objects)
+        if (!o->_destroyPending && o->_name == name) return o;
     return nullptr;
 }
 
@@ -115,7 +135,7 @@ std::size_t Engine::ObjectCount() const {
         std::count_if(_impl->objects.begin(), _impl->objects.end(), [](const auto& o) { return !o->_destroyed; }));
 }
 
-const std::vector<std::unique_ptr<Object>>& Engine::LiveObjects() const { return _impl->objects; }
+const std::vector<Object*>& Engine::LiveObjects() const { return _impl->objects; }
 
 void Engine::QueueFocusChange(bool hasFocus) { _impl->QueueAppEvent({Impl::AppEvent::Kind::Focus, hasFocus}); }
 

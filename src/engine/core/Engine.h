@@ -90,7 +90,7 @@ public:
     void RemoveEventSystem(engine::EventSystem* events);
 
     // --- objects
-    Object& CreateObject(std::string name, Object* parent = nullptr);
+    Object& CreateObject(std::string_view name, Object* parent = nullptr);
     // Deferred to the end of the frame (phase 7); handles read empty from then on.
     void Destroy(Object& object);
     void Destroy(Component& component);
@@ -153,6 +153,7 @@ private:
     friend class Object;
     friend class ComponentLifecycle;
     friend class RoutineScheduler;
+    friend bool ResourceExists(const Engine& engine, std::string_view path);
 
     std::unique_ptr<Impl> _impl;
     Time _time;
@@ -172,12 +173,12 @@ private:
 
     bool LoadSceneNow(std::string_view name);
     // Creation order; may hold destroyed objects (marked) until the frame's end.
-    const std::vector<std::unique_ptr<Object>>& LiveObjects() const;
+    const std::vector<Object*>& LiveObjects() const;
 };
 
 template <class T>
 T* Engine::FindComponent() const {
-    for (const auto& o : LiveObjects())
+    for (const Object* o : LiveObjects())
         if (!o->IsMarkedForDestruction())
             if (T* t = o->GetComponent<T>()) return t;
     return nullptr;

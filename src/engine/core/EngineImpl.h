@@ -10,6 +10,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <memory_resource>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,10 +23,18 @@ struct Engine::Impl {
     explicit Impl(const Time& time);
     ~Impl();  // out of line: ComponentRegistry and TemplateLibrary are complete only there
 
-    // Creation order. Destroyed objects keep their slot until Sweep, so loops may index it.
-    std::vector<std::unique_ptr<Object>> objects;
-    std::vector<std::unique_ptr<Object>> deadObjects;
-    std::vector<std::unique_ptr<Component>> deadComponents;
+    // Objects, their components, names and lists: freed blocks are kept and reused, so
+    // instantiating what was made before takes nothing from the heap. Declared first, so it
+    // goes last.
+    std::pmr::unsynchronized_pool_resource pool;
+    Object* NewObject(Engine& engine, std::string_view name);
+    void Free(Object* object);
+
+    // Creation order, owned (made by NewObject, freed by Free). Destroyed objects keep their
+    // slot until Sweep, so loops may index it.
+    std::vector<Object*> objects;
+    std::vector<Object*> deadObjects;
+    std::vector<ComponentPtr> deadComponents;
     RoutineScheduler routines;
     // Per tick phase (ComponentLifecycle::Tick), the enabled components taking part in it.
     std::array<TickList, 4> ticks;
@@ -64,6 +74,9 @@ struct Engine::Impl {
     std::map<std::string, std::function<void(Engine&)>, std::less<>> sceneBuilders;
     std::string pendingScene;
     bool scenePending = false;
+
+    // Resource paths found to be files (ResourceExists), so asking again touches no disk.
+    std::set<std::string, std::less<>> existingResources;
 };
 
 }  // namespace engine

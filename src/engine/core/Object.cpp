@@ -8,7 +8,8 @@
 
 namespace engine {
 
-Object::Object(Engine& engine, std::string name) : _engine(&engine), _name(std::move(name)) {}
+Object::Object(Engine& engine, std::string_view name, std::pmr::memory_resource* pool)
+    : _engine(&engine), _name(name, pool), _tag("Untagged", pool), _children(pool), _components(pool) {}
 
 Object::~Object() = default;
 
@@ -77,7 +78,7 @@ Object* Object::FindChild(std::string_view path) const {
     return nullptr;
 }
 
-void Object::Attach(std::unique_ptr<Component> component, std::uint8_t hooks) {
+void Object::Attach(ComponentPtr component, std::uint8_t hooks) {
     ComponentLifecycle::Attach(*this, std::move(component), hooks);
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 // A scene object: name, tag, layer, active flag, transform, children, components.
 // Objects are created and owned by the Engine; everyone else holds Handle<Object>.
+#include "engine/core/ComponentPtr.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Transform.h"
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,10 +24,10 @@ class Object final : public Tracked {
 public:
     ~Object() override;
 
-    const std::string& Name() const { return _name; }
-    void SetName(std::string name) { _name = std::move(name); }
-    const std::string& Tag() const { return _tag; }
-    void SetTag(std::string tag) { _tag = std::move(tag); }
+    std::string_view Name() const { return _name; }
+    void SetName(std::string_view name) { _name.assign(name); }
+    std::string_view Tag() const { return _tag; }
+    void SetTag(std::string_view tag) { _tag.assign(tag); }
     bool CompareTag(std::string_view tag) const { return _tag == tag; }
     int Layer() const { return _layer; }
     void SetLayer(int layer) { _layer = layer; }
@@ -38,7 +41,7 @@ public:
     const Transform& GetTransform() const { return _transform; }
 
     Object* Parent() const { return _parent; }
-    const std::vector<Object*>& Children() const { return _children; }
+    const std::pmr::vector<Object*>& Children() const { return _children; }
     // keepWorld keeps the world position/rotation/scale, as an editor would.
     void SetParent(Object* parent, bool keepWorld = true);
     // Child by relative path "A/B/C" (names), or nullptr.
@@ -47,10 +50,11 @@ public:
 
     template <class T, class... Args>
     T& AddComponent(Args&&... args) {
-        auto component = std::make_unique<T>(std::forward<Args>(args)...);
-        T& ref = *component;
-        Attach(std::move(component), OverriddenHooks<T>());
-        return ref;
+        // In the engine's pool, so a component made again reuses a freed block.
+        std::pmr::memory_resource* pool = Pool();
+        T* component = ::new (pool->allocate(sizeof(T), alignof(T))) T(std::forward<Args>(args)...);
+        Attach(ComponentPtr(component, PooledDelete{pool, sizeof(T), alignof(T)}), OverriddenHooks<T>());
+        return *component;
     }
     template <class T>
     T* GetComponent() const {
@@ -69,19 +73,21 @@ public:
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
 
-    const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+    const std::pmr::vector<ComponentPtr>& Components() const { return _components; }
     Engine& GetEngine() const { return *_engine; }
 
 private:
     friend class Engine;
     friend class ComponentLifecycle;
-    Object(Engine& engine, std::string name);
-    void Attach(std::unique_ptr<Component> component, std::uint8_t hooks);
+    // Made by the engine in its pool; names, lists and components share it.
+    Object(Engine& engine, std::string_view name, std::pmr::memory_resource* pool);
+    std::pmr::memory_resource* Pool() const { return _children.get_allocator().resource(); }
+    void Attach(ComponentPtr component, std::uint8_t hooks);
     static bool IsComponentDestroyed(const Component& c);
 
     Engine* _engine;
-    std::string _name;
-    std::string _tag = "Untagged";
+    std::pmr::string _name;
+    std::pmr::string _tag;
     int _layer = 0;
     bool _activeSelf = true;
     bool _destroyPending = false;
@@ -90,8 +96,8 @@ private:
     std::uint64_t _tickOrder = 0;        // creation order within the engine
     std::uint32_t _componentsAttached = 0;  // orders this object's components in the tick lists
     Object* _parent = nullptr;
-    std::vector<Object*> _children;
-    std::vector<std::unique_ptr<Component>> _components;
+    std::pmr::vector<Object*> _children;
+    std::pmr::vector<ComponentPtr> _components;
     Transform _transform{*this};
 };
 

@@ -1,6 +1,7 @@
 #include "engine/core/Resources.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/EngineImpl.h"
 #include "engine/core/Log.h"
 
 #include <fstream>
@@ -58,9 +59,15 @@ std::optional<std::filesystem::path> ResolveResourcePath(const Engine& engine, s
     return FullPath(engine, path);
 }
 
+// Only a file found is remembered: nothing is removed from under the asset root while the game
+// runs, but a file may be written there (a test's fixture) after a miss.
 bool ResourceExists(const Engine& engine, std::string_view path) {
+    auto& known = engine._impl->existingResources;
+    if (known.find(path) != known.end()) return true;
     const std::optional<std::filesystem::path> file = ResolveResourcePath(engine, path);
-    return file && IsRegularFile(*file);
+    if (!file || !IsRegularFile(*file)) return false;
+    known.emplace(path);
+    return true;
 }
 
 ResourceStatus ReadResourceText(const Engine& engine, std::string_view path, std::string& out) {

@@ -21,6 +21,7 @@ std::string_view Describe(ResourceStatus status);
 // The file's place on disk; nullopt (and a log line) when the path is refused.
 std::optional<std::filesystem::path> ResolveResourcePath(const Engine& engine, std::string_view path);
 // Whether a regular file exists at `path`; a refused path logs a line and reads as absent.
+// A file once found is taken to stay, so asking again allocates nothing and touches no disk.
 bool ResourceExists(const Engine& engine, std::string_view path);
 // The whole file as text; nullopt and one log line when refused, missing or unreadable.
 std::optional<std::string> ReadResourceText(const Engine& engine, std::string_view path);

@@ -138,6 +138,12 @@ FieldStatus Read(const nlohmann::json& value, const ReferenceResolver& resolver,
     return FieldStatus::Ok;
 }
 
+FieldStatus Read(const nlohmann::json& value, const ReferenceResolver& resolver, InternedString& out) {
+    if (!value.is_string()) return FieldStatus::WrongKind;
+    out = resolver.Intern(value.get_ref<const std::string&>());
+    return FieldStatus::Ok;
+}
+
 FieldStatus ReadInteger(const nlohmann::json& value, std::int64_t min, std::int64_t max, std::int64_t& out) {
     // Unsigned first: a non-negative integer parses as unsigned and may exceed int64.
     if (value.is_number_unsigned()) {

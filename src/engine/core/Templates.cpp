@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <array>
-#include <deque>
 #include <optional>
 
 namespace engine {
@@ -43,47 +42,74 @@ std::string Excerpt(const nlohmann::json& value) {
 
 }  // namespace
 
+namespace template_build {
+// One template file within the instantiation: references resolve from its root. `source`
+// views the file's cache key (or the caller's name for a tree it passed).
+struct Scope {
+    std::string_view source;
+    Object* root = nullptr;
+};
+struct PendingFields {
+    Component* component;
+    Object* object;
+    const ComponentRegistry::TypeInfo* type;
+    const nlohmann::json* fields;
+    Scope scope;  // its root is set by the time a component is added
+};
+}  // namespace template_build
+
+// A builder's lists, kept between instantiations so they keep their capacity; one per depth,
+// as an OnCreate may instantiate while the builder that activated it is still on the stack.
+struct TemplateLibrary::Scratch {
+    std::vector<template_build::PendingFields> pending;
+    std::vector<std::string_view> building;  // template files on the way down, to catch cycles
+};
+
+namespace {
+// Whether `file` (a cache key, with its ".json") is what `path` names.
+bool NamesFile(std::string_view file, std::string_view path) {
+    constexpr std::string_view kExtension = ".json";
+    if (file == path) return true;
+    return !path.ends_with(kExtension) && file.size() == path.size() + kExtension.size() && file.starts_with(path) &&
+           file.ends_with(kExtension);
+}
+}  // namespace
+
 // Builds one instantiation: objects and components first (inactive), then every field once
 // the whole tree exists (so references may point forward), then activation.
 class TemplateBuilder {
 public:
     TemplateBuilder(TemplateLibrary& library, Engine& engine)
-        : _library(library), _engine(engine), _registry(engine.Components()) {}
+        : _library(library), _engine(engine), _registry(engine.Components()), _scratch(library.AcquireScratch()) {}
+    ~TemplateBuilder() { _library.ReleaseScratch(); }
+    TemplateBuilder(const TemplateBuilder&) = delete;
+    TemplateBuilder& operator=(const TemplateBuilder&) = delete;
 
-    Object* RunFile(std::string_view file, Object* parent) {
-        _topSource = file;
+    Object* RunFile(std::string_view path, Object* parent) {
         std::string problem;
-        const nlohmann::json* tree = _library.LoadFile(file, problem);
+        std::string_view file;
+        const nlohmann::json* tree = _library.LoadFile(path, problem, &file);
         if (!tree) {
-            LogError("[Templates | Instantiate] {}: {}", file, problem);
+            LogError("[Templates | Instantiate] {}: {}", TemplateFilePath(path), problem);
             return nullptr;
         }
-        return Finish(BuildTemplate(*tree, std::string(file), parent));
+        _topSource = file;
+        return Finish(BuildTemplate(*tree, file, parent));
     }
 
     Object* Run(const nlohmann::json& tree, std::string_view source, Object* parent) {
         _topSource = source;
-        return Finish(BuildTemplate(tree, std::string(source), parent));
+        return Finish(BuildTemplate(tree, source, parent));
     }
 
 private:
-    // One template file within the instantiation: references resolve from its root.
-    struct Scope {
-        std::string source;
-        Object* root = nullptr;
-    };
-    struct PendingFields {
-        Component* component;
-        Object* object;
-        const ComponentRegistry::TypeInfo* type;
-        const nlohmann::json* fields;
-        const Scope* scope;
-    };
+    using Scope = template_build::Scope;
+    using PendingFields = template_build::PendingFields;
 
     class ScopeResolver final : public ReferenceResolver {
     public:
-        ScopeResolver(Object& root, const ComponentRegistry& registry, const Engine& engine)
-            : _root(root), _registry(registry), _engine(engine) {}
+        ScopeResolver(Object& root, const ComponentRegistry& registry, TemplateLibrary& library)
+            : _root(root), _registry(registry), _library(library) {}
 
         Object* ResolveObject(std::string_view path) const override {
             return path.empty() ? &_root : _root.FindChild(path);
@@ -96,22 +122,21 @@ private:
                 if (type->isInstance(*component)) return component.get();
             return nullptr;
         }
-        bool HasTemplate(std::string_view path) const override {
-            const std::string file = TemplateFilePath(path);
-            return IsSafeResourcePath(file) && ResourceExists(_engine, file);
-        }
+        bool HasTemplate(std::string_view path) const override { return _library.HasTemplate(path); }
+        InternedString Intern(std::string_view text) const override { return _library.Intern(text); }
 
     private:
         Object& _root;
         const ComponentRegistry& _registry;
-        const Engine& _engine;
+        TemplateLibrary& _library;
     };
 
-    Object* BuildTemplate(const nlohmann::json& tree, std::string source, Object* parent) {
-        Scope& scope = _scopes.emplace_back(Scope{std::move(source), nullptr});
-        _building.push_back(scope.source);
+    Object* BuildTemplate(const nlohmann::json& tree, std::string_view source, Object* parent) {
+        // On the stack: what outlives this call (pending fields) takes a copy.
+        Scope scope{source, nullptr};
+        _scratch.building.push_back(source);
         Object* root = BuildObject(tree, parent, scope);
-        _building.pop_back();
+        _scratch.building.pop_back();
         return root;
     }
 
@@ -125,9 +150,10 @@ private:
         if (!object) return nullptr;
         if (!scope.root) scope.root = object;
 
-        for (const auto& [key, value] : node.items()) {
-            if (!IsOneOf(key, kObjectKeys)) {
-                Fail(scope, fmt::format("object '{}': unknown key '{}'", PathOf(*object, scope), key));
+        // By iterator: its key is the object's own string, where items() would copy it.
+        for (auto it = node.begin(); it != node.end(); ++it) {
+            if (!IsOneOf(it.key(), kObjectKeys)) {
+                Fail(scope, fmt::format("object '{}': unknown key '{}'", PathOf(*object, scope), it.key()));
                 return nullptr;
             }
         }
@@ -145,15 +171,15 @@ private:
     }
 
     Object* CreateObject(const nlohmann::json& node, Object* parent, const Scope& scope) {
-        std::string name(kDefaultObjectName);
+        std::string_view name = kDefaultObjectName;
         if (const auto it = node.find("name"); it != node.end()) {
             if (!it->is_string()) {
                 Fail(scope, fmt::format("'name' expects a string, got {}", Excerpt(*it)));
                 return nullptr;
             }
-            name = it->get<std::string>();
+            name = it->get_ref<const std::string&>();
         }
-        Object& object = _engine.CreateObject(std::move(name), parent);
+        Object& object = _engine.CreateObject(name, parent);
         if (!_root) {
             // Inactive while building: components get their first calls once every field is set.
             _root = &object;
@@ -167,20 +193,23 @@ private:
             Fail(scope, fmt::format("'template' expects \"asset:templates/X.json\", got {}", Excerpt(ref)));
             return nullptr;
         }
-        const std::string file = TemplateFilePath(std::string_view(ref.get_ref<const std::string&>()).substr(kAssetPrefix.size()));
-        if (std::find(_building.begin(), _building.end(), file) != _building.end()) {
-            Fail(scope, fmt::format("template '{}' includes itself", file));
+        const std::string_view path = std::string_view(ref.get_ref<const std::string&>()).substr(kAssetPrefix.size());
+        const auto& building = _scratch.building;
+        if (std::any_of(building.begin(), building.end(), [&](std::string_view file) { return NamesFile(file, path); })) {
+            Fail(scope, fmt::format("template '{}' includes itself", TemplateFilePath(path)));
             return nullptr;
         }
         // Each file's depth is bounded when it is read; this bounds the chain of files.
-        if (_building.size() >= kMaxNestedTemplates) {
-            Fail(scope, fmt::format("template '{}' is nested more than {} templates deep", file, kMaxNestedTemplates));
+        if (building.size() >= kMaxNestedTemplates) {
+            Fail(scope, fmt::format("template '{}' is nested more than {} templates deep", TemplateFilePath(path),
+                                    kMaxNestedTemplates));
             return nullptr;
         }
         std::string problem;
-        const nlohmann::json* tree = _library.LoadFile(file, problem);
+        std::string_view file;
+        const nlohmann::json* tree = _library.LoadFile(path, problem, &file);
         if (!tree) {
-            Fail(scope, fmt::format("template '{}': {}", file, problem));
+            Fail(scope, fmt::format("template '{}': {}", TemplateFilePath(path), problem));
             return nullptr;
         }
         return BuildTemplate(*tree, file, parent);
@@ -188,8 +217,8 @@ private:
 
     // name, tag, layer, active and the local transform; on a nested template they override it.
     bool ApplyObjectKeys(Object& object, const nlohmann::json& node, const Scope& scope) {
-        const ScopeResolver resolver(*scope.root, _registry, _engine);
-        std::optional<std::string> name, tag;
+        const ScopeResolver resolver(*scope.root, _registry, _library);
+        std::optional<std::string_view> name, tag;
         std::optional<std::int32_t> layer;
         std::optional<bool> active;
         std::optional<Vec3> position, rotation, scale;
@@ -201,8 +230,8 @@ private:
             !ReadKey(node, "scale", object, scope, resolver, scale))
             return false;
 
-        if (name) object.SetName(std::move(*name));
-        if (tag) object.SetTag(std::move(*tag));
+        if (name) object.SetName(*name);
+        if (tag) object.SetTag(*tag);
         if (layer) object.SetLayer(*layer);
         Transform& transform = object.GetTransform();
         if (position) transform.SetLocalPosition(*position);
@@ -218,18 +247,27 @@ private:
         return true;
     }
 
+    // A string key is read as a view of the file's own text.
     template <class V>
     bool ReadKey(const nlohmann::json& node, const char* key, const Object& object, const Scope& scope,
                  const ReferenceResolver& resolver, std::optional<V>& out) {
+        using Described = std::conditional_t<std::is_same_v<V, std::string_view>, std::string, V>;
         const auto it = node.find(key);
         if (it == node.end()) return true;
         V value{};
-        if (template_fields::ReadField(*it, resolver, value) != FieldStatus::Ok) {
+        bool ok;
+        if constexpr (std::is_same_v<V, std::string_view>) {
+            ok = it->is_string();
+            if (ok) value = it->template get_ref<const std::string&>();
+        } else {
+            ok = template_fields::ReadField(*it, resolver, value) == FieldStatus::Ok;
+        }
+        if (!ok) {
             Fail(scope, fmt::format("object '{}': '{}' expects {}, got {}", PathOf(object, scope), key,
-                                    template_fields::Describe<V>(), Excerpt(*it)));
+                                    template_fields::Describe<Described>(), Excerpt(*it)));
             return false;
         }
-        out = std::move(value);
+        out = value;
         return true;
     }
 
@@ -239,9 +277,9 @@ private:
         for (const nlohmann::json& entry : list) {
             if (!entry.is_object())
                 return Fail(scope, fmt::format("object '{}': a component must be a JSON object, got {}", PathOf(object, scope), Excerpt(entry)));
-            for (const auto& [key, value] : entry.items())
-                if (!IsOneOf(key, kComponentKeys))
-                    return Fail(scope, fmt::format("object '{}': unknown component key '{}'", PathOf(object, scope), key));
+            for (auto it = entry.begin(); it != entry.end(); ++it)
+                if (!IsOneOf(it.key(), kComponentKeys))
+                    return Fail(scope, fmt::format("object '{}': unknown component key '{}'", PathOf(object, scope), it.key()));
             const auto typeKey = entry.find("type");
             if (typeKey == entry.end() || !typeKey->is_string())
                 return Fail(scope, fmt::format("object '{}': a component needs a \"type\" string", PathOf(object, scope)));
@@ -259,29 +297,33 @@ private:
 
             Component& component = type->create(object);
             if (enabled != entry.end() && !enabled->get<bool>()) component.SetEnabled(false);
-            if (fields != entry.end()) _pending.push_back({&component, &object, type, &*fields, &scope});
+            if (fields != entry.end()) _scratch.pending.push_back({&component, &object, type, &*fields, scope});
         }
         return true;
     }
 
     bool ApplyFields() {
-        for (const PendingFields& pending : _pending) {
-            const ScopeResolver resolver(*pending.scope->root, _registry, _engine);
-            for (const auto& [name, value] : pending.fields->items()) {
+        // By index: a field setter reaches no template code, but the list is shared per depth.
+        for (std::size_t i = 0; i < _scratch.pending.size(); ++i) {
+            const PendingFields& pending = _scratch.pending[i];
+            const ScopeResolver resolver(*pending.scope.root, _registry, _library);
+            for (auto it = pending.fields->begin(); it != pending.fields->end(); ++it) {
+                const std::string& name = it.key();
+                const nlohmann::json& value = *it;
                 const auto field = pending.type->fields.find(name);
                 if (field == pending.type->fields.end())
-                    return Fail(*pending.scope, fmt::format("component '{}' on object '{}' has no field '{}'", pending.type->name,
-                                                            PathOf(*pending.object, *pending.scope), name));
+                    return Fail(pending.scope, fmt::format("component '{}' on object '{}' has no field '{}'", pending.type->name,
+                                                           PathOf(*pending.object, pending.scope), name));
                 switch (field->second.set(*pending.component, value, resolver)) {
                     case FieldStatus::Ok: break;
                     case FieldStatus::WrongKind:
-                        return Fail(*pending.scope, fmt::format("field '{}.{}' on object '{}' expects {}, got {}", pending.type->name,
-                                                                name, PathOf(*pending.object, *pending.scope),
-                                                                field->second.expects, Excerpt(value)));
+                        return Fail(pending.scope, fmt::format("field '{}.{}' on object '{}' expects {}, got {}", pending.type->name,
+                                                               name, PathOf(*pending.object, pending.scope),
+                                                               field->second.expects, Excerpt(value)));
                     case FieldStatus::Unresolved:
-                        return Fail(*pending.scope, fmt::format("field '{}.{}' on object '{}': reference {} does not resolve",
-                                                                pending.type->name, name,
-                                                                PathOf(*pending.object, *pending.scope), Excerpt(value)));
+                        return Fail(pending.scope, fmt::format("field '{}.{}' on object '{}': reference {} does not resolve",
+                                                               pending.type->name, name,
+                                                               PathOf(*pending.object, pending.scope), Excerpt(value)));
                 }
             }
         }
@@ -313,10 +355,10 @@ private:
 
     // "Car/Body": the object's path from its template's root, for log lines.
     static std::string PathOf(const Object& object, const Scope& scope) {
-        std::string path = object.Name();
+        std::string path(object.Name());
         for (const Object* o = &object; o != scope.root && o->Parent();) {
             o = o->Parent();
-            path = o->Name() + "/" + path;
+            path = std::string(o->Name()) + "/" + path;
         }
         return path;
     }
@@ -324,21 +366,30 @@ private:
     TemplateLibrary& _library;
     Engine& _engine;
     const ComponentRegistry& _registry;
-    std::deque<Scope> _scopes;  // a deque: pending fields and `_building` point into it
-    std::vector<PendingFields> _pending;
-    std::vector<std::string_view> _building;  // template files on the way down, to catch cycles
+    TemplateLibrary::Scratch& _scratch;
     Object* _root = nullptr;
     bool _rootActive = true;
-    std::string _topSource;
-    std::string _errorSource;
+    // Views of cache keys or of the caller's source, which outlive the builder.
+    std::string_view _topSource;
+    std::string_view _errorSource;
     std::string _error;
 };
 
 TemplateLibrary::TemplateLibrary(Engine& engine) : _engine(engine) {}
 TemplateLibrary::~TemplateLibrary() = default;
 
+TemplateLibrary::Scratch& TemplateLibrary::AcquireScratch() {
+    if (_scratchDepth == _scratch.size()) _scratch.push_back(std::make_unique<Scratch>());
+    Scratch& scratch = *_scratch[_scratchDepth++];
+    scratch.pending.clear();
+    scratch.building.clear();
+    return scratch;
+}
+
+void TemplateLibrary::ReleaseScratch() { --_scratchDepth; }
+
 Object* TemplateLibrary::Instantiate(std::string_view path, Object* parent) {
-    return TemplateBuilder(*this, _engine).RunFile(TemplateFilePath(path), parent);
+    return TemplateBuilder(*this, _engine).RunFile(path, parent);
 }
 
 Object* TemplateLibrary::Instantiate(const TemplateRef& ref, Object* parent) {
@@ -353,11 +404,24 @@ Object* TemplateLibrary::Instantiate(const nlohmann::json& tree, std::string_vie
     return TemplateBuilder(*this, _engine).Run(tree, source, parent);
 }
 
-const nlohmann::json* TemplateLibrary::Load(std::string_view path) {
+InternedString TemplateLibrary::Intern(std::string_view text) {
+    auto it = _interned.find(text);
+    if (it == _interned.end()) it = _interned.emplace(text).first;
+    return InternedString(*it);
+}
+
+bool TemplateLibrary::HasTemplate(std::string_view path) {
+    if (_cache.contains(path) || _spellings.contains(path) || _existing.contains(path)) return true;
     const std::string file = TemplateFilePath(path);
+    if (!IsSafeResourcePath(file) || !ResourceExists(_engine, file)) return false;
+    _existing.emplace(path);
+    return true;
+}
+
+const nlohmann::json* TemplateLibrary::Load(std::string_view path) {
     std::string problem;
-    const nlohmann::json* tree = LoadFile(file, problem);
-    if (!tree) LogError("[Templates | Load] {}: {}", file, problem);
+    const nlohmann::json* tree = LoadFile(path, problem);
+    if (!tree) LogError("[Templates | Load] {}: {}", TemplateFilePath(path), problem);
     return tree;
 }
 
@@ -385,17 +449,31 @@ std::shared_ptr<const void>& TemplateLibrary::KeepDerived(const void* type, std:
     return _derived.insert_or_assign(std::pair<const void*, std::string>(type, path), std::move(value)).first->second;
 }
 
-const nlohmann::json* TemplateLibrary::LoadFile(std::string_view file, std::string& problem) {
-    if (const auto it = _cache.find(file); it != _cache.end()) return it->second.get();
-    std::string text;
-    if (const ResourceStatus status = ReadResourceText(_engine, file, text); status != ResourceStatus::Ok) {
-        problem = Describe(status);
-        return nullptr;
+const nlohmann::json* TemplateLibrary::LoadFile(std::string_view path, std::string& problem, std::string_view* file) {
+    const Cache::value_type* entry = nullptr;
+    if (const auto it = _cache.find(path); it != _cache.end()) {
+        entry = &*it;
+    } else if (const auto spelling = _spellings.find(path); spelling != _spellings.end()) {
+        entry = spelling->second;
+    } else {
+        std::string canonical = TemplateFilePath(path);
+        auto it = _cache.find(canonical);
+        if (it == _cache.end()) {
+            std::string text;
+            if (const ResourceStatus status = ReadResourceText(_engine, canonical, text); status != ResourceStatus::Ok) {
+                problem = Describe(status);
+                return nullptr;
+            }
+            auto parsed = ParseBoundedJson(text, kAssetJsonLimits, problem);
+            if (!parsed) return nullptr;
+            it = _cache.emplace(std::move(canonical), std::make_unique<nlohmann::json>(std::move(*parsed))).first;
+        }
+        entry = &*it;
+        // Every other spelling ("X" for "X.json") finds the entry at once from now on.
+        if (path != entry->first) _spellings.emplace(std::string(path), entry);
     }
-    auto parsed = ParseBoundedJson(text, kAssetJsonLimits, problem);
-    if (!parsed) return nullptr;
-    auto tree = std::make_unique<nlohmann::json>(std::move(*parsed));
-    return _cache.emplace(std::string(file), std::move(tree)).first->second.get();
+    if (file) *file = entry->first;
+    return entry->second.get();
 }
 
 }  // namespace engine

@@ -24,7 +24,9 @@
 //           .Method("Boost", &DriveSystem::Boost);
 //   }
 // which, being a member, reaches private fields. The type name is the C++ class name.
+#include "engine/core/FixedList.h"
 #include "engine/core/Handle.h"
+#include "engine/core/InternedString.h"
 #include "engine/core/Math.h"
 
 #include <nlohmann/json_fwd.hpp>
@@ -32,6 +34,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -61,6 +64,8 @@ public:
     virtual Component* ResolveComponent(std::string_view path, std::string_view typeName) const = 0;
     // Whether "asset:<path>" names a template file that exists under the asset root.
     virtual bool HasTemplate(std::string_view path) const = 0;
+    // The engine's kept copy of `text` (see InternedString).
+    virtual InternedString Intern(std::string_view text) const = 0;
 };
 
 // Outcome of setting one field from JSON.
@@ -92,8 +97,9 @@ public:
     public:
         explicit Registration(TypeInfo& info) : _info(&info) {}
         // Supported member types: bool, integers (int32_t, int64_t, ...), float, double,
-        // std::string, Vec2, Vec3, Color, Quat (Euler degrees), enums (as integers),
-        // Handle<Object>, Handle<C> for a component type C, TemplateRef, and std::vector of any of them.
+        // std::string, InternedString, Vec2, Vec3, Color, Quat (Euler degrees), enums (as integers),
+        // Handle<Object>, Handle<C> for a component type C, TemplateRef, and std::vector or
+        // FixedList of any of them (a FixedList and an InternedString are set without the heap).
         template <class M, class Owner>
             requires std::is_base_of_v<Owner, T>
         Registration& Field(std::string name, M Owner::*member);
@@ -147,6 +153,9 @@ public:
     Object* Instantiate(const nlohmann::json& tree, std::string_view source, Object* parent = nullptr);
     // Reads and caches the parsed file; nullptr (and a log line) on failure.
     const nlohmann::json* Load(std::string_view path);
+    // The one copy of `text` this library keeps as long as it lives; a text seen before
+    // allocates nothing.
+    InternedString Intern(std::string_view text);
 
     // What a layer above makes from a file once (an animator controller with its clips),
     // kept as long as the library and shared by every later user of the path: `make()` runs
@@ -165,12 +174,24 @@ private:
     std::shared_ptr<const void>& KeepDerived(const void* type, std::string_view path, std::shared_ptr<const void> value);
 
     friend class TemplateBuilder;
-    // Load without the log line: `problem` says what went wrong. `file` has its ".json".
-    const nlohmann::json* LoadFile(std::string_view file, std::string& problem);
+    struct Scratch;
+    // Load without the log line: `problem` says what went wrong. Any spelling of the path
+    // ("X" or "X.json") hits the cache once read; `file`, if given, views the cache key.
+    const nlohmann::json* LoadFile(std::string_view path, std::string& problem, std::string_view* file = nullptr);
+    // Whether "asset:<path>" names a template file; a found file is remembered.
+    bool HasTemplate(std::string_view path);
+    Scratch& AcquireScratch();
+    void ReleaseScratch();
 
+    using Cache = std::map<std::string, std::unique_ptr<nlohmann::json>, std::less<>>;
     Engine& _engine;
-    std::map<std::string, std::unique_ptr<nlohmann::json>, std::less<>> _cache;
+    Cache _cache;  // by file, with its ".json"
+    std::map<std::string, const Cache::value_type*, std::less<>> _spellings;  // other spellings of cached files
+    std::set<std::string, std::less<>> _existing;  // spellings of template files known to exist
     std::map<std::pair<const void*, std::string>, std::shared_ptr<const void>, std::less<>> _derived;
+    std::set<std::string, std::less<>> _interned;
+    std::vector<std::unique_ptr<Scratch>> _scratch;  // by depth of Instantiate calls under way
+    std::size_t _scratchDepth = 0;
 };
 
 // "templates/Car" -> "templates/Car.json"; a path already ending in ".json" is kept.

@@ -27,6 +27,7 @@ FieldStatus Read(const nlohmann::json& value, Vec3& out);
 FieldStatus Read(const nlohmann::json& value, Color& out);
 FieldStatus Read(const nlohmann::json& value, Quat& out);  // Euler degrees
 FieldStatus Read(const nlohmann::json& value, const ReferenceResolver& resolver, TemplateRef& out);
+FieldStatus Read(const nlohmann::json& value, const ReferenceResolver& resolver, InternedString& out);
 // A JSON integer within [min, max]; a number with a fraction or out of range is refused.
 FieldStatus ReadInteger(const nlohmann::json& value, std::int64_t min, std::int64_t max, std::int64_t& out);
 
@@ -45,6 +46,11 @@ template <class M>
 struct IsVector : std::false_type {};
 template <class E, class A>
 struct IsVector<std::vector<E, A>> : std::true_type {};
+
+template <class M>
+struct IsFixedList : std::false_type {};
+template <class E, std::size_t N>
+struct IsFixedList<FixedList<E, N>> : std::true_type {};
 
 template <class M>
 struct IsHandle : std::false_type {};
@@ -82,7 +88,7 @@ std::string Describe() {
     else if constexpr (std::is_integral_v<M>)
         return "an integer in [" + std::to_string(std::numeric_limits<M>::min()) + ", " + std::to_string(MaxOf<M>()) + "]";
     else if constexpr (std::is_floating_point_v<M>) return "a number";
-    else if constexpr (std::is_same_v<M, std::string>) return "a string";
+    else if constexpr (std::is_same_v<M, std::string> || std::is_same_v<M, InternedString>) return "a string";
     else if constexpr (std::is_same_v<M, Vec2>) return "[x, y]";
     else if constexpr (std::is_same_v<M, Vec3>) return "[x, y, z]";
     else if constexpr (std::is_same_v<M, Color>) return "[r, g, b] or [r, g, b, a]";
@@ -91,6 +97,9 @@ std::string Describe() {
     else if constexpr (IsHandle<M>::value) return "a component reference \"@path\" or \"@path:Type\"";
     else if constexpr (std::is_same_v<M, TemplateRef>) return "an asset reference \"asset:templates/X.json\"";
     else if constexpr (IsVector<M>::value) return "an array of " + Describe<typename M::value_type>();
+    else if constexpr (IsFixedList<M>::value)
+        return "an array of at most " + std::to_string(M::kCapacity) + " of " +
+               Describe<std::remove_cvref_t<decltype(std::declval<M&>()[0])>>();
     else static_assert(kAlwaysFalse<M>, "unsupported template field type");
 }
 
@@ -134,8 +143,20 @@ FieldStatus ReadField(const nlohmann::json& value, const ReferenceResolver& reso
         return status;
     } else if constexpr (IsHandle<M>::value) {
         return ReadHandle(value, resolver, out);
-    } else if constexpr (std::is_same_v<M, TemplateRef>) {
+    } else if constexpr (std::is_same_v<M, TemplateRef> || std::is_same_v<M, InternedString>) {
         return Read(value, resolver, out);
+    } else if constexpr (IsFixedList<M>::value) {
+        const std::optional<std::size_t> size = ArraySize(value);
+        if (!size || *size > M::kCapacity) return FieldStatus::WrongKind;
+        M result;
+        for (std::size_t i = 0; i < *size; ++i) {
+            std::remove_cvref_t<decltype(result[0])> element{};
+            if (const FieldStatus status = ReadField(ArrayElement(value, i), resolver, element); status != FieldStatus::Ok)
+                return status;
+            result.push_back(element);
+        }
+        out = result;
+        return FieldStatus::Ok;
     } else if constexpr (IsVector<M>::value) {
         const std::optional<std::size_t> size = ArraySize(value);
         if (!size) return FieldStatus::WrongKind;
@@ -165,6 +186,8 @@ ComponentRegistry::Registration<T>& ComponentRegistry::Registration<T>::Field(st
     FieldInfo field;
     field.expects = template_fields::Describe<M>();
     field.set = [member](Component& component, const nlohmann::json& value, const ReferenceResolver& resolver) {
+        // A string is checked before it is written, so it may go straight into the member's buffer.
+        if constexpr (std::is_same_v<M, std::string>) return template_fields::Read(value, static_cast<T&>(component).*member);
         M parsed{};  // the member keeps its value unless the whole value is valid
         const FieldStatus status = template_fields::ReadField(value, resolver, parsed);
         if (status == FieldStatus::Ok) static_cast<T&>(component).*member = std::move(parsed);

@@ -303,7 +303,7 @@ TEST_F(RoutineTest, DeactivatingOrDestroyingTheObjectStopsRoutinesButDisablingDo
 
 Routine DestroysItsOwner(Trace* trace, engine::Engine* engine, Probe* owner) {
     engine->DestroyImmediate(owner->GetObject());
-    trace->AtFrame(owner->Name() + " destroyed");  // the owner's memory lasts until the routine suspends
+    trace->AtFrame(std::string(owner->Name()) + " destroyed");  // the owner's memory lasts until the routine suspends
     co_await engine::NextFrame{};
     trace->AtFrame("never");
 }

@@ -63,6 +63,7 @@ TEST_F(TemplatesRegistryTest, RefusedFieldValueKeepsTheMember) {
         engine::Object* ResolveObject(std::string_view) const override { return nullptr; }
         engine::Component* ResolveComponent(std::string_view, std::string_view) const override { return nullptr; }
         bool HasTemplate(std::string_view) const override { return false; }
+        engine::InternedString Intern(std::string_view) const override { return {}; }
     } resolver;
     EXPECT_EQ(laps.set(_probe, nlohmann::json::parse("[1, 2, 2.5]"), resolver), engine::FieldStatus::WrongKind);
     EXPECT_EQ(_probe._laps, (std::vector<std::int32_t>{9}));
