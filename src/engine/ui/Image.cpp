@@ -1,6 +1,7 @@
 #include "engine/ui/Image.h"
 
 #include "engine/core/Templates.h"
+#include "engine/ui/SpareBuffers.h"
 #include "engine/ui/UiDrawList.h"
 
 #include <algorithm>
@@ -8,6 +9,19 @@
 #include <numbers>
 
 namespace engine {
+
+namespace {
+struct SpriteBuffer {
+    std::string sprite;
+};
+}  // namespace
+
+Image::Image() : Graphic(true) { _sprite = std::move(SpareBuffers<SpriteBuffer>::Take().sprite); }
+
+Image::~Image() {
+    _sprite.clear();
+    SpareBuffers<SpriteBuffer>::Keep({std::move(_sprite)});
+}
 namespace {
 
 UiQuad MakeQuad(const Affine2& toScreen, const UiRect& r, const UiRect& uv, std::uint32_t texture, Color color,

@@ -3,11 +3,31 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Templates.h"
+#include "engine/ui/SpareBuffers.h"
 #include "engine/ui/UiDrawList.h"
 
 #include <algorithm>
 
 namespace engine {
+
+Text::Text() : Graphic(false) {
+    Buffers spare = SpareBuffers<Buffers>::Take();
+    _text = std::move(spare.text);
+    _fontPath = std::move(spare.fontPath);
+    _builtText = std::move(spare.builtText);
+    _glyphs = std::move(spare.glyphs);
+    _fontPath.assign(Font::kDefaultPath);
+    _glyphs.reserve(32);
+    _builtText.reserve(32);
+}
+
+Text::~Text() {
+    _text.clear();
+    _fontPath.clear();
+    _builtText.clear();
+    _glyphs.clear();
+    SpareBuffers<Buffers>::Keep({std::move(_text), std::move(_fontPath), std::move(_builtText), std::move(_glyphs)});
+}
 
 void Text::SetBestFit(bool on, float minSize, float maxSize) {
     _bestFit = on;
