@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -72,7 +73,7 @@ public:
 
     // The cycle memory lives for the process: -1 and empty at every launch.
     static std::int32_t kLastShownPromoGlobal;
-    static std::map<std::string, std::int32_t> kLastShownPromo;  // panel path -> index last shown
+    static std::map<std::string, std::int32_t, std::less<>> kLastShownPromo;  // panel path -> index last shown
     static std::map<eCondition, ConditionFunction> kConditions;
 
     static void Register(engine::ComponentRegistry& registry);
@@ -115,8 +116,9 @@ private:
     void Initialise();
     void RegisterConditions();
     void PickCrossPromo();
-    std::int32_t Choose(const std::vector<std::int32_t>& eligible, const std::string& panelPath) const;
-    std::string PanelPath() const;
+    std::int32_t Choose(const std::vector<std::int32_t>& eligible, std::string_view panelPath) const;
+    // The names from the root down to this panel, "/"-separated, into `out`.
+    void PanelPath(std::string& out) const;
     void CreateVideoPlayer();
     void DestroyVideoPlayer();
     void SetPlayerClip();
@@ -133,7 +135,6 @@ private:
 
     engine::Subscription _buttonClicked;
     engine::RoutineId _fadeRoutine = 0;
-    std::vector<std::int32_t> _eligible;  // kept between picks
 };
 
 }  // namespace Vantorel
