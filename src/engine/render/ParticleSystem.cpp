@@ -5,6 +5,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/SpareBuffers.h"
 
 #include <algorithm>
 #include <numbers>
@@ -29,11 +30,26 @@ V Clamped(const Object& object, const char* field, V value, V low, V high) {
 }
 }  // namespace
 
-ParticleSystem::ParticleSystem() : _fromTemplate(true) { _particles.reserve(kReservedParticles); }
+namespace {
+struct ParticlePool {
+    std::vector<Particle> particles;
+};
+}  // namespace
+
+ParticleSystem::ParticleSystem() : _fromTemplate(true) {
+    _particles = std::move(SpareBuffers<ParticlePool>::Take().particles);
+    _particles.reserve(kReservedParticles);
+}
 
 ParticleSystem::ParticleSystem(const ParticleSettings& settings) : _settings(settings) {
     _settings.maxParticles = std::clamp(_settings.maxParticles, 0, kMostParticles);
+    _particles = std::move(SpareBuffers<ParticlePool>::Take().particles);
     _particles.reserve(static_cast<std::size_t>(_settings.maxParticles));
+}
+
+ParticleSystem::~ParticleSystem() {
+    _particles.clear();
+    SpareBuffers<ParticlePool>::Keep({std::move(_particles)});
 }
 
 void ParticleSystem::Register(ComponentRegistry& registry) {

@@ -7,6 +7,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/ScreenInfo.h"
+#include "engine/ui/SpareBuffers.h"
 #include "gameplay/camera/CameraControl.h"
 #include "gameplay/colors/GameEnvironmentManager.h"
 #include "gameplay/colors/GameIncludeForEnvironment.h"
@@ -35,12 +36,24 @@ bool EnvironmentScenery::BelongsToActiveEnvironment() const {
     return !include || (include->_includeForEnvironments & active) == active;
 }
 
+EnvironmentScenery::EnvironmentScenery() = default;
+
+EnvironmentScenery::~EnvironmentScenery() {
+    // Only the active environment's scenery has dressed anything: the others have no room to pass on.
+    if (_floors.capacity() == 0 && _spots.capacity() == 0 && _renderers.capacity() == 0) return;
+    _floors.clear();
+    _spots.clear();
+    _renderers.clear();
+    engine::SpareBuffers<Buffers>::Keep({std::move(_floors), std::move(_spots), std::move(_renderers)});
+}
+
 void EnvironmentScenery::CollectFloors(std::vector<SceneryRect>& out) const {
     out.clear();
     // The level's root: the highest ancestor, so the track beside this environment is found.
     const engine::Object* root = &GetObject();
     while (root->Parent()) root = root->Parent();
-    std::vector<engine::MeshRenderer*> renderers;
+    std::vector<engine::MeshRenderer*>& renderers = _renderers;
+    renderers.clear();
     root->GetComponentsInChildren(renderers);
     for (const engine::MeshRenderer* renderer : renderers) {
         if (renderer->MaterialName() != _floorMaterial) continue;
@@ -74,7 +87,14 @@ float EnvironmentScenery::Reach() const {
 
 void EnvironmentScenery::OnCreate() {
     if (!BelongsToActiveEnvironment() || (_smallProps.empty() && _tallProps.empty())) return;
-    std::vector<SceneryRect> floors;
+    // Taken here, not when made: the sceneries of the other environments never dress anything.
+    if (_floors.capacity() == 0) {
+        Buffers spare = engine::SpareBuffers<Buffers>::Take();
+        _floors = std::move(spare.floors);
+        _spots = std::move(spare.spots);
+        _renderers = std::move(spare.renderers);
+    }
+    std::vector<SceneryRect>& floors = _floors;
     CollectFloors(floors);
     if (floors.empty()) return;  // nothing to dress round (a test scene, a level without track)
     SceneryLayoutSettings settings;
@@ -83,7 +103,7 @@ void EnvironmentScenery::OnCreate() {
     settings.tallDensity = _tallProps.empty() ? 0 : _tallDensity;
     settings.reach = Reach();
     settings.seed = static_cast<std::uint32_t>(_seed);
-    std::vector<ScenerySpot> spots;
+    std::vector<ScenerySpot>& spots = _spots;
     LayOutScenery(floors, settings, spots);
     auto& templates = GetEngine().Templates();
     for (const ScenerySpot& spot : spots) {
