@@ -1,11 +1,11 @@
 #include "engine/render/ParticleSystem.h"
 
+#include "engine/anim/SpareBuffers.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Templates.h"
 #include "engine/core/Transform.h"
-#include "engine/ui/SpareBuffers.h"
 
 #include <algorithm>
 #include <numbers>

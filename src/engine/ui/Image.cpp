@@ -1,7 +1,7 @@
 #include "engine/ui/Image.h"
 
+#include "engine/anim/SpareBuffers.h"
 #include "engine/core/Templates.h"
-#include "engine/ui/SpareBuffers.h"
 #include "engine/ui/UiDrawList.h"
 
 #include <algorithm>

@@ -1,9 +1,9 @@
 #include "engine/ui/Text.h"
 
+#include "engine/anim/SpareBuffers.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Templates.h"
-#include "engine/ui/SpareBuffers.h"
 #include "engine/ui/UiDrawList.h"
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "gameplay/colors/EnvironmentScenery.h"
 
+#include "engine/anim/SpareBuffers.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -7,7 +8,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/ScreenInfo.h"
-#include "engine/ui/SpareBuffers.h"
 #include "gameplay/camera/CameraControl.h"
 #include "gameplay/colors/GameEnvironmentManager.h"
 #include "gameplay/colors/GameIncludeForEnvironment.h"

@@ -1,11 +1,11 @@
 #include "gameplay/paint/SplatManager.h"
 
+#include "engine/anim/SpareBuffers.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Templates.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/ui/SpareBuffers.h"
 #include "gameplay/colors/ColorManager.h"
 #include "gameplay/paint/OverlaySplat.h"
 #include "gameplay/paint/Splat.h"

@@ -1,10 +1,10 @@
 #include "gameplay/paint/SplatPool.h"
 
+#include "engine/anim/SpareBuffers.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Templates.h"
-#include "engine/ui/SpareBuffers.h"
 #include "gameplay/paint/Splat.h"
 
 #include <algorithm>

@@ -1,8 +1,9 @@
 #pragma once
-// Buffers of UI components that went, kept emptied (their capacity intact) for the next
-// component of the kind: screens are made from templates again and again, and their labels
-// and images would otherwise allocate the same buffers each time. Per thread, at most
-// kMaxKept sets; the list itself grows on the heap like any other.
+// Buffers of components that went, kept emptied (their capacity intact) for the next
+// component of the kind: screens and levels are made from templates again and again, and
+// their labels, images, animators and effects would otherwise allocate the same buffers each
+// time. Per thread, at most kMaxKept sets; the list itself grows on the heap like any other.
+// It lives in the lowest engine library above the core, so every component library reaches it.
 #include <cstddef>
 #include <utility>
 #include <vector>
