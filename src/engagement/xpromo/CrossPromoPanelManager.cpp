@@ -69,6 +69,8 @@ bool CrossPromoPanelManager::CrossPromoConfig::AreConditionsFulfilled() const {
     return it != kConditions.end() && it->second && it->second(*this);
 }
 
+CrossPromoPanelManager::~CrossPromoPanelManager() { KeepConfigs(std::move(_configs)); }
+
 void CrossPromoPanelManager::Register(engine::ComponentRegistry& registry) {
     auto registration = registry.Register<CrossPromoPanelManager>("CrossPromoPanelManager");
     AddFields(registration);

@@ -77,9 +77,15 @@ public:
     static std::map<eCondition, ConditionFunction> kConditions;
 
     static void Register(engine::ComponentRegistry& registry);
+    ~CrossPromoPanelManager() override;
     // Reads `_configs` from a template: an array of objects named by the fields above, the
     // condition as {"_condition": n, "_metaData": "10"}. False for anything else.
     static bool ReadConfigs(const nlohmann::json& value, std::vector<CrossPromoConfig>& configs);
+    // Passes the configs' room on to the next panel's read.
+    static void KeepConfigs(std::vector<CrossPromoConfig>&& configs);
+    struct ConfigList {
+        std::vector<CrossPromoConfig> configs;
+    };
     // Back to the launch state of the cycle memory and the conditions (tests, a new start).
     static void ResetSharedState();
 
