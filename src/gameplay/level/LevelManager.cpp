@@ -130,7 +130,18 @@ void LevelManager::BuildLevel(std::int32_t levelNo) {
 
 const LevelPlanInputs& LevelManager::PlanInputs() {
     RefreshTrackSets();
-    if (!_trackBalls) _trackBalls = std::make_unique<TrackBallReader>(GetEngine());
+    if (!_trackBalls) {
+        _trackBalls = std::make_unique<TrackBallReader>(GetEngine());
+        // Every track the plans may name is read once now, with the first level, as the edges
+        // of the modules are: a later level plans from what is read and parses nothing.
+        for (const engine::TemplateRef& track : TrackList()) _trackBalls->Find(track);
+        // Only the pieces whose edges were read: the others are never placed (and logged already).
+        for (const ModuleEdges& module : _moduleEdges)
+            _trackBalls->Find(_trackModules[static_cast<std::size_t>(module.templateIndex)]);
+        for (const ConnectorEdges& connector : _connectorEdges)
+            _trackBalls->Find(_trackConnectors[static_cast<std::size_t>(connector.templateIndex)]);
+        _trackBalls->Find(_border);
+    }
     if (!_colorManager) _colorManager = GetEngine().FindComponent<ColorManager>();
     if (!_planInputs) _planInputs = std::make_unique<LevelPlanInputs>();
     LevelPlanInputs& in = *_planInputs;
