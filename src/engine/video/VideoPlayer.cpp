@@ -83,10 +83,10 @@ Image* VideoPlayer::TargetImage() const {
     return GetComponent<Image>();
 }
 
-void VideoPlayer::SetClip(std::string clip) {
+void VideoPlayer::SetClip(std::string_view clip) {
     if (clip == _clip && (_decoder || clip.empty())) return;
     Stop();
-    _clip = std::move(clip);
+    _clip.assign(clip);
     if (IsActiveAndEnabled()) Start();
 }
 
