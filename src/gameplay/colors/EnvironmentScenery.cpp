@@ -13,6 +13,7 @@
 #include "gameplay/colors/GameIncludeForEnvironment.h"
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 
 void EnvironmentScenery::Register(engine::ComponentRegistry& registry) {
@@ -85,7 +86,21 @@ float EnvironmentScenery::Reach() const {
     return std::max(_minReach, VisibleHalfWidth(camera->FieldOfView(), aspect, distance) + 1.5f);
 }
 
+namespace {
+struct PropFileRead {};  // marks a prop template as parsed by the library
+}  // namespace
+
 void EnvironmentScenery::OnCreate() {
+    // Every environment's props are parsed the first time any level has them, dressed or not:
+    // a level in an environment not shown yet parses nothing. A later level's check is a hit.
+    auto& library = GetEngine().Templates();
+    for (const auto* props : {&_smallProps, &_tallProps})
+        for (const engine::TemplateRef& prop : *props)
+            if (!prop.Empty())
+                library.Derived<PropFileRead>(prop.path, [&] {
+                    library.Load(prop.path);  // logs a bad file, as instantiating it would
+                    return std::make_unique<PropFileRead>();
+                });
     if (!BelongsToActiveEnvironment() || (_smallProps.empty() && _tallProps.empty())) return;
     // Taken here, not when made: the sceneries of the other environments never dress anything.
     if (_floors.capacity() == 0) {
