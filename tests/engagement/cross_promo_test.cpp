@@ -20,6 +20,7 @@
 #include "platform/bridge/BridgeObject.h"
 #include "platform/url/OpenUrl.h"
 #include "screens/CustomCrossPromoPanelManager.h"
+#include "support/CountingAllocator.h"
 #include "support/TemporaryFolder.h"
 #include "util/BuildSettings.h"
 
@@ -341,6 +342,36 @@ TEST_F(CrossPromoTest, TheTemplateReadsThePromotionList) {
                             R"([{"_gameName":3}])"})
         EXPECT_FALSE(Panel::ReadConfigs(nlohmann::json::parse(bad), configs)) << bad;
     EXPECT_EQ(configs.size(), 1u) << "a list that cannot be read leaves the field as it was";
+}
+
+// The menu's panel is made anew each time: its configs are read into the room of the last
+// panel's, and start as new ones (nothing of the last panel's promotions carried over).
+TEST(CrossPromoConfigsTest, ConfigsReadAfterAPanelWentReuseItsRoomAndStartAfresh) {
+    const auto first = nlohmann::json::parse(R"([
+        {"_gameName": "A game with a long enough name", "_video": "Videos/SomeLongPromotionClip.mp4",
+         "_androidPackgeName": "com.example.some_long_package", "_shown": true,
+         "_conditions": {"_condition": 2, "_metaData": "10"}},
+        {"_gameName": "Another game with a long name", "_deepLink": "example://a/long/deep/link/here"}])");
+    const auto second = nlohmann::json::parse(R"([
+        {"_gameName": "A third game, also long-named"}, {"_gameName": "And a fourth, long-named too"}])");
+    std::vector<Config> gone;
+    ASSERT_TRUE(Panel::ReadConfigs(first, gone));
+    Panel::KeepConfigs(std::move(gone));
+
+    std::vector<Config> configs;
+    {
+        test::AllocationScope scope;
+        ASSERT_TRUE(Panel::ReadConfigs(second, configs));
+        EXPECT_EQ(scope.Count(), 0u);
+    }
+    ASSERT_EQ(configs.size(), 2u);
+    EXPECT_EQ(configs[0]._gameName, "A third game, also long-named");
+    EXPECT_EQ(configs[1]._gameName, "And a fourth, long-named too");
+    const Config fresh;
+    EXPECT_TRUE(configs[0]._video.empty() && configs[0]._androidPackgeName.empty() && configs[1]._deepLink.empty());
+    EXPECT_FALSE(configs[0]._shown);
+    EXPECT_EQ(configs[0]._conditions._condition, fresh._conditions._condition);
+    EXPECT_TRUE(configs[0]._conditions._metaData.empty());
 }
 
 }  // namespace

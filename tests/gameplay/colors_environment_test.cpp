@@ -115,6 +115,22 @@ TEST_F(EnvironmentTest, SceneryOfOtherEnvironmentsRemovesItselfBeforeItsFirstTic
     }
 }
 
+// The props of every environment are parsed with the first level that has them, shown or
+// not: a later level in another environment makes its props from what was parsed then.
+TEST_F(EnvironmentTest, ThePropsOfEnvironmentsNotShownAreParsedWithTheFirstLevel) {
+    Env::SetActiveEnvironment(Env::Desert);
+    engine::Object* ground = env.engine->Templates().Instantiate("templates/Level/Ground.json");
+    ASSERT_NE(ground, nullptr);
+    env.RunFrames(1);
+    const std::filesystem::path prop =
+        std::filesystem::path(env.engine->AssetRoot()) / "templates" / "Environments" / "Props" / "PencilStanding.json";
+    ASSERT_TRUE(std::filesystem::remove(prop));
+    env.log.Clear();
+    EXPECT_NE(env.engine->Templates().Instantiate("templates/Environments/Props/PencilStanding.json"), nullptr)
+        << "the school desk's prop was parsed while the desert showed";
+    EXPECT_EQ(env.log.Count("PencilStanding"), 0);
+}
+
 TEST_F(EnvironmentTest, TheSameLevelGetsTheSameEnvironmentWhenSeeded) {
     LevelManager& m = CreateSceneAndBuild(30);
     environments->_selectionStrategy = Strategy::SeededRandom;

@@ -296,6 +296,18 @@ TEST_F(LevelBuilderTest, ConnectorLayoutOnlyWithConnectorsAndAFootprint) {
     }
 }
 
+// The tracks the plans may name are read with the first level: a later level's track builds
+// and plans from what was read then, even once its file is gone.
+TEST_F(LevelBuilderTest, EveryAuthoredTrackIsReadWithTheFirstLevel) {
+    LevelManager& m = CreateSceneAndBuild(1);
+    std::filesystem::remove(std::filesystem::path(env.engine->AssetRoot()) / "templates" / "Tracks" / "Full" / "Track05.json");
+    env.log.Clear();
+    m.BuildLevel(5);
+    EXPECT_EQ(ElementNames().front(), "Track05");
+    EXPECT_FALSE(manager->CurrentPaintBalls().empty());
+    EXPECT_EQ(env.log.Count("Track05"), 0);
+}
+
 TEST_F(LevelBuilderTest, BadTemplatesLogTheFileAndFallBack) {
     WriteTemplate("Test/Malformed.json", "{ \"name\": ");
     WriteTemplate("Test/UnknownComponent.json", R"({"name": "X", "components": [{"type": "NoSuchThing"}]})");

@@ -256,6 +256,24 @@ TEST_F(LevelPlanner, DrawsComeInTheOrderEnvironmentTrackStartColour) {
     EXPECT_EQ(Describe(PlanLevel(kLevel, in), modules, connectors), Describe(plan, modules, connectors));
 }
 
+// The builder hands the last plan's ball list back: the next plan fills it (stale positions
+// gone) and is the plan made without it.
+TEST_F(LevelPlanner, APlanWrittenIntoTheLastPlansBallListIsTheSamePlan) {
+    constexpr int kLevel = 80;
+    const LevelPlan freshPlan = PlanLevel(kLevel, in);
+    const std::string fresh = Describe(freshPlan, modules, connectors);
+    std::vector<engine::Vec3> room(100, engine::Vec3{9, 9, 9});
+    const engine::Vec3* storage = room.data();
+    const LevelPlan plan = PlanLevel(kLevel, in, std::move(room));
+    EXPECT_EQ(Describe(plan, modules, connectors), fresh);
+    ASSERT_EQ(plan.ballPositions.size(), freshPlan.ballPositions.size());
+    for (std::size_t i = 0; i < plan.ballPositions.size(); ++i) {
+        EXPECT_EQ(plan.ballPositions[i].x, freshPlan.ballPositions[i].x) << i;
+        EXPECT_EQ(plan.ballPositions[i].z, freshPlan.ballPositions[i].z) << i;
+    }
+    EXPECT_EQ(plan.ballPositions.data(), storage) << "the list handed in holds the positions";
+}
+
 TEST_F(LevelPlanner, OnlyWhatTheLevelDecidesByTheSequenceDrawsFromIt) {
     struct Case {
         const char* name;

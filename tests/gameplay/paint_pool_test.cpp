@@ -18,6 +18,31 @@ SplatPool& MakePool(engine::Engine& engine, const engine::TemplateRef& splat, in
     return pool;
 }
 
+// The next level's manager and pools take the lists of the last ones: a manager sizes a list
+// per ball without allocating, and starts with every list empty.
+TEST_F(PaintPoolTest, AManagerAndAPoolMadeAfterOthersWentTakeTheirListsEmptyAndRoomy) {
+    const std::vector<engine::Handle<PaintBall>> someBalls(50);
+    SplatManager& first = CreateManager();
+    first.SetPaintBalls(someBalls);
+    SplatPool& firstPool = MakePool(*env.engine, Ref("Test/Splat.json"), 7);
+    env.RunFrames(1);
+    env.engine->DestroyImmediate(first.GetObject());
+    env.engine->DestroyImmediate(firstPool.GetObject());
+
+    SplatManager& next = CreateManager();
+    SplatPool& nextPool = MakePool(*env.engine, Ref("Test/Splat.json"), 7);
+    EXPECT_EQ(nextPool.IdleCount(), 0u);
+    EXPECT_GE(nextPool.IdleSplats().capacity(), 7u);
+    const std::vector<engine::Handle<PaintBall>> fewerBalls(40);
+    {
+        test::AllocationScope scope;
+        next.SetPaintBalls(fewerBalls);
+        EXPECT_EQ(scope.Count(), 0u);
+    }
+    EXPECT_EQ(next.PaintBalls().size(), 40u);
+    for (std::size_t i = 0; i < 50; ++i) EXPECT_TRUE(next.ActiveOverlaySplats(i).empty()) << i;
+}
+
 TEST_F(PaintPoolTest, APoolPreCreatesInactiveIdleSplatsBeforeItsFirstTick) {
     SplatPool& pool = MakePool(*env.engine, Ref("Test/Splat.json"), 7);
     EXPECT_EQ(pool.IdleCount(), 0u);

@@ -2,6 +2,7 @@
 #include "engine/system/AtomicFile.h"
 #include "platform/appchecker/AppCheckerBridge.h"
 #include "platform/appchecker/DesktopLaunchers.h"
+#include "support/CountingAllocator.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -116,4 +117,33 @@ TEST_F(AppCheckerTest, LaunchAppLogsAndIsRecordedButStartsNothing) {
     EXPECT_EQ(calls[0].className, "AppChecker");
     EXPECT_EQ(calls[0].method, "LaunchApp");
     EXPECT_EQ(std::get<std::string>(calls[0].args.at(0)), kFakePackage);
+}
+
+// The check the bridge answers IsAppInstalled with finds what the launcher search finds,
+// whichever folder the environment names, and asked again allocates nothing.
+TEST_F(AppCheckerTest, TheInstalledCheckAgreesWithTheLauncherSearchAndAsksAgainWithoutAllocating) {
+    AddLauncher(kFakePackage);
+    std::filesystem::create_directories(_home / ".local" / "share" / "applications");
+    ASSERT_TRUE(engine::WriteTextFileAtomic(_home / ".local" / "share" / "applications" / "com.tumbleroo.home_4242.desktop",
+                                            "[Desktop Entry]\n"));
+    const char* oldHome = std::getenv("HOME");
+    const std::optional<std::string> previousHome = oldHome ? std::optional<std::string>(oldHome) : std::nullopt;
+    ::setenv("HOME", _home.Path().c_str(), 1);
+    for (const char* xdg : {"absolute", "relative/xdg", "unset"}) {
+        if (std::string_view(xdg) == "absolute") ::setenv("XDG_DATA_HOME", _home.Path().c_str(), 1);
+        else if (std::string_view(xdg) == "unset") ::unsetenv("XDG_DATA_HOME");
+        else ::setenv("XDG_DATA_HOME", xdg, 1);
+        for (const char* package : {kFakePackage, "com.tumbleroo.home_4242", "com.nowhere.none_4242", "../escape"})
+            EXPECT_EQ(platform::HasDesktopLauncher(package),
+                      platform::FindDesktopLauncher(package, platform::DesktopApplicationFolders()).has_value())
+                << xdg << " " << package;
+    }
+    EXPECT_TRUE(platform::HasDesktopLauncher("com.tumbleroo.home_4242"));
+    {
+        test::AllocationScope scope;
+        EXPECT_TRUE(platform::HasDesktopLauncher("com.tumbleroo.home_4242"));
+        EXPECT_EQ(scope.Count(), 0u);
+    }
+    if (previousHome) ::setenv("HOME", previousHome->c_str(), 1);
+    else ::unsetenv("HOME");
 }

@@ -3,6 +3,7 @@
 #include "platform/appchecker/AppCheckerBridge.h"
 
 #include <memory>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -14,10 +15,17 @@ platform::BridgeObject& Bridge() {
     return *bridge;
 }
 
+// The one argument, refilled in place: a menu asks about its promoted apps each time it shows.
+const std::vector<platform::BridgeArg>& PackageArgument(const std::string& package) {
+    thread_local std::vector<platform::BridgeArg> args(1, std::string());
+    std::get<std::string>(args[0]).assign(package);
+    return args;
+}
+
 }  // namespace
 
 bool AppChecker::IsAppInstalled(const std::string& androidPackageName, const std::string& /*iosUrlScheme*/) {
-    const platform::BridgeResult result = Bridge().Call("IsAppInstalled", {androidPackageName});
+    const platform::BridgeResult result = Bridge().Call("IsAppInstalled", PackageArgument(androidPackageName));
     const bool* installed = std::get_if<bool>(&result);
     return installed != nullptr && *installed;
 }

@@ -1,6 +1,7 @@
 // The promotion list as a template writes it: one object per game, keyed by field name.
 #include "engagement/xpromo/CrossPromoPanelManager.h"
 
+#include "engine/anim/SpareBuffers.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -12,8 +13,31 @@ using Config = CrossPromoPanelManager::CrossPromoConfig;
 
 bool ReadText(const nlohmann::json& value, std::string& out) {
     if (!value.is_string()) return false;
-    out = value.get<std::string>();
+    out.assign(value.get_ref<const std::string&>());  // into the room `out` has
     return true;
+}
+
+constexpr std::pair<const char*, std::string Config::*> kTexts[] = {
+    {"_gameName", &Config::_gameName},
+    {"_video", &Config::_video},
+    {"_androidPackgeName", &Config::_androidPackgeName},
+    {"_iosUrlScheme", &Config::_iosUrlScheme},
+    {"_iosStoreIdentifier", &Config::_iosStoreIdentifier},
+    {"_androidStoreURL", &Config::_androidStoreURL},
+    {"_iosStoreURL", &Config::_iosStoreURL},
+    {"_context", &Config::_context},
+    {"_fromGame", &Config::_fromGame},
+    {"_toGame", &Config::_toGame},
+    {"_creativeId", &Config::_creativeId},
+    {"_deepLink", &Config::_deepLink},
+};
+
+// As a new config, its strings keeping their room.
+void Reset(Config& config) {
+    for (const auto& text : kTexts) (config.*(text.second)).clear();
+    config._conditions._condition = CrossPromoPanelManager::DisplayCondition{}._condition;
+    config._conditions._metaData.clear();
+    config._shown = false;
 }
 
 bool ReadCondition(const nlohmann::json& value, CrossPromoPanelManager::DisplayCondition& out) {
@@ -34,20 +58,6 @@ bool ReadCondition(const nlohmann::json& value, CrossPromoPanelManager::DisplayC
 }
 
 bool ReadConfig(const nlohmann::json& value, Config& config) {
-    static const std::pair<const char*, std::string Config::*> kTexts[] = {
-        {"_gameName", &Config::_gameName},
-        {"_video", &Config::_video},
-        {"_androidPackgeName", &Config::_androidPackgeName},
-        {"_iosUrlScheme", &Config::_iosUrlScheme},
-        {"_iosStoreIdentifier", &Config::_iosStoreIdentifier},
-        {"_androidStoreURL", &Config::_androidStoreURL},
-        {"_iosStoreURL", &Config::_iosStoreURL},
-        {"_context", &Config::_context},
-        {"_fromGame", &Config::_fromGame},
-        {"_toGame", &Config::_toGame},
-        {"_creativeId", &Config::_creativeId},
-        {"_deepLink", &Config::_deepLink},
-    };
     if (!value.is_object()) return false;
     for (const auto& [key, member] : value.items()) {
         if (key == "_conditions") {
@@ -71,12 +81,26 @@ bool ReadConfig(const nlohmann::json& value, Config& config) {
 
 }  // namespace
 
+void CrossPromoPanelManager::KeepConfigs(std::vector<CrossPromoConfig>&& configs) {
+    if (configs.capacity() == 0) return;  // nothing to pass on
+    engine::SpareBuffers<ConfigList>::Keep({std::move(configs)});
+}
+
 bool CrossPromoPanelManager::ReadConfigs(const nlohmann::json& value, std::vector<CrossPromoConfig>& configs) {
     if (!value.is_array()) return false;
-    std::vector<CrossPromoConfig> read(value.size());
-    for (std::size_t i = 0; i < value.size(); ++i)
-        if (!ReadConfig(value[i], read[i])) return false;
-    configs = std::move(read);
+    // Read into the list of a panel that went (its configs reset, their strings' room kept):
+    // the menu's panel is made anew each time the menu shows. All or nothing, as before.
+    std::vector<CrossPromoConfig> read = std::move(engine::SpareBuffers<ConfigList>::Take().configs);
+    read.resize(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        Reset(read[i]);
+        if (!ReadConfig(value[i], read[i])) {
+            KeepConfigs(std::move(read));
+            return false;
+        }
+    }
+    std::swap(configs, read);
+    KeepConfigs(std::move(read));
     return true;
 }
 

@@ -21,7 +21,7 @@
 namespace Vantorel {
 
 std::int32_t CrossPromoPanelManager::kLastShownPromoGlobal = -1;
-std::map<std::string, std::int32_t> CrossPromoPanelManager::kLastShownPromo;
+std::map<std::string, std::int32_t, std::less<>> CrossPromoPanelManager::kLastShownPromo;
 std::map<CrossPromoPanelManager::eCondition, CrossPromoPanelManager::ConditionFunction>
     CrossPromoPanelManager::kConditions;
 
@@ -44,12 +44,32 @@ std::optional<std::int32_t> LevelOf(const std::string& metaData) {
     return level;
 }
 
+// The panel the level conditions ask: the one that initialised last. A handle, not a pointer:
+// once that panel is gone they no longer hold.
+engine::Handle<CrossPromoPanelManager>& ConditionsPanel() {
+    static engine::Handle<CrossPromoPanelManager> panel;
+    return panel;
+}
+
+// Scratch of every pick: a menu's panel is made anew each time the menu shows.
+struct PickScratch {
+    std::vector<std::int32_t> eligible;
+    std::string path;
+    std::vector<engine::Text*> labels;
+};
+PickScratch& Scratch() {
+    thread_local PickScratch scratch;
+    return scratch;
+}
+
 }  // namespace
 
 bool CrossPromoPanelManager::CrossPromoConfig::AreConditionsFulfilled() const {
     const auto it = kConditions.find(_conditions._condition);
     return it != kConditions.end() && it->second && it->second(*this);
 }
+
+CrossPromoPanelManager::~CrossPromoPanelManager() { KeepConfigs(std::move(_configs)); }
 
 void CrossPromoPanelManager::Register(engine::ComponentRegistry& registry) {
     auto registration = registry.Register<CrossPromoPanelManager>("CrossPromoPanelManager");
@@ -60,6 +80,7 @@ void CrossPromoPanelManager::ResetSharedState() {
     kLastShownPromoGlobal = -1;
     kLastShownPromo.clear();
     kConditions.clear();
+    ConditionsPanel().Reset();
 }
 
 bool CrossPromoPanelManager::HasReachedMinLevel(std::int32_t /*level*/) {
@@ -73,13 +94,13 @@ bool CrossPromoPanelManager::HasReachedMaxLevel(std::int32_t /*level*/) {
 }
 
 void CrossPromoPanelManager::RegisterConditions() {
-    // The level conditions ask the panel that registered them last; the map is shared. A handle,
-    // not a pointer: once that panel is gone they no longer hold.
-    const engine::Handle<CrossPromoPanelManager> panel(this);
-    const auto level = [panel](const CrossPromoConfig& config, bool minimum) {
+    // The map is shared and made once; the level conditions ask the panel named here.
+    ConditionsPanel() = engine::Handle<CrossPromoPanelManager>(this);
+    if (!kConditions.empty()) return;
+    const auto level = [](const CrossPromoConfig& config, bool minimum) {
         if (config._conditions._metaData.empty()) return true;
         const std::optional<std::int32_t> number = LevelOf(config._conditions._metaData);
-        CrossPromoPanelManager* owner = panel.Get();
+        CrossPromoPanelManager* owner = ConditionsPanel().Get();
         if (!number) {
             engine::LogError("[CrossPromoPanelManager | Conditions] '{}' is not a level number",
                              config._conditions._metaData);
@@ -112,7 +133,8 @@ void CrossPromoPanelManager::Initialise() {
     if (_videoPlayerTemplate.Empty())
         engine::LogError("[CrossPromoPanelManager | Init] The video player template is not set");
 
-    std::vector<engine::Text*> labels;
+    std::vector<engine::Text*>& labels = Scratch().labels;
+    labels.clear();
     panel.GetComponentsInChildren<engine::Text>(labels, true);
     for (engine::Text* label : labels) {
         if (label->GetObject().Name() == "XPromoGameLabel") _gameNameLabel = label;
@@ -134,20 +156,23 @@ void CrossPromoPanelManager::PickCrossPromo() {
     if (!_videoPlayer) CreateVideoPlayer();
 
     _activeCrossPromo = -1;
-    _eligible.clear();
+    std::vector<std::int32_t>& eligible = Scratch().eligible;
+    eligible.clear();
     for (std::size_t i = 0; i < _configs.size(); ++i)
-        if (_configs[i].AreConditionsFulfilled()) _eligible.push_back(static_cast<std::int32_t>(i));
-    if (_eligible.empty()) {
+        if (_configs[i].AreConditionsFulfilled()) eligible.push_back(static_cast<std::int32_t>(i));
+    if (eligible.empty()) {
         SetChildrenActive(false);
         return;
     }
-    const std::string path = PanelPath();
-    const std::int32_t chosen = Choose(_eligible, path);
+    std::string& path = Scratch().path;
+    PanelPath(path);
+    const std::int32_t chosen = Choose(eligible, path);
     _activeCrossPromo = chosen;
     SetPlayerClip();
     SetChildrenActive(true);
     if (engine::Text* label = _gameNameLabel.Get()) label->SetText(_configs[chosen]._gameName);
-    kLastShownPromo[path] = chosen;
+    if (const auto it = kLastShownPromo.find(path); it != kLastShownPromo.end()) it->second = chosen;
+    else kLastShownPromo.emplace(path, chosen);
     kLastShownPromoGlobal = chosen;
 
     if (_fadeRoutine != 0) StopRoutine(_fadeRoutine);
@@ -155,7 +180,7 @@ void CrossPromoPanelManager::PickCrossPromo() {
 }
 
 std::int32_t CrossPromoPanelManager::Choose(const std::vector<std::int32_t>& eligible,
-                                            const std::string& panelPath) const {
+                                            std::string_view panelPath) const {
     const auto following = [&eligible](std::optional<std::int32_t> last) {
         if (!last) return eligible.front();
         const auto it = std::find(eligible.begin(), eligible.end(), *last);
@@ -179,15 +204,16 @@ std::int32_t CrossPromoPanelManager::Choose(const std::vector<std::int32_t>& eli
     return eligible.front();
 }
 
-std::string CrossPromoPanelManager::PanelPath() const {
-    std::vector<const engine::Object*> chain;
-    for (const engine::Object* o = &GetObject(); o != nullptr; o = o->Parent()) chain.push_back(o);
-    std::string path;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        if (!path.empty()) path += '/';
-        path += (*it)->Name();
-    }
-    return path;
+void CrossPromoPanelManager::PanelPath(std::string& out) const {
+    out.clear();
+    const auto append = [&out](const auto& self, const engine::Object& object) -> void {
+        if (const engine::Object* parent = object.Parent()) {
+            self(self, *parent);
+            out += '/';
+        }
+        out += object.Name();
+    };
+    append(append, GetObject());
 }
 
 void CrossPromoPanelManager::SetChildrenActive(bool active) {

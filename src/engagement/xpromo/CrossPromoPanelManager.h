@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -72,13 +73,19 @@ public:
 
     // The cycle memory lives for the process: -1 and empty at every launch.
     static std::int32_t kLastShownPromoGlobal;
-    static std::map<std::string, std::int32_t> kLastShownPromo;  // panel path -> index last shown
+    static std::map<std::string, std::int32_t, std::less<>> kLastShownPromo;  // panel path -> index last shown
     static std::map<eCondition, ConditionFunction> kConditions;
 
     static void Register(engine::ComponentRegistry& registry);
+    ~CrossPromoPanelManager() override;
     // Reads `_configs` from a template: an array of objects named by the fields above, the
     // condition as {"_condition": n, "_metaData": "10"}. False for anything else.
     static bool ReadConfigs(const nlohmann::json& value, std::vector<CrossPromoConfig>& configs);
+    // Passes the configs' room on to the next panel's read.
+    static void KeepConfigs(std::vector<CrossPromoConfig>&& configs);
+    struct ConfigList {
+        std::vector<CrossPromoConfig> configs;
+    };
     // Back to the launch state of the cycle memory and the conditions (tests, a new start).
     static void ResetSharedState();
 
@@ -115,8 +122,9 @@ private:
     void Initialise();
     void RegisterConditions();
     void PickCrossPromo();
-    std::int32_t Choose(const std::vector<std::int32_t>& eligible, const std::string& panelPath) const;
-    std::string PanelPath() const;
+    std::int32_t Choose(const std::vector<std::int32_t>& eligible, std::string_view panelPath) const;
+    // The names from the root down to this panel, "/"-separated, into `out`.
+    void PanelPath(std::string& out) const;
     void CreateVideoPlayer();
     void DestroyVideoPlayer();
     void SetPlayerClip();
@@ -133,7 +141,6 @@ private:
 
     engine::Subscription _buttonClicked;
     engine::RoutineId _fadeRoutine = 0;
-    std::vector<std::int32_t> _eligible;  // kept between picks
 };
 
 }  // namespace Vantorel

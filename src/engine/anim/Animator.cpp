@@ -2,6 +2,7 @@
 // AnimatorAdvance.cpp, binding and writing channels in AnimatorBinding.cpp.
 #include "engine/anim/Animator.h"
 
+#include "engine/anim/SpareBuffers.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
@@ -11,8 +12,31 @@
 
 namespace engine {
 
-Animator::Animator() = default;
-Animator::~Animator() = default;
+namespace {
+struct AnimatorBuffers {
+    std::string controller;
+    std::vector<AnimatorParameter> parameters;
+    std::vector<LayerPlayback> layers;
+};
+}  // namespace
+
+Animator::Animator() {
+    AnimatorBuffers spare = SpareBuffers<AnimatorBuffers>::Take();
+    _controller = std::move(spare.controller);
+    _parameters = std::move(spare.parameters);
+    _keptLayers = std::move(spare.layers);
+}
+
+Animator::~Animator() {
+    _controller.clear();
+    _parameters.clear();
+    std::vector<LayerPlayback>& layers = _layers.empty() ? _keptLayers : _layers;
+    for (LayerPlayback& layer : layers) {
+        layer.tracks.clear();
+        layer.warnedStates.clear();
+    }
+    SpareBuffers<AnimatorBuffers>::Keep({std::move(_controller), std::move(_parameters), std::move(layers)});
+}
 
 void Animator::Register(ComponentRegistry& registry) {
     registry.Register<Animator>("Animator").Field("_controller", &Animator::_controller);
@@ -37,18 +61,30 @@ bool Animator::LoadController() {
     if (!_loadedController) return false;
 
     // Values set by code before the load survive it.
-    std::vector<AnimatorParameter> parameters = _loadedController->parameters;
-    for (const AnimatorParameter& old : _parameters) {
-        const auto it = std::find_if(parameters.begin(), parameters.end(),
-                                     [&](const AnimatorParameter& p) { return p.name == old.name; });
-        if (it != parameters.end()) it->value = old.value;
-        else parameters.push_back(old);
+    if (_parameters.empty()) {
+        _parameters.assign(_loadedController->parameters.begin(), _loadedController->parameters.end());
+    } else {
+        std::vector<AnimatorParameter> parameters = _loadedController->parameters;
+        for (const AnimatorParameter& old : _parameters) {
+            const auto it = std::find_if(parameters.begin(), parameters.end(),
+                                         [&](const AnimatorParameter& p) { return p.name == old.name; });
+            if (it != parameters.end()) it->value = old.value;
+            else parameters.push_back(old);
+        }
+        _parameters = std::move(parameters);
     }
-    _parameters = std::move(parameters);
 
+    if (_layers.empty() && !_keptLayers.empty()) _layers.swap(_keptLayers);
     _layers.resize(_loadedController->layers.size());
     for (std::size_t i = 0; i < _layers.size(); ++i) {
         const AnimatorLayer& layer = _loadedController->layers[i];
+        // Afresh, as a new layer would be, keeping the room of its lists.
+        std::vector<BoundTrack> tracks = std::move(_layers[i].tracks);
+        std::vector<std::uint8_t> warned = std::move(_layers[i].warnedStates);
+        tracks.clear();
+        _layers[i] = LayerPlayback{};
+        _layers[i].tracks = std::move(tracks);
+        _layers[i].warnedStates = std::move(warned);
         std::size_t mostTracks = 0;
         for (const AnimatorState& state : layer.states)
             mostTracks = std::max(mostTracks, _loadedController->ClipOf(state).tracks.size());

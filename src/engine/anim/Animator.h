@@ -106,6 +106,9 @@ private:
     float _speed = 1;
     std::vector<AnimatorParameter> _parameters;
     std::vector<LayerPlayback> _layers;
+    // Layers of an animator that went, their track lists emptied with their room kept: the
+    // first load takes them, so a screen made again binds its animators without allocating.
+    std::vector<LayerPlayback> _keptLayers;
     std::uint64_t _generation = 0;  // bumped whenever a call-out may have changed playback
     std::vector<Listener> _listeners;
     std::vector<Listener> _addedWhileDispatching;

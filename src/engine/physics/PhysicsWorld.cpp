@@ -85,6 +85,8 @@ struct PhysicsWorld::Impl {
         world.getPairCache()->setOverlapFilterCallback(&filter);
         colliders.reserve(256);
         bodies.reserve(16);
+        spareColliders.reserve(256);
+        spareBodies.reserve(16);
     }
 
     // Declaration order matters: the dynamics world goes first on destruction.
@@ -98,6 +100,42 @@ struct PhysicsWorld::Impl {
     std::vector<Collider*> colliders;  // registration order, which fixes Bullet's order
     std::vector<Rigidbody*> bodies;
     std::uint32_t nextId = 1;
+    // States of removed components, emptied, for the next ones: a level built after the last
+    // one went takes its colliders' and bodies' states from here rather than the heap.
+    std::vector<std::unique_ptr<physics_detail::ColliderState>> spareColliders;
+    std::vector<std::unique_ptr<physics_detail::BodyState>> spareBodies;
+
+    template <class State>
+    static std::unique_ptr<State> Take(std::vector<std::unique_ptr<State>>& spare) {
+        if (spare.empty()) return std::make_unique<State>();
+        std::unique_ptr<State> state = std::move(spare.back());
+        spare.pop_back();
+        return state;
+    }
+    void Keep(std::unique_ptr<physics_detail::ColliderState> state) {
+        // What a mesh shape points into goes after the shape; the arrays keep their capacity.
+        state->object.reset();
+        state->shape.reset();
+        state->meshArray.reset();
+        state->meshVertices.clear();
+        state->meshIndices.clear();
+        state->member = nullptr;
+        state->proxy = {};
+        state->lastPosition = {};
+        state->lastRotation = {};
+        state->lastVersion = 0;
+        spareColliders.push_back(std::move(state));
+    }
+    void Keep(std::unique_ptr<physics_detail::BodyState> state) {
+        state->body.reset();
+        state->compound.reset();
+        state->members.clear();
+        state->proxy = {};
+        state->lastPosition = {};
+        state->lastRotation = {};
+        state->lastVersion = 0;
+        spareBodies.push_back(std::move(state));
+    }
 };
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : _engine(engine), _impl(std::make_unique<Impl>(_layers)) {
@@ -166,7 +204,7 @@ void PhysicsWorld::SyncLayer(const Object& object, Proxy& proxy, btCollisionObje
 
 void PhysicsWorld::AddCollider(Collider& collider) {
     collider._world = this;
-    collider._state = std::make_unique<ColliderState>();
+    collider._state = Impl::Take(_impl->spareColliders);
     collider._state->id = _impl->nextId++;
     const Transform& transform = collider.GetTransform();
     collider._state->shape = physics_detail::BuildShape(collider.Shape(), transform.LossyScale(), *collider._state,
@@ -189,7 +227,7 @@ void PhysicsWorld::DropCollider(Collider& collider) {
     if (state.member && state.member->_state) TearDownBody(*state.member);
     if (state.object) _impl->world.removeCollisionObject(state.object.get());
     std::erase(_impl->colliders, &collider);
-    collider._state.reset();
+    _impl->Keep(std::move(collider._state));
     collider._world = nullptr;
 }
 
@@ -200,7 +238,7 @@ void PhysicsWorld::RebuildCollider(Collider& collider) {
 
 void PhysicsWorld::AddBody(Rigidbody& body) {
     body._world = this;
-    body._state = std::make_unique<BodyState>();
+    body._state = Impl::Take(_impl->spareBodies);
     body._state->members.reserve(4);
     _impl->bodies.push_back(&body);
     Rehome(body.GetObject());
@@ -215,7 +253,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
 void PhysicsWorld::DropBody(Rigidbody& body) {
     TearDownBody(body);
     std::erase(_impl->bodies, &body);
-    body._state.reset();
+    _impl->Keep(std::move(body._state));
     body._world = nullptr;
     for (Collider* collider : _impl->colliders)
         if (collider->_state->member == &body) collider->_state->member = nullptr;

@@ -9,17 +9,24 @@
 
 namespace engine {
 
-std::unique_ptr<Mesh> Mesh::Create(const GraphicsContext& context, const MeshData& data, std::string name) {
+namespace {
+bool Drawable(const MeshData& data, std::string_view name) {
     if (data.vertices.empty() || data.indices.empty() || data.indices.size() % 3 != 0) {
         LogError("[Render | Mesh] '{}' has no triangles ({} vertices, {} indices)", name, data.vertices.size(),
                  data.indices.size());
-        return nullptr;
+        return false;
     }
     for (const std::uint32_t i : data.indices)
         if (i >= data.vertices.size()) {
             LogError("[Render | Mesh] '{}' indexes vertex {} of {}", name, i, data.vertices.size());
-            return nullptr;
+            return false;
         }
+    return true;
+}
+}  // namespace
+
+std::unique_ptr<Mesh> Mesh::Create(const GraphicsContext& context, const MeshData& data, std::string name) {
+    if (!Drawable(data, name)) return nullptr;
     const GlApi& gl = context.Gl();
     std::unique_ptr<Mesh> mesh(new Mesh(gl, std::move(name)));
     gl.GenVertexArrays(1, &mesh->_vao);
@@ -27,11 +34,7 @@ std::unique_ptr<Mesh> Mesh::Create(const GraphicsContext& context, const MeshDat
     gl.GenBuffers(1, &mesh->_ibo);
     gl.BindVertexArray(mesh->_vao);
     gl.BindBuffer(GL_ARRAY_BUFFER, mesh->_vbo);
-    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)),
-                  data.vertices.data(), GL_STATIC_DRAW);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh->_ibo);
-    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
-                  data.indices.data(), GL_STATIC_DRAW);
     constexpr auto stride = static_cast<GLsizei>(sizeof(Vertex));
     gl.EnableVertexAttribArray(0);
     gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, position)));
@@ -40,17 +43,37 @@ std::unique_ptr<Mesh> Mesh::Create(const GraphicsContext& context, const MeshDat
     gl.EnableVertexAttribArray(2);
     gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offsetof(Vertex, uv)));
     gl.BindVertexArray(0);
-    mesh->_indexCount = data.indices.size();
+    mesh->Upload(data);
+    return mesh;
+}
+
+bool Mesh::Refill(const MeshData& data, std::string_view name) {
+    if (!Drawable(data, name)) return false;
+    _name.assign(name);
+    Upload(data);
+    return true;
+}
+
+void Mesh::Upload(const MeshData& data) {
+    const GlApi& gl = *_gl;
+    gl.BindVertexArray(_vao);
+    gl.BindBuffer(GL_ARRAY_BUFFER, _vbo);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(Vertex)), data.vertices.data(),
+                  GL_STATIC_DRAW);
+    gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, _ibo);
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                  data.indices.data(), GL_STATIC_DRAW);
+    gl.BindVertexArray(0);
+    _indexCount = data.indices.size();
     Vec3 low = data.vertices.front().position, high = low;
     for (const Vertex& v : data.vertices) {
         low = {std::min(low.x, v.position.x), std::min(low.y, v.position.y), std::min(low.z, v.position.z)};
         high = {std::max(high.x, v.position.x), std::max(high.y, v.position.y), std::max(high.z, v.position.z)};
     }
-    mesh->_boundsCentre = (low + high) * 0.5f;
-    mesh->_boundsSize = high - low;
-    for (const Vertex& v : data.vertices)
-        mesh->_boundsRadius = std::max(mesh->_boundsRadius, Length(v.position - mesh->_boundsCentre));
-    return mesh;
+    _boundsCentre = (low + high) * 0.5f;
+    _boundsSize = high - low;
+    _boundsRadius = 0;
+    for (const Vertex& v : data.vertices) _boundsRadius = std::max(_boundsRadius, Length(v.position - _boundsCentre));
 }
 
 Mesh::~Mesh() {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -15,6 +16,9 @@ class Mesh {
 public:
     // nullptr (and a log line) for an empty mesh or an index outside the vertices.
     static std::unique_ptr<Mesh> Create(const GraphicsContext& context, const MeshData& data, std::string name = {});
+    // Replaces the geometry in place (the same GL objects): for a cache that recycles a mesh
+    // nobody holds any more. false (and a log line) as Create, leaving the mesh as it was.
+    bool Refill(const MeshData& data, std::string_view name);
     ~Mesh();
     Mesh(const Mesh&) = delete;
     Mesh& operator=(const Mesh&) = delete;
@@ -34,6 +38,7 @@ public:
 
 private:
     Mesh(const GlApi& gl, std::string name) : _gl(&gl), _name(std::move(name)) {}
+    void Upload(const MeshData& data);
 
     const GlApi* _gl;
     std::string _name;

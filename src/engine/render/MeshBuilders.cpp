@@ -37,8 +37,9 @@ void AddOriented(MeshData& mesh, std::uint32_t a, std::uint32_t b, std::uint32_t
 }
 }  // namespace
 
-MeshData Box(Vec3 size) {
-    MeshData mesh;
+void Box(MeshData& mesh, Vec3 size) {
+    mesh.vertices.clear();
+    mesh.indices.clear();
     const Vec3 h = size * 0.5f;
     AddFace(mesh, {h.x, 0, 0}, {0, size.y, 0}, {0, 0, size.z}, {1, 0, 0}, 1);
     AddFace(mesh, {-h.x, 0, 0}, {0, 0, size.z}, {0, size.y, 0}, {-1, 0, 0}, 1);
@@ -46,26 +47,26 @@ MeshData Box(Vec3 size) {
     AddFace(mesh, {0, -h.y, 0}, {size.x, 0, 0}, {0, 0, size.z}, {0, -1, 0}, 1);
     AddFace(mesh, {0, 0, h.z}, {size.x, 0, 0}, {0, size.y, 0}, {0, 0, 1}, 1);
     AddFace(mesh, {0, 0, -h.z}, {0, size.y, 0}, {size.x, 0, 0}, {0, 0, -1}, 1);
-    return mesh;
 }
 
-MeshData Plane(float width, float depth, int subdivisions) {
-    MeshData mesh;
+void Plane(MeshData& mesh, float width, float depth, int subdivisions) {
+    mesh.vertices.clear();
+    mesh.indices.clear();
     AddFace(mesh, {}, {0, 0, depth}, {width, 0, 0}, {0, 1, 0}, subdivisions);
     // uv follows world x and z, as the paint canvas does.
     for (Vertex& v : mesh.vertices) v.uv = {v.position.x / width + 0.5f, v.position.z / depth + 0.5f};
-    return mesh;
 }
 
-MeshData Quad(float width, float height) {
-    MeshData mesh;
+void Quad(MeshData& mesh, float width, float height) {
+    mesh.vertices.clear();
+    mesh.indices.clear();
     AddFace(mesh, {}, {0, height, 0}, {width, 0, 0}, {0, 0, -1}, 1);
     for (Vertex& v : mesh.vertices) v.uv = {v.position.x / width + 0.5f, v.position.y / height + 0.5f};
-    return mesh;
 }
 
-MeshData Sphere(float radius, int segments, int rings) {
-    MeshData mesh;
+void Sphere(MeshData& mesh, float radius, int segments, int rings) {
+    mesh.vertices.clear();
+    mesh.indices.clear();
     segments = std::max(segments, 3);
     rings = std::max(rings, 2);
     for (int r = 0; r <= rings; ++r) {
@@ -86,7 +87,6 @@ MeshData Sphere(float radius, int segments, int rings) {
             if (r != 0) AddOriented(mesh, a, b, d, outward);  // the poles' rows are degenerate
             if (r + 1 != static_cast<std::uint32_t>(rings)) AddOriented(mesh, a, d, c, outward);
         }
-    return mesh;
 }
 
 MeshData Cylinder(float radius, float height, int segments) { return Cone(radius, radius, height, segments); }
@@ -95,8 +95,9 @@ MeshData RoundedTile(float size, float thickness, float bevel, int bevelSegments
     return RoundedTile(size, size, thickness, bevel, bevelSegments);
 }
 
-MeshData RoundedTile(float width, float depth, float thickness, float bevel, int bevelSegments) {
-    MeshData mesh;
+void RoundedTile(MeshData& mesh, float width, float depth, float thickness, float bevel, int bevelSegments) {
+    mesh.vertices.clear();
+    mesh.indices.clear();
     bevel = std::clamp(bevel, 0.0f, std::min({width * 0.5f, depth * 0.5f, thickness}));
     bevelSegments = std::max(bevelSegments, 1);
     const Vec3 half{width * 0.5f, 0, depth * 0.5f};
@@ -178,11 +179,11 @@ MeshData RoundedTile(float width, float depth, float thickness, float bevel, int
     }
     // The underside.
     AddFace(mesh, {0, -thickness, 0}, {width, 0, 0}, {0, 0, depth}, {0, -1, 0}, 1);
-    return mesh;
 }
 
-MeshData Cone(float radius, float topRadius, float height, int segments) {
-    MeshData mesh;
+void Cone(MeshData& mesh, float radius, float topRadius, float height, int segments) {
+    mesh.vertices.clear();
+    mesh.indices.clear();
     segments = std::max(segments, 3);
     const float h = height * 0.5f;
     // The side's normal leans by the slope, so a cone shades like one.
@@ -216,6 +217,41 @@ MeshData Cone(float radius, float topRadius, float height, int segments) {
         for (std::uint32_t s = 0; s < static_cast<std::uint32_t>(segments); ++s)
             AddOriented(mesh, centre, centre + 1 + s, centre + 2 + s, normal);
     }
+}
+
+MeshData Box(Vec3 size) {
+    MeshData mesh;
+    Box(mesh, size);
+    return mesh;
+}
+
+MeshData Plane(float width, float depth, int subdivisions) {
+    MeshData mesh;
+    Plane(mesh, width, depth, subdivisions);
+    return mesh;
+}
+
+MeshData Quad(float width, float height) {
+    MeshData mesh;
+    Quad(mesh, width, height);
+    return mesh;
+}
+
+MeshData Sphere(float radius, int segments, int rings) {
+    MeshData mesh;
+    Sphere(mesh, radius, segments, rings);
+    return mesh;
+}
+
+MeshData RoundedTile(float width, float depth, float thickness, float bevel, int bevelSegments) {
+    MeshData mesh;
+    RoundedTile(mesh, width, depth, thickness, bevel, bevelSegments);
+    return mesh;
+}
+
+MeshData Cone(float radius, float topRadius, float height, int segments) {
+    MeshData mesh;
+    Cone(mesh, radius, topRadius, height, segments);
     return mesh;
 }
 

@@ -20,4 +20,14 @@ MeshData RoundedTile(float width, float depth, float thickness, float bevel, int
 // A frustum along y (a cone when topRadius is 0), caps included where their radius is not 0.
 MeshData Cone(float radius, float topRadius, float height, int segments = 24);
 
+
+// The same, built into `into` (cleared first; its capacity is kept), so a caller that builds
+// many meshes through one scratch allocates only while the scratch grows.
+void Box(MeshData& into, Vec3 size);
+void Plane(MeshData& into, float width, float depth, int subdivisions);
+void Quad(MeshData& into, float width, float height);
+void Sphere(MeshData& into, float radius, int segments, int rings);
+void RoundedTile(MeshData& into, float width, float depth, float thickness, float bevel, int bevelSegments);
+void Cone(MeshData& into, float radius, float topRadius, float height, int segments);
+
 }  // namespace engine::mesh_builders

@@ -50,23 +50,30 @@ std::string_view MeshShapeName(MeshShape shape) {
     return "none";
 }
 
-MeshData BuildMesh(const MeshDescription& d) {
+void BuildMesh(const MeshDescription& d, MeshData& into) {
     namespace mb = mesh_builders;
     switch (d.shape) {
-        case MeshShape::None: return {};
-        case MeshShape::Box: return mb::Box(d.size);
-        case MeshShape::Plane: return mb::Plane(d.size.x, d.size.z, 1);
+        case MeshShape::None: into.vertices.clear(), into.indices.clear(); return;
+        case MeshShape::Box: return mb::Box(into, d.size);
+        case MeshShape::Plane: return mb::Plane(into, d.size.x, d.size.z, 1);
         case MeshShape::Sphere: {
             const int segments = Segments(d);
-            return mb::Sphere(d.radius, segments, std::max(segments * 2 / 3, 2));
+            return mb::Sphere(into, d.radius, segments, std::max(segments * 2 / 3, 2));
         }
-        case MeshShape::Cylinder: return mb::Cylinder(d.radius, d.height, Segments(d));
-        case MeshShape::Cone: return mb::Cone(d.radius, d.topRadius, d.height, Segments(d));
+        case MeshShape::Cylinder: return mb::Cone(into, d.radius, d.radius, d.height, Segments(d));
+        case MeshShape::Cone: return mb::Cone(into, d.radius, d.topRadius, d.height, Segments(d));
         case MeshShape::RoundedTile:
             // A few steps round a bevel are plenty: a tile's edge is a few pixels on screen.
-            return mb::RoundedTile(d.size.x, d.size.z, d.size.y, d.bevel, d.segments > 0 ? d.segments : 3);
+            return mb::RoundedTile(into, d.size.x, d.size.z, d.size.y, d.bevel, d.segments > 0 ? d.segments : 3);
     }
-    return {};
+    into.vertices.clear();
+    into.indices.clear();
+}
+
+MeshData BuildMesh(const MeshDescription& d) {
+    MeshData mesh;
+    BuildMesh(d, mesh);
+    return mesh;
 }
 
 }  // namespace engine

@@ -39,5 +39,7 @@ std::optional<MeshShape> ParseMeshShape(std::string_view name);
 std::string_view MeshShapeName(MeshShape shape);
 // Empty for MeshShape::None.
 MeshData BuildMesh(const MeshDescription& description);
+// The same into `into` (cleared first, capacity kept).
+void BuildMesh(const MeshDescription& description, MeshData& into);
 
 }  // namespace engine

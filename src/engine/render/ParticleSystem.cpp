@@ -1,5 +1,6 @@
 #include "engine/render/ParticleSystem.h"
 
+#include "engine/anim/SpareBuffers.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -29,11 +30,26 @@ V Clamped(const Object& object, const char* field, V value, V low, V high) {
 }
 }  // namespace
 
-ParticleSystem::ParticleSystem() : _fromTemplate(true) { _particles.reserve(kReservedParticles); }
+namespace {
+struct ParticlePool {
+    std::vector<Particle> particles;
+};
+}  // namespace
+
+ParticleSystem::ParticleSystem() : _fromTemplate(true) {
+    _particles = std::move(SpareBuffers<ParticlePool>::Take().particles);
+    _particles.reserve(kReservedParticles);
+}
 
 ParticleSystem::ParticleSystem(const ParticleSettings& settings) : _settings(settings) {
     _settings.maxParticles = std::clamp(_settings.maxParticles, 0, kMostParticles);
+    _particles = std::move(SpareBuffers<ParticlePool>::Take().particles);
     _particles.reserve(static_cast<std::size_t>(_settings.maxParticles));
+}
+
+ParticleSystem::~ParticleSystem() {
+    _particles.clear();
+    SpareBuffers<ParticlePool>::Keep({std::move(_particles)});
 }
 
 void ParticleSystem::Register(ComponentRegistry& registry) {

@@ -59,8 +59,11 @@ public:
     static constexpr int kReservedParticles = 256;
     static constexpr int kMostParticles = 16384;
 
+    // The pool is that of a system that went, when one did: effects made with every level
+    // reserve it without allocating.
     ParticleSystem();
     explicit ParticleSystem(const ParticleSettings& settings);
+    ~ParticleSystem() override;
     static void Register(ComponentRegistry& registry);
 
     const ParticleSettings& Settings() const { return _settings; }

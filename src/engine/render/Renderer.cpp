@@ -444,11 +444,33 @@ void Renderer::DrawItems(const std::vector<DrawItem>& items, const LightState& l
 
 std::shared_ptr<const Mesh> Renderer::MeshFor(const MeshDescription& description) {
     if (description.shape == MeshShape::None) return nullptr;
-    for (const CachedMesh& cached : _meshCache)
-        if (cached.description == description) return cached.mesh;
+    ++_meshAsks;
+    for (CachedMesh& cached : _meshCache)
+        if (cached.description == description) {
+            cached.lastAsked = _meshAsks;
+            return cached.mesh;
+        }
     // A new shape or size: made once, kept for every renderer and level that names it.
-    std::shared_ptr<const Mesh> mesh = Mesh::Create(*_context, BuildMesh(description), std::string(MeshShapeName(description.shape)));
-    _meshCache.push_back({description, mesh});
+    BuildMesh(description, _meshScratch);
+    const std::string_view name = MeshShapeName(description.shape);
+    CachedMesh* oldest = nullptr;
+    std::size_t unused = 0;
+    for (CachedMesh& cached : _meshCache)
+        if (cached.mesh && cached.mesh.use_count() == 1) {
+            ++unused;
+            if (!oldest || cached.lastAsked < oldest->lastAsked) oldest = &cached;
+        }
+    if (oldest && unused >= kRetainedUnusedMeshes) {
+        if (oldest->mesh->Refill(_meshScratch, name)) {
+            oldest->description = description;
+            oldest->lastAsked = _meshAsks;
+            return oldest->mesh;
+        }
+        _meshCache.push_back({description, nullptr, _meshAsks});  // logged by Refill, once
+        return nullptr;
+    }
+    std::shared_ptr<Mesh> mesh = Mesh::Create(*_context, _meshScratch, std::string(name));
+    _meshCache.push_back({description, mesh, _meshAsks});
     return mesh;
 }
 

@@ -99,8 +99,12 @@ public:
     // Shared materials and render textures by name, as templates name them.
     MaterialLibrary& Materials() const { return *_materials; }
     // The uploaded mesh of a description, made on first request and kept; nullptr for an
-    // empty description (or a mesh that could not be made, logged once).
+    // empty description (or a mesh that could not be made, logged once). Meshes no renderer
+    // holds stay for a later level that names them again, up to kRetainedUnusedMeshes of
+    // them: past that a new description takes over the least recently asked for, in place,
+    // so levels of ever new sizes neither grow the cache nor allocate.
     std::shared_ptr<const Mesh> MeshFor(const MeshDescription& description);
+    static constexpr std::size_t kRetainedUnusedMeshes = 32;
     std::size_t CachedMeshCount() const { return _meshCache.size(); }
 
     // Paint canvases register themselves; their stamps are drawn at the start of Render.
@@ -143,9 +147,12 @@ private:
     std::unique_ptr<MaterialLibrary> _materials;
     struct CachedMesh {
         MeshDescription description;
-        std::shared_ptr<const Mesh> mesh;  // empty when it could not be made
+        std::shared_ptr<Mesh> mesh;  // empty when it could not be made
+        std::uint64_t lastAsked = 0;
     };
     std::vector<CachedMesh> _meshCache;
+    std::uint64_t _meshAsks = 0;
+    MeshData _meshScratch;  // what a new description is built into; keeps its capacity
     std::vector<Camera*> _cameraOrder;
     struct DrawItem {
         const Mesh* mesh;

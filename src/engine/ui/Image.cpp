@@ -1,5 +1,6 @@
 #include "engine/ui/Image.h"
 
+#include "engine/anim/SpareBuffers.h"
 #include "engine/core/Templates.h"
 #include "engine/ui/UiDrawList.h"
 
@@ -8,6 +9,19 @@
 #include <numbers>
 
 namespace engine {
+
+namespace {
+struct SpriteBuffer {
+    std::string sprite;
+};
+}  // namespace
+
+Image::Image() : Graphic(true) { _sprite = std::move(SpareBuffers<SpriteBuffer>::Take().sprite); }
+
+Image::~Image() {
+    _sprite.clear();
+    SpareBuffers<SpriteBuffer>::Keep({std::move(_sprite)});
+}
 namespace {
 
 UiQuad MakeQuad(const Affine2& toScreen, const UiRect& r, const UiRect& uv, std::uint32_t texture, Color color,

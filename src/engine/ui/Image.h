@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -18,10 +19,13 @@ public:
     enum class Type : std::int32_t { Simple = 0, Filled = 1 };
     enum class FillMethod : std::int32_t { Horizontal = 0, Vertical = 1, Radial360 = 2 };
 
-    Image() : Graphic(true) {}
+    // The sprite's string is that of an image that went, when one did: a screen made again
+    // names its sprites without allocating.
+    Image();
+    ~Image() override;
 
     const std::string& Sprite() const { return _sprite; }
-    void SetSprite(std::string spritePath) { _sprite = std::move(spritePath); }
+    void SetSprite(std::string_view spritePath) { _sprite.assign(spritePath); }
     // A GPU texture someone else fills (a video frame) drawn in place of the sprite; 0: the sprite.
     std::uint32_t GpuTexture() const { return _gpuTexture; }
     void SetGpuTexture(std::uint32_t glName) { _gpuTexture = glName; }

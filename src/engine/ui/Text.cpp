@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 
+#include "engine/anim/SpareBuffers.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Templates.h"
@@ -8,6 +9,25 @@
 #include <algorithm>
 
 namespace engine {
+
+Text::Text() : Graphic(false) {
+    Buffers spare = SpareBuffers<Buffers>::Take();
+    _text = std::move(spare.text);
+    _fontPath = std::move(spare.fontPath);
+    _builtText = std::move(spare.builtText);
+    _glyphs = std::move(spare.glyphs);
+    _fontPath.assign(Font::kDefaultPath);
+    _glyphs.reserve(32);
+    _builtText.reserve(32);
+}
+
+Text::~Text() {
+    _text.clear();
+    _fontPath.clear();
+    _builtText.clear();
+    _glyphs.clear();
+    SpareBuffers<Buffers>::Keep({std::move(_text), std::move(_fontPath), std::move(_builtText), std::move(_glyphs)});
+}
 
 void Text::SetBestFit(bool on, float minSize, float maxSize) {
     _bestFit = on;

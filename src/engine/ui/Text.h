@@ -24,12 +24,10 @@ public:
         LowerLeft, LowerCenter, LowerRight,
     };
 
-    // Layout buffers are made with the label, so its first draw (mid-level, for a label that
-    // shows late) allocates nothing.
-    Text() : Graphic(false) {
-        _glyphs.reserve(32);
-        _builtText.reserve(32);
-    }
+    // Layout buffers are ready with the label, so its first draw (mid-level, for a label that
+    // shows late) allocates nothing; they are those of a label that went when one did.
+    Text();
+    ~Text() override;
 
     const std::string& GetText() const { return _text; }
     void SetText(std::string_view text) {
@@ -72,11 +70,15 @@ private:
         float widest = 0;  // em
         int lines = 1;
     };
+    struct Buffers {
+        std::string text, fontPath, builtText;
+        std::vector<GlyphQuad> glyphs;
+    };
     Extent Measure() const;
     void Layout(const UiRect& rect);
 
     std::string _text;
-    std::string _fontPath = Font::kDefaultPath;
+    std::string _fontPath;  // Font::kDefaultPath unless set
     float _fontSize = 36;
     Alignment _alignment = Alignment::UpperLeft;
     bool _bestFit = false;

@@ -9,10 +9,52 @@
 #include "engine/video/VideoDecoder.h"
 #include "engine/video/VideoTexture.h"
 
-#include <filesystem>
-#include <system_error>
+#include <sys/stat.h>
+
+#include <string_view>
 
 namespace engine {
+namespace {
+
+// `clip` with its extension replaced by ".png", by the rules of std::filesystem::path
+// (".name", "." and ".." have none), into `out`, whose capacity is kept.
+void StillOf(std::string_view clip, std::string& out) {
+    const std::size_t slash = clip.find_last_of('/');
+    const std::size_t nameStart = slash == std::string_view::npos ? 0 : slash + 1;
+    const std::string_view name = clip.substr(nameStart);
+    std::size_t dot = name.find_last_of('.');
+    if (dot == std::string_view::npos || dot == 0 || name == "..") dot = name.size();
+    out.assign(clip.substr(0, nameStart + dot));
+    out += ".png";
+}
+
+// `path` under `root` unless it is absolute, into `out`.
+void ResolveInto(std::string_view root, std::string_view path, std::string& out) {
+    if (!path.empty() && path.front() == '/') {
+        out.assign(path);
+        return;
+    }
+    out.assign(root);
+    if (!out.empty() && out.back() != '/') out += '/';
+    out += path;
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// Starting a clip (each time its panel is shown) builds its paths here, not on the heap.
+std::string& StillScratch() {
+    thread_local std::string still;
+    return still;
+}
+std::string& ResolvedScratch() {
+    thread_local std::string resolved;
+    return resolved;
+}
+
+}  // namespace
 
 VideoPlayer::VideoPlayer() : _texture(std::make_unique<VideoTexture>()) {}
 
@@ -25,12 +67,15 @@ void VideoPlayer::Register(ComponentRegistry& registry) {
 }
 
 std::string VideoPlayer::StillPath(const std::string& clip) {
-    return std::filesystem::path(clip).replace_extension(".png").string();
+    std::string still;
+    StillOf(clip, still);
+    return still;
 }
 
 std::string VideoPlayer::ResolvedPath(const std::string& path) const {
-    if (std::filesystem::path(path).is_absolute()) return path;
-    return (std::filesystem::path(GetEngine().AssetRoot()) / path).string();
+    std::string resolved;
+    ResolveInto(GetEngine().AssetRoot(), path, resolved);
+    return resolved;
 }
 
 Image* VideoPlayer::TargetImage() const {
@@ -38,10 +83,10 @@ Image* VideoPlayer::TargetImage() const {
     return GetComponent<Image>();
 }
 
-void VideoPlayer::SetClip(std::string clip) {
+void VideoPlayer::SetClip(std::string_view clip) {
     if (clip == _clip && (_decoder || clip.empty())) return;
     Stop();
-    _clip = std::move(clip);
+    _clip.assign(clip);
     if (IsActiveAndEnabled()) Start();
 }
 
@@ -54,15 +99,17 @@ void VideoPlayer::Start() {
     if (_clip.empty()) return;
     Image* image = TargetImage();
     if (image != nullptr) {
-        std::error_code error;
-        const std::string still = StillPath(_clip);
-        if (std::filesystem::is_regular_file(ResolvedPath(still), error)) image->SetSprite(still);
+        std::string& still = StillScratch();
+        StillOf(_clip, still);
+        ResolveInto(GetEngine().AssetRoot(), still, ResolvedScratch());
+        if (IsRegularFile(ResolvedScratch())) image->SetSprite(still);
     }
     const RenderScene* scene = RenderScene::Find(GetEngine());
     const Renderer* renderer = scene ? scene->Owner() : nullptr;
     if (renderer == nullptr || image == nullptr) return;  // nothing would show the pictures
     std::string problem;
-    _decoder = VideoDecoder::Open(ResolvedPath(_clip), problem);
+    ResolveInto(GetEngine().AssetRoot(), _clip, ResolvedScratch());
+    _decoder = VideoDecoder::Open(ResolvedScratch(), problem);
     if (!_decoder) {
         LogWarning("[Video | VideoPlayer] {} {}; showing its still image", _clip, problem);
         return;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -28,7 +29,7 @@ public:
 
     // A path under the asset root (or absolute); empty stops playing.
     const std::string& Clip() const { return _clip; }
-    void SetClip(std::string clip);
+    void SetClip(std::string_view clip);
     Image* TargetImage() const;
     // Whether pictures of the clip are being shown (false: the still).
     bool IsShowingVideo() const { return _showing; }

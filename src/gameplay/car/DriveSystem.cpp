@@ -2,6 +2,7 @@
 
 #include "audio/cues/AudioHelper.h"
 #include "engine/anim/Animator.h"
+#include "engine/anim/SpareBuffers.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
@@ -56,6 +57,19 @@ SplatManager* DriveSystem::GetSplatManager() const { return _splatManager.Get();
 engine::Rigidbody* DriveSystem::GetRigidbody() const {
     if (engine::Rigidbody* body = _rigidbody.Get()) return body;
     return GetComponent<engine::Rigidbody>();
+}
+
+namespace {
+struct DriveBuffers {
+    std::vector<ControlProfile> profiles;
+};
+}  // namespace
+
+DriveSystem::DriveSystem() { _controlProfiles = std::move(engine::SpareBuffers<DriveBuffers>::Take().profiles); }
+
+DriveSystem::~DriveSystem() {
+    _controlProfiles.clear();
+    engine::SpareBuffers<DriveBuffers>::Keep({std::move(_controlProfiles)});
 }
 
 void DriveSystem::OnCreate() {

@@ -33,6 +33,10 @@ public:
 
     static void Register(engine::ComponentRegistry& registry);
 
+    // The profile list is that of the car of a level that went, emptied.
+    DriveSystem();
+    ~DriveSystem() override;
+
     // True while a car's motor is on (read by the game screen and the overlay splats).
     static bool IsDriving() { return kIsDriving; }
 

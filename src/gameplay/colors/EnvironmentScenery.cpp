@@ -1,5 +1,6 @@
 #include "gameplay/colors/EnvironmentScenery.h"
 
+#include "engine/anim/SpareBuffers.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -12,6 +13,7 @@
 #include "gameplay/colors/GameIncludeForEnvironment.h"
 
 #include <algorithm>
+#include <memory>
 #include <cmath>
 
 void EnvironmentScenery::Register(engine::ComponentRegistry& registry) {
@@ -35,12 +37,24 @@ bool EnvironmentScenery::BelongsToActiveEnvironment() const {
     return !include || (include->_includeForEnvironments & active) == active;
 }
 
+EnvironmentScenery::EnvironmentScenery() = default;
+
+EnvironmentScenery::~EnvironmentScenery() {
+    // Only the active environment's scenery has dressed anything: the others have no room to pass on.
+    if (_floors.capacity() == 0 && _spots.capacity() == 0 && _renderers.capacity() == 0) return;
+    _floors.clear();
+    _spots.clear();
+    _renderers.clear();
+    engine::SpareBuffers<Buffers>::Keep({std::move(_floors), std::move(_spots), std::move(_renderers)});
+}
+
 void EnvironmentScenery::CollectFloors(std::vector<SceneryRect>& out) const {
     out.clear();
     // The level's root: the highest ancestor, so the track beside this environment is found.
     const engine::Object* root = &GetObject();
     while (root->Parent()) root = root->Parent();
-    std::vector<engine::MeshRenderer*> renderers;
+    std::vector<engine::MeshRenderer*>& renderers = _renderers;
+    renderers.clear();
     root->GetComponentsInChildren(renderers);
     for (const engine::MeshRenderer* renderer : renderers) {
         if (renderer->MaterialName() != _floorMaterial) continue;
@@ -72,9 +86,30 @@ float EnvironmentScenery::Reach() const {
     return std::max(_minReach, VisibleHalfWidth(camera->FieldOfView(), aspect, distance) + 1.5f);
 }
 
+namespace {
+struct PropFileRead {};  // marks a prop template as parsed by the library
+}  // namespace
+
 void EnvironmentScenery::OnCreate() {
+    // Every environment's props are parsed the first time any level has them, dressed or not:
+    // a level in an environment not shown yet parses nothing. A later level's check is a hit.
+    auto& library = GetEngine().Templates();
+    for (const auto* props : {&_smallProps, &_tallProps})
+        for (const engine::TemplateRef& prop : *props)
+            if (!prop.Empty())
+                library.Derived<PropFileRead>(prop.path, [&] {
+                    library.Load(prop.path);  // logs a bad file, as instantiating it would
+                    return std::make_unique<PropFileRead>();
+                });
     if (!BelongsToActiveEnvironment() || (_smallProps.empty() && _tallProps.empty())) return;
-    std::vector<SceneryRect> floors;
+    // Taken here, not when made: the sceneries of the other environments never dress anything.
+    if (_floors.capacity() == 0) {
+        Buffers spare = engine::SpareBuffers<Buffers>::Take();
+        _floors = std::move(spare.floors);
+        _spots = std::move(spare.spots);
+        _renderers = std::move(spare.renderers);
+    }
+    std::vector<SceneryRect>& floors = _floors;
     CollectFloors(floors);
     if (floors.empty()) return;  // nothing to dress round (a test scene, a level without track)
     SceneryLayoutSettings settings;
@@ -83,7 +118,7 @@ void EnvironmentScenery::OnCreate() {
     settings.tallDensity = _tallProps.empty() ? 0 : _tallDensity;
     settings.reach = Reach();
     settings.seed = static_cast<std::uint32_t>(_seed);
-    std::vector<ScenerySpot> spots;
+    std::vector<ScenerySpot>& spots = _spots;
     LayOutScenery(floors, settings, spots);
     auto& templates = GetEngine().Templates();
     for (const ScenerySpot& spot : spots) {

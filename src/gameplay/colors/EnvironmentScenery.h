@@ -15,11 +15,16 @@
 
 namespace engine {
 class ComponentRegistry;
-}
+class MeshRenderer;
+}  // namespace engine
 
 class EnvironmentScenery final : public engine::Component {
 public:
     static void Register(engine::ComponentRegistry& registry);
+
+    // Its working lists are those of the scenery of a level that went, emptied, once it dresses.
+    EnvironmentScenery();
+    ~EnvironmentScenery() override;
 
     // The floor pieces of the level this object belongs to, as rectangles in x and z.
     void CollectFloors(std::vector<SceneryRect>& out) const;
@@ -45,4 +50,13 @@ protected:
 private:
     bool BelongsToActiveEnvironment() const;
     int _placed = 0;
+
+    struct Buffers {
+        std::vector<SceneryRect> floors;
+        std::vector<ScenerySpot> spots;
+        std::vector<engine::MeshRenderer*> renderers;
+    };
+    std::vector<SceneryRect> _floors;
+    std::vector<ScenerySpot> _spots;
+    mutable std::vector<engine::MeshRenderer*> _renderers;  // CollectFloors' scratch
 };

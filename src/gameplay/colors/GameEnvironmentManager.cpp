@@ -40,6 +40,13 @@ GameEnvironmentManager::SelectionRule GameEnvironmentManager::Rule() const {
     return {_activeEnvironments, _bespokeEnvironments, _selectionStrategy, _chunkCycleSize};
 }
 
+void GameEnvironmentManager::ReadRule(SelectionRule& into) const {
+    into.activeEnvironments = _activeEnvironments;
+    into.bespokeEnvironments.assign(_bespokeEnvironments.begin(), _bespokeEnvironments.end());
+    into.selectionStrategy = _selectionStrategy;
+    into.chunkCycleSize = _chunkCycleSize;
+}
+
 std::optional<GameEnvironmentManager::Environments> GameEnvironmentManager::Choose(const SelectionRule& rule, std::int32_t level,
                                                                                   IndexSource& levelSequence, IndexSource& general) {
     std::array<Environments, 4> candidates{};

@@ -29,6 +29,8 @@ public:
     static void Register(engine::ComponentRegistry& registry);
 
     SelectionRule Rule() const;
+    // The same into `into`, whose list keeps its room.
+    void ReadRule(SelectionRule& into) const;
     // The environment of level index `level` (the level number - 1): its bespoke entry, else
     // the strategy's pick. SeededRandom takes one draw from `levelSequence` (even with no
     // candidate, so the rest of the level's sequence does not shift with the scene's flags),

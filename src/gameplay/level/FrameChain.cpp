@@ -16,9 +16,14 @@ engine::Vec3 ToParent(const LocalFrame& frame, engine::Vec3 local) {
 
 FrameChain FrameChain::Of(const engine::Transform& transform) {
     FrameChain chain;
-    for (const engine::Transform* t = &transform; t; t = t->Parent())
-        chain.frames.push_back({t->LocalPosition(), t->LocalRotation(), t->LocalScale()});
+    chain.Read(transform);
     return chain;
+}
+
+void FrameChain::Read(const engine::Transform& transform) {
+    frames.clear();
+    for (const engine::Transform* t = &transform; t; t = t->Parent())
+        frames.push_back({t->LocalPosition(), t->LocalRotation(), t->LocalScale()});
 }
 
 engine::Vec3 FrameChain::TransformPoint(engine::Vec3 local) const {

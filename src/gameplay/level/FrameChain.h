@@ -23,6 +23,8 @@ class FrameChain {
 public:
     FrameChain() = default;  // the world itself
     static FrameChain Of(const engine::Transform& transform);
+    // The same, refilled in place: the chain keeps its room for the next level's read.
+    void Read(const engine::Transform& transform);
 
     engine::Vec3 TransformPoint(engine::Vec3 local) const;
     engine::Vec3 InverseTransformPoint(engine::Vec3 world) const;

@@ -116,7 +116,9 @@ void LevelManager::BuildLevel(std::int32_t levelNo) {
     // physics starts afresh, whatever ran before.
     GetEngine().ResetFixedStepPhase();
     if (engine::PhysicsWorld* physics = GetEngine().Physics()) physics->RestartBeforeNextStep();
-    _plan = PlanLevel(levelNo, PlanInputs());
+    // The last plan's ball list is handed back for the new one to fill.
+    const LevelPlanInputs& inputs = PlanInputs();
+    _plan = PlanLevel(levelNo, inputs, std::move(_plan.ballPositions));
     if (GameEnvironmentManager* environments = _environmentManager.Get())
         environments->ChooseEnvironment(util::SaturatingSubtract(levelNo, 1), _plan.environment);
     if (ColorManager* colors = _colorManager.Get()) colors->SetLevelProfile(_plan.colorProfileIndex);
@@ -126,11 +128,23 @@ void LevelManager::BuildLevel(std::int32_t levelNo) {
     if (_eventService) _eventService->OnLevelCreated.Call(nullptr);
 }
 
-LevelPlanInputs LevelManager::PlanInputs() {
+const LevelPlanInputs& LevelManager::PlanInputs() {
     RefreshTrackSets();
-    if (!_trackBalls) _trackBalls = std::make_unique<TrackBallReader>(GetEngine());
+    if (!_trackBalls) {
+        _trackBalls = std::make_unique<TrackBallReader>(GetEngine());
+        // Every track the plans may name is read once now, with the first level, as the edges
+        // of the modules are: a later level plans from what is read and parses nothing.
+        for (const engine::TemplateRef& track : TrackList()) _trackBalls->Find(track);
+        // Only the pieces whose edges were read: the others are never placed (and logged already).
+        for (const ModuleEdges& module : _moduleEdges)
+            _trackBalls->Find(_trackModules[static_cast<std::size_t>(module.templateIndex)]);
+        for (const ConnectorEdges& connector : _connectorEdges)
+            _trackBalls->Find(_trackConnectors[static_cast<std::size_t>(connector.templateIndex)]);
+        _trackBalls->Find(_border);
+    }
     if (!_colorManager) _colorManager = GetEngine().FindComponent<ColorManager>();
-    LevelPlanInputs in;
+    if (!_planInputs) _planInputs = std::make_unique<LevelPlanInputs>();
+    LevelPlanInputs& in = *_planInputs;
     in.authoredTracks = TrackList();
     in.trackModules = _trackModules;
     in.trackConnectors = _trackConnectors;
@@ -140,12 +154,19 @@ LevelPlanInputs LevelManager::PlanInputs() {
     in.trackConnectorSize = _trackConnectorSize;
     in.border = _border;
     in.trackBalls = _trackBalls.get();
-    in.levelRoot = FrameChain::Of(LevelRoot().GetTransform());
+    in.levelRoot.Read(LevelRoot().GetTransform());
     in.maxStartPositionDraws = _maxStartPositionDraws;
-    if (const GameEnvironmentManager* environments = _environmentManager.Get()) in.environments = environments->Rule();
+    if (const GameEnvironmentManager* environments = _environmentManager.Get()) {
+        if (!in.environments) in.environments.emplace();
+        environments->ReadRule(*in.environments);
+    } else {
+        in.environments.reset();
+    }
     if (const ColorManager* colors = _colorManager.Get())
         in.colors = LevelPlanInputs::Colors{static_cast<std::int32_t>(colors->_colorProfiles.size()),
                                             colors->_useSeededRandomProfiles, colors->KeepsCurrentColors()};
+    else
+        in.colors.reset();
     return in;
 }
 

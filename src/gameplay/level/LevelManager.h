@@ -123,7 +123,8 @@ protected:
 private:
     void Subscribe(GameEventService& e);
 
-    LevelPlanInputs PlanInputs();
+    // Refilled in place for every level, so its lists keep their room.
+    const LevelPlanInputs& PlanInputs();
     const std::vector<engine::TemplateRef>& TrackList() const;
     void RefreshTrackSets();
     void BuildTrack();
@@ -165,6 +166,7 @@ private:
     std::unique_ptr<TrackBallReader> _trackBalls;
     engine::Handle<ColorManager> _colorManager;
     LevelPlan _plan;
+    std::unique_ptr<LevelPlanInputs> _planInputs;
 
     // Scoring: the level's score, the bursts waiting for their pop-ups, the observer's state.
     std::int32_t _currentScore = 0;

@@ -78,8 +78,10 @@ void AddBalls(Balls& out, const TrackBalls& track, const LocalFrame& root, const
 }
 
 // The balls in the order the built level collects them: the track's pieces, then the border.
-Balls CollectBalls(const TrackPlan& track, const LevelPlanInputs& in) {
+Balls CollectBalls(const TrackPlan& track, const LevelPlanInputs& in, std::vector<engine::Vec3>&& room) {
     Balls balls;
+    balls.positions = std::move(room);
+    balls.positions.clear();
     if (track.kind == TrackPlan::Kind::Authored) {
         const TrackBalls* t = Find(in, track.authoredTrack);
         if (t) AddBalls(balls, *t, t->root, in.levelRoot);
@@ -154,7 +156,8 @@ std::optional<std::int32_t> PlanColor(const LevelPlanInputs& in, IndexSource& se
 
 }  // namespace
 
-LevelPlan PlanLevel(std::int32_t levelNumber, const LevelPlanInputs& in, IndexSource& levelSequence) {
+LevelPlan PlanLevel(std::int32_t levelNumber, const LevelPlanInputs& in, IndexSource& levelSequence,
+                    std::vector<engine::Vec3> ballRoom) {
     static GeneralRandomIndices ownGeneral;
     IndexSource& general = in.general ? *in.general : ownGeneral;
     LevelPlan plan;
@@ -163,15 +166,15 @@ LevelPlan PlanLevel(std::int32_t levelNumber, const LevelPlanInputs& in, IndexSo
     // The level's draws, in this order and nowhere else.
     plan.environment = PlanEnvironment(levelNumber, in, levelSequence, general);
     plan.track = PlanTrack(levelNumber, in, levelSequence);
-    Balls balls = CollectBalls(plan.track, in);
+    Balls balls = CollectBalls(plan.track, in, std::move(ballRoom));
     plan.start = PlanStart(balls, in, levelSequence);
     plan.colorProfileIndex = PlanColor(in, levelSequence, general);
     plan.ballPositions = std::move(balls.positions);
     return plan;
 }
 
-LevelPlan PlanLevel(std::int32_t levelNumber, const LevelPlanInputs& inputs) {
+LevelPlan PlanLevel(std::int32_t levelNumber, const LevelPlanInputs& inputs, std::vector<engine::Vec3> ballRoom) {
     Vantorel::SharedRandom::Instance().SetSeed(util::SaturatingSubtract(levelNumber, 1));
     SharedRandomIndices sequence;
-    return PlanLevel(levelNumber, inputs, sequence);
+    return PlanLevel(levelNumber, inputs, sequence, std::move(ballRoom));
 }

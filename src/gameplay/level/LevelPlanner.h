@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <vector>
 
 class IndexSource;
 
@@ -45,7 +46,10 @@ struct LevelPlanInputs {
     IndexSource* general = nullptr;
 };
 
-// Draws from `levelSequence`, which the caller has seeded with levelNumber - 1.
-LevelPlan PlanLevel(std::int32_t levelNumber, const LevelPlanInputs& inputs, IndexSource& levelSequence);
+// Draws from `levelSequence`, which the caller has seeded with levelNumber - 1. The ball
+// positions are written into `ballRoom` (emptied first), so a caller that hands back the last
+// plan's list plans the next level without growing one.
+LevelPlan PlanLevel(std::int32_t levelNumber, const LevelPlanInputs& inputs, IndexSource& levelSequence,
+                    std::vector<engine::Vec3> ballRoom = {});
 // Seeds the shared sequence with levelNumber - 1 and draws from it.
-LevelPlan PlanLevel(std::int32_t levelNumber, const LevelPlanInputs& inputs);
+LevelPlan PlanLevel(std::int32_t levelNumber, const LevelPlanInputs& inputs, std::vector<engine::Vec3> ballRoom = {});

@@ -1,5 +1,6 @@
 #include "gameplay/paint/SplatManager.h"
 
+#include "engine/anim/SpareBuffers.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -38,14 +39,33 @@ void SplatManager::Register(engine::ComponentRegistry& registry) {
     OverlaySplat::Register(registry);
 }
 
+SplatManager::SplatManager() {
+    Buffers spare = engine::SpareBuffers<Buffers>::Take();
+    _paintBalls = std::move(spare.paintBalls);
+    _activeOverlaySplats = std::move(spare.overlays);
+    _activeSplatPools = std::move(spare.splatPools);
+    _activeOverlaySplatPools = std::move(spare.overlayPools);
+}
+
+SplatManager::~SplatManager() {
+    _paintBalls.clear();
+    for (auto& list : _activeOverlaySplats) list.clear();
+    _activeSplatPools.clear();
+    _activeOverlaySplatPools.clear();
+    engine::SpareBuffers<Buffers>::Keep({std::move(_paintBalls), std::move(_activeOverlaySplats),
+                                         std::move(_activeSplatPools), std::move(_activeOverlaySplatPools)});
+}
+
 void SplatManager::SetLevelManager(SplatHitSink* levelManager) { _levelManager = levelManager; }
 
 void SplatManager::SetPaintBalls(const std::vector<engine::Handle<PaintBall>>& paintBalls) {
     _paintBalls = paintBalls;
-    _activeOverlaySplats.assign(_paintBalls.size(), {});
+    // Emptied rather than made again, so lists kept from an earlier level keep their room.
+    for (auto& list : _activeOverlaySplats) list.clear();
+    if (_activeOverlaySplats.size() < _paintBalls.size()) _activeOverlaySplats.resize(_paintBalls.size());
     // Sized now, so ringing a ball during the level allocates nothing.
     const auto perBall = static_cast<std::size_t>(std::max<std::int32_t>(_numberOfOverlaySplatsPerPaintBall, 0));
-    for (auto& list : _activeOverlaySplats) list.reserve(perBall);
+    for (std::size_t i = 0; i < _paintBalls.size(); ++i) _activeOverlaySplats[i].reserve(perBall);
 }
 
 const std::vector<engine::Handle<OverlaySplat>>& SplatManager::ActiveOverlaySplats(std::size_t i) const {

@@ -32,6 +32,11 @@ public:
     // Registers the manager and the components of its templates (SplatPool, Splat, OverlaySplat).
     static void Register(engine::ComponentRegistry& registry);
 
+    // Its lists are those of the manager of a level that went, emptied: the next level's
+    // manager sizes them without allocating.
+    SplatManager();
+    ~SplatManager() override;
+
     // The level builder's scoring, which hears of every burst with the motor running.
     void SetLevelManager(SplatHitSink* levelManager);
     // Stores the balls and starts one empty overlay list per ball.
@@ -93,9 +98,15 @@ private:
     void UpdateOverlays(engine::Vec3 origin, const PaintBall* hit);
     void RingWithOverlays(const PaintBall& ball, std::vector<engine::Handle<OverlaySplat>>& list);
 
+    struct Buffers {
+        std::vector<engine::Handle<PaintBall>> paintBalls;
+        std::vector<std::vector<engine::Handle<OverlaySplat>>> overlays;  // kept empty, not dropped
+        std::vector<engine::Handle<SplatPool>> splatPools, overlayPools;
+    };
+
     SplatHitSink* _levelManager = nullptr;  // the builder outlives every level it builds
     std::vector<engine::Handle<PaintBall>> _paintBalls;
-    std::vector<std::vector<engine::Handle<OverlaySplat>>> _activeOverlaySplats;
+    std::vector<std::vector<engine::Handle<OverlaySplat>>> _activeOverlaySplats;  // lists past the balls stay empty
     std::vector<engine::Handle<SplatPool>> _activeSplatPools;
     std::vector<engine::Handle<SplatPool>> _activeOverlaySplatPools;
     // Made together at the first burst, then moved and replayed in turn: a burst allocates nothing.

@@ -1,5 +1,6 @@
 #include "gameplay/paint/SplatPool.h"
 
+#include "engine/anim/SpareBuffers.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -12,6 +13,18 @@ void SplatPool::Register(engine::ComponentRegistry& registry) {
     registry.Register<SplatPool>("SplatPool")
         .Field("_splatTemplate", &SplatPool::_splatTemplate)
         .Field("_numberOfPreCachedSplats", &SplatPool::_numberOfPreCachedSplats);
+}
+
+SplatPool::SplatPool() {
+    Buffers spare = engine::SpareBuffers<Buffers>::Take();
+    _splats = std::move(spare.splats);
+    _moving = std::move(spare.moving);
+}
+
+SplatPool::~SplatPool() {
+    _splats.clear();
+    _moving.clear();
+    engine::SpareBuffers<Buffers>::Keep({std::move(_splats), std::move(_moving)});
 }
 
 void SplatPool::OnFirstTick() {

@@ -19,6 +19,10 @@ class SplatPool final : public engine::Component {
 public:
     static void Register(engine::ComponentRegistry& registry);
 
+    // Its lists are those of a pool of a level that went, emptied with their room kept.
+    SplatPool();
+    ~SplatPool() override;
+
     // The last idle splat, still in the idle list; a new one when none is idle. nullptr
     // (logged once) when the template makes no splat.
     Splat* GetSplat();
@@ -47,6 +51,9 @@ private:
     engine::Routine StepGrowingSplats();
     engine::Routine ReturnDueSplats();
 
+    struct Buffers {
+        std::vector<engine::Handle<Splat>> splats, moving;
+    };
     std::vector<engine::Handle<Splat>> _splats;  // idle, all inactive
     std::vector<engine::Handle<Splat>> _moving;  // growing or waiting to return
     std::size_t _createdCount = 0;

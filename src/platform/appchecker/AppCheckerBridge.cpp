@@ -31,8 +31,8 @@ private:
                                kClassName, method);
             return method == "IsAppInstalled" ? BridgeResult(false) : BridgeResult();
         }
+        if (method == "IsAppInstalled") return HasDesktopLauncher(*package);
         const auto launcher = FindDesktopLauncher(*package, DesktopApplicationFolders());
-        if (method == "IsAppInstalled") return launcher.has_value();
         if (launcher)
             engine::LogInfo("[Bridge | {}] LaunchApp(\"{}\"): launcher {} found; the desktop does not start it",
                             kClassName, *package, launcher->string());

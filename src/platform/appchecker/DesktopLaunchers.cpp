@@ -1,5 +1,7 @@
 #include "platform/appchecker/DesktopLaunchers.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -45,6 +47,30 @@ std::optional<std::filesystem::path> FindDesktopLauncher(std::string_view packag
         if (std::filesystem::is_regular_file(candidate, error)) return candidate;
     }
     return std::nullopt;
+}
+
+bool HasDesktopLauncher(std::string_view package) {
+    if (!IsSafePackageName(package)) return false;
+    // The candidate is built here each time; its capacity stays for the next question.
+    thread_local std::string candidate;
+    const auto found = [&package](std::string_view folder, std::string_view below) {
+        candidate.assign(folder);
+        if (!below.empty()) {
+            if (!candidate.empty() && candidate.back() != '/') candidate += '/';
+            candidate += below;
+        }
+        candidate += '/';
+        candidate += package;
+        candidate += ".desktop";
+        struct stat status {};
+        return ::stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    };
+    if (const char* xdg = Environment("XDG_DATA_HOME"); xdg != nullptr && xdg[0] == '/') {
+        if (found(xdg, "applications")) return true;
+    } else if (const char* home = Environment("HOME")) {
+        if (found(home, ".local/share/applications")) return true;
+    }
+    return found("/usr/share/applications", "");
 }
 
 }  // namespace platform

@@ -23,4 +23,8 @@ std::vector<std::filesystem::path> DesktopApplicationFolders();
 std::optional<std::filesystem::path> FindDesktopLauncher(std::string_view package,
                                                          const std::vector<std::filesystem::path>& folders);
 
+// Whether FindDesktopLauncher(package, DesktopApplicationFolders()) finds one, asked without
+// building paths: a menu checks its promoted apps each time it is shown.
+bool HasDesktopLauncher(std::string_view package);
+
 }  // namespace platform

@@ -7,6 +7,8 @@
 #include "engine/core/Templates.h"
 #include "engine/ui/CanvasGroup.h"
 
+#include <fmt/format.h>
+
 namespace Vantorel {
 
 ScreenManager& ScreenManager::Instance() {
@@ -30,7 +32,11 @@ void ScreenManager::SetRoot(engine::Object* root) {
 }
 
 ScreenBase* ScreenManager::LoadScreenBase(std::string_view id) {
-    const std::string path = SCREEN_RES_PATH + std::string(id);
+    // On the stack: a screen comes in at every step of the game.
+    fmt::basic_memory_buffer<char, 128> text;
+    text.append(SCREEN_RES_PATH.data(), SCREEN_RES_PATH.data() + SCREEN_RES_PATH.size());
+    text.append(id.data(), id.data() + id.size());
+    const std::string_view path(text.data(), text.size());
     engine::Engine* engine = engine::Engine::Current();
     if (!engine || !engine::ResourceExists(*engine, engine::TemplateFilePath(path))) {
         engine::LogInfo("[ScreenManager || LoadScreen] Failed to load: {}", path);

@@ -1,6 +1,7 @@
 #include "ui/widgets/Celebration.h"
 
 #include "audio/cues/AudioHelper.h"
+#include "engine/anim/SpareBuffers.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Templates.h"
@@ -31,6 +32,14 @@ void Celebration::Register(engine::ComponentRegistry& registry) {
         .Field("_seed", &Celebration::_seed)
         .Method("Confetti", &Celebration::Confetti)
         .Method("Fireworks", &Celebration::Fireworks);
+}
+
+// The pieces' list is that of the last celebration: a win screen comes with every level.
+Celebration::Celebration() { _pieces = std::move(engine::SpareBuffers<Buffers>::Take().pieces); }
+
+Celebration::~Celebration() {
+    _pieces.clear();
+    engine::SpareBuffers<Buffers>::Keep({std::move(_pieces)});
 }
 
 void Celebration::OnCreate() {

@@ -26,6 +26,9 @@ class Celebration final : public engine::Component {
 public:
     static void Register(engine::ComponentRegistry& registry);
 
+    Celebration();
+    ~Celebration() override;
+
     void Confetti();
     void Fireworks();
     // Pieces in flight now.
@@ -50,6 +53,9 @@ private:
         engine::Vec2 position, velocity, size;
         float age = 0, life = 0, spin = 0, spinRate = 0, drag = 0, gravity = 0;
         bool spark = false;
+    };
+    struct Buffers {
+        std::vector<Piece> pieces;
     };
     struct PendingBurst {
         float delay = -1;  // below 0: none

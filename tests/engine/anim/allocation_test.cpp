@@ -43,5 +43,31 @@ TEST_F(AnimatorTest, SteadyPlaybackAllocatesNothing) {
     EXPECT_TRUE(_log.Entries().empty());
 }
 
+// A screen made again: its animator loads the shared controller into the lists of one that
+// went, without allocating, and plays as a new one does.
+TEST_F(AnimatorTest, AnAnimatorLoadedAfterOneWentTakesItsListsAndStartsAfresh) {
+    Write("anim/pose.json", R"({"length": 1, "tracks": [{"channel": "position.x", "keys": [[0, 0], [1, 1]]}]})");
+    Write("anim/ui.controller.json", R"({"parameters": {"Shown": 0.5}, "layers": [
+        {"default": "Show", "states": {"Show": {"clip": "anim/pose.json"}}},
+        {"default": "Idle", "states": {"Idle": {"clip": "anim/pose.json"}, "Hide": {"clip": "anim/pose.json"}}}]})");
+    engine::Animator& gone = MakeAnimator("anim/ui.controller.json", "Gone");
+    gone.SetFloat("Shown", 3);
+    _engine.RunFrame(1.0f / 60);
+    _engine.DestroyImmediate(gone.GetObject());
+
+    engine::Object& object = _engine.CreateObject("Again");
+    engine::Animator& again = object.AddComponent<engine::Animator>();
+    {
+        test::AllocationScope scope;
+        EXPECT_TRUE(again.SetController("anim/ui.controller.json"));
+        EXPECT_EQ(scope.Count(), 0u);
+    }
+    EXPECT_EQ(again.LayerCount(), 2);
+    EXPECT_EQ(again.GetFloat("Shown"), 0.5f) << "the controller's value, not the last animator's";
+    _engine.RunFrame(0.5f);
+    EXPECT_NEAR(object.GetTransform().LocalPosition().x, 0.5f, 0.05f);
+    EXPECT_TRUE(_log.Entries().empty());
+}
+
 }  // namespace
 }  // namespace anim_test

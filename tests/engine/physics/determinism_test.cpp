@@ -195,5 +195,27 @@ TEST(Allocation, SteadyStepsAllocateNothing) {
     EXPECT_EQ(scene.poolProbe->stayCount - staysBefore, 100) << "contacts were reported meanwhile";
 }
 
+// A level's colliders and body go and the next level's come: their world states are the
+// last ones' again, so only Bullet's own memory (hooked apart) is involved, and the ball
+// taken back falls and lands as a new one would.
+TEST(Allocation, CollidersAndBodiesAddedAfterOthersWentTakeTheirStatesBack) {
+    PhysicsScene scene;
+    engine::Object& ground = scene.Ground();
+    engine::Rigidbody& ball = scene.Ball("Ball", {0, 3, 0});
+    scene.Frames(2);
+    ball.GetObject().SetActive(false);
+    ground.SetActive(false);
+    scene.Frames(1);
+    {
+        test::AllocationScope scope;
+        ground.SetActive(true);
+        ball.GetObject().SetActive(true);
+        EXPECT_EQ(scope.Count(), 0u);
+    }
+    scene.Frames(150);
+    EXPECT_NEAR(ball.GetTransform().Position().y, 0.5f, 0.05f) << "the ball taken back lands on the ground";
+}
+
+
 }  // namespace
 }  // namespace physics_test

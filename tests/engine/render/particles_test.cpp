@@ -1,6 +1,9 @@
 #include "render_fixture.h"
 
 #include "engine/render/ParticleSystem.h"
+#include "support/CountingAllocator.h"
+
+#include <optional>
 
 namespace render_test {
 namespace {
@@ -16,6 +19,16 @@ protected:
     }
     engine::Engine _engine;
 };
+
+// Effects are made with every level: a system made after one went takes its pool.
+TEST(ParticlePoolTest, ASystemMadeAfterOneWentReservesItsPoolWithoutAllocating) {
+    { std::optional<engine::ParticleSystem> gone(std::in_place); }
+    std::optional<engine::ParticleSystem> system;
+    test::AllocationScope scope;
+    system.emplace();
+    EXPECT_EQ(scope.Count(), 0u);
+    EXPECT_TRUE(system->Particles().empty());
+}
 
 TEST_F(ParticleTest, PlayBurstsAndParticlesDieAtTheEndOfTheirLifetime) {
     ParticleSystem& system = Add({.burstCount = 12, .lifetime = 0.5f});

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <chrono>
 #include <functional>
@@ -46,6 +47,14 @@ protected:
 
     engine::MemoryLogSink log;
 };
+
+// The still is named as std::filesystem would name it, without building a path.
+TEST(VideoStillPathTest, TheStillIsTheClipWithItsExtensionReplacedAsTheFilesystemDoes) {
+    for (const char* clip : {"Videos/Promo.mp4", "Promo", "a.b/c", "a.b/c.d.webm", "dir/.hidden", "dir/.hidden.mp4",
+                             "dir/", "name.", "..", "dir/..", ".", "/abs/clip.mp4", ""})
+        EXPECT_EQ(engine::VideoPlayer::StillPath(clip), std::filesystem::path(clip).replace_extension(".png").string())
+            << clip;
+}
 
 TEST_F(VideoPlayerTest, TheClipsFramesReachTheScreenInOrderThroughTheImage) {
     const engine::VideoPlayer& player = AddPlayer(video_test::FixtureFolder() / "colours.mp4");
