@@ -4,6 +4,7 @@
 #include "analytics/backends/AnalyticsBackends.h"
 #include "analytics/router/AnalyticsService.h"
 #include "analytics/sessions/PlaySessionTrackingService.h"
+#include "analytics/standard/PropertyRefill.h"
 #include "analytics/standard/StandardAnalytics.h"
 #include "data/local/LocalDataService.h"
 #include "engine/core/Engine.h"
@@ -114,12 +115,12 @@ struct AnalyticsStack {
         config.amplitudeEventProperties = {{"level_account", {"level_id", "score", "point_score", "outcome", "replay", "attempts"}}};
         config.facebook = Vantorel::TrackingOption::eAll;
         config.facebookSupportedEvents = {"level_account"};
-        config.dynamicGamePropertiesCallback = [] {
-            Vantorel::DynamicGameProperties values;
-            values._customProperties["game_id"] = "Tumbleroo";
-            values._customProperties["furthest_level"] = 12;
-            values._customProperties["level_counter"] = 30;
-            return values;
+        config.dynamicGamePropertiesCallback = [](Vantorel::DynamicGameProperties& values) {
+            Vantorel::PropertyRefill refill(values._customProperties);
+            refill.Set("game_id", "Tumbleroo");
+            refill.Set("furthest_level", 12);
+            refill.Set("level_counter", 30);
+            refill.Finish();
         };
         registry->AddService(std::make_unique<Vantorel::AnalyticsService>(config));
         Vantorel::StandardAnalytics::SetupAnalytics(config);

@@ -6,6 +6,7 @@
 #include "analytics/router/AnalyticsService.h"
 #include "analytics/sessions/PlaySessionTrackingService.h"
 #include "analytics/standard/DefaultStandardAnalyticsImpl.h"
+#include "analytics/standard/PropertyRefill.h"
 #include "analytics/standard/StandardAnalytics.h"
 #include "bootstrap/AppFoundation.h"
 #include "data/PlayerImpl.h"
@@ -21,13 +22,13 @@ namespace {
 
 ProgressDataStore* Progress() { return PlayerImpl::CurrentPlayer()->Get<ProgressDataStore>(); }
 
-DynamicGameProperties LiveProperties() {
-    DynamicGameProperties values;
+void LiveProperties(DynamicGameProperties& values) {
     const ProgressDataStore* progress = Progress();
-    values._customProperties["game_id"] = AppFoundation::kGameID;
-    values._customProperties["furthest_level"] = progress ? progress->LevelCounter() : 1;
-    values._customProperties["level_counter"] = progress ? progress->LevelAttempts() : 0;
-    return values;
+    PropertyRefill refill(values._customProperties);
+    refill.Set("game_id", AppFoundation::kGameID);
+    refill.Set("furthest_level", progress ? progress->LevelCounter() : 1);
+    refill.Set("level_counter", progress ? progress->LevelAttempts() : 0);
+    refill.Finish();
 }
 
 NotificationConfig::ScheduleTimeRestriction ToRestriction(PlaySessionTrackingService::eScheduleMoment moment) {

@@ -3,11 +3,14 @@
 #include "AnalyticsTestEnvironment.h"
 
 #include "analytics/backends/AnalyticsBackends.h"
+#include "analytics/router/AnalyticsService.h"
 #include "bootstrap/AppFoundation.h"
 #include "consent/GdprManager.h"
 #include "foundation/events/GameEventService.h"
 #include "gameplay/flow/GameManager.h"
 #include "platform/attribution/DesktopAttribution.h"
+#include "platform/outbox/DeviceId.h"
+#include "platform/productanalytics/DesktopProductAnalytics.h"
 #include "platform/social/DesktopSocial.h"
 
 #include "engine/core/Log.h"
@@ -18,7 +21,10 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include <execinfo.h>
+
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -40,12 +46,33 @@ std::vector<std::string> StoredBodies(const std::filesystem::path& file) {
     return bodies;
 }
 
+// The stack of the first allocation AllocationsOf saw; taken inside operator new, so into fixed storage.
+struct FirstAllocation {
+    bool taken = false;
+    int depth = 0;
+    std::array<void*, 32> frames{};
+};
+FirstAllocation g_first;
+void TakeFirstStack(std::size_t) {
+    if (g_first.taken) return;
+    g_first.taken = true;
+    g_first.depth = ::backtrace(g_first.frames.data(), static_cast<int>(g_first.frames.size()));
+}
+// Written to the error output when a measured call allocated, to find the site.
+void PrintFirstStack() {
+    if (g_first.taken) ::backtrace_symbols_fd(g_first.frames.data(), g_first.depth, 2);
+}
+
 // The allocations the calling thread makes in `run`.
 template <class Run>
 std::size_t AllocationsOf(Run run) {
+    g_first = {};
+    test::SetThreadAllocationObserver(&TakeFirstStack);
     const std::size_t before = test::ThreadAllocationCount();
     run();
-    return test::ThreadAllocationCount() - before;
+    const std::size_t made = test::ThreadAllocationCount() - before;
+    test::SetThreadAllocationObserver(nullptr);
+    return made;
 }
 
 class EventRowTest : public ::testing::Test {
@@ -137,23 +164,115 @@ TEST_F(EventRowTest, SocialRowsAreTheEventMapsTextAndASecondEventAllocatesNothin
     }
 }
 
+TEST_F(EventRowTest, ProductAnalyticsRowsAreTheEventMapsTextAndASecondEventAllocatesNothing) {
+    platform::DesktopClientOptions options = Options();
+    options.appVersion = "1.2 \"beta\"";
+    auto amplitude = platform::CreateDesktopProductAnalytics(options);
+    amplitude->Initialize("0123456789abcdef0123456789abcdef");
+    Json user = {{"store", "GooglePlay"}, {"furthest_level", 3}, {"note", "\xC3\xA9\t\"q\""}};
+    amplitude->SetUserProperties(user);
+    const auto level = [](int id) {
+        return Json{{"level_id", id}, {"score", 0}, {"outcome", "won"}, {"replay", false}, {"session_time", 12.5},
+                    {"list", {1, "x", {{"k", nullptr}}}}};
+    };
+    const std::vector<std::string> keys = {"outcome", "level_id", "absent"};
+    struct Sent {
+        std::string name;
+        Json properties;
+        const std::vector<std::string>* keys = nullptr;
+        std::string userId;           // set before the event when not empty
+        Json userChange = Json();     // user properties set before the event when an object
+    };
+    const std::vector<Sent> sent = {
+        {"level_account", level(1)},
+        {"level_account", level(2)},  // the same event again: measured
+        {"level_account", level(3), &keys},
+        {"level_account", level(4), &keys, "me\"@example\\", Json{{"furthest_level", 5}, {"new", "n"}}},
+        {"nothing kept", Json{{"a", 1}}, &keys},
+        {"not a map", Json("text")},
+        {"not a map, filtered", Json::array({1, 2}), &keys},
+        {"invalid \xFF text", Json{{"k\xFF", "v\xC3"}}},
+    };
+    std::vector<Json> users;  // the user properties each event was sent with
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        const Sent& event = sent[i];
+        if (!event.userId.empty()) amplitude->SetUserId(event.userId);
+        if (event.userChange.is_object()) {
+            amplitude->SetUserProperties(event.userChange);
+            for (auto it = event.userChange.begin(); it != event.userChange.end(); ++it) user[it.key()] = it.value();
+        }
+        users.push_back(user);
+        const auto log = [&] {
+            if (event.keys)
+                amplitude->LogEvent(event.name, event.properties, *event.keys);
+            else
+                amplitude->LogEvent(event.name, event.properties);
+        };
+        if (i == 1)
+            EXPECT_EQ(AllocationsOf(log), 0u) << "the same event again";
+        else
+            log();
+        amplitude->Pump();  // a frame commits what its events buffered
+    }
+    amplitude->Flush();
+
+    const std::vector<std::string> bodies = StoredBodies(folder.Path() / "outbox-amplitude.db");
+    ASSERT_EQ(bodies.size(), sent.size());
+    std::string userId;
+    for (std::size_t i = 0; i < bodies.size(); ++i) {
+        const Sent& event = sent[i];
+        if (!event.userId.empty()) userId = event.userId;
+        const Json stored = Json::parse(bodies[i], nullptr, false);
+        ASSERT_TRUE(stored.is_object()) << bodies[i];
+        // The map the rows were dumped from, member by member as the client made it.
+        Json expected = Json::object();
+        expected["event_type"] = event.name;
+        expected["device_id"] = platform::AnalyticsDeviceId(folder.Path());
+        if (!userId.empty()) expected["user_id"] = userId;
+        for (const char* key : {"time", "insert_id", "session_id"}) expected[key] = stored[key];
+        expected["event_id"] = i + 1;
+        expected["platform"] = "Desktop";
+        expected["os_name"] = "linux";
+        expected["app_version"] = options.appVersion;
+        Json properties = Json::object();
+        if (event.properties.is_object())
+            for (auto it = event.properties.begin(); it != event.properties.end(); ++it)
+                if (!event.keys || std::find(event.keys->begin(), event.keys->end(), it.key()) != event.keys->end())
+                    properties[it.key()] = it.value();
+        expected["event_properties"] = properties;
+        expected["user_properties"] = users[i];
+        EXPECT_EQ(bodies[i], expected.dump(-1, ' ', false, Json::error_handler_t::replace)) << event.name;
+    }
+}
+
 }  // namespace
 
 namespace {
 
 using Vantorel::GetService;
 
-// A won level through the game's analytics set-up and the real desktop clients (no intakes:
-// the rows stay in the outboxes), the level after a warm-up one measured.
-TEST(LevelEventsTest, ALevelWonAfterTheFirstAllocatesNothingAndItsSocialRowIsTheMapsText) {
-    analytics_test::AnalyticsTestEnvironment env(false);
+// The game's analytics set-up with the real desktop clients and no intakes (the rows stay in
+// the outboxes); with `productAnalytics`, that route has a key and the kill switch answered "ALL".
+void StartGameAnalytics(analytics_test::AnalyticsTestEnvironment& env, bool productAnalytics) {
+    for (const char* url : {"analytics.amplitudeUploadUrl", "attribution.eventUrl", "social.activitiesUrlTemplate"})
+        util::SetBuildSetting(url, "");
     util::SetBuildSetting("attribution.appTokenIos", "abcdefabcdef");
     util::SetBuildSetting("social.appId", "42");
     util::SetBuildSetting("social.clientToken", "client-token");
+    if (productAnalytics)
+        for (const char* key : {"analytics.amplitudeApiKeyDevelopment", "analytics.amplitudeApiKeyRelease"})
+            util::SetBuildSetting(key, "0123456789abcdef0123456789abcdef");
     Vantorel::AppFoundation::ResetForTests();
     GdprManager::AcceptTermsOfService();
     env.engine->CreateObject("GameManager").AddComponent<GameManager>();
     env.RunFrames(2);  // the social SDK answers on a later frame
+    if (productAnalytics) GetService<Vantorel::AnalyticsService>()->OnKillSwitchRequestFinished(Vantorel::TrackingOption::eAll);
+}
+
+// A won level through the game's analytics set-up, the level after a warm-up one measured.
+TEST(LevelEventsTest, ALevelWonAfterTheFirstAllocatesNothingAndItsSocialRowIsTheMapsText) {
+    analytics_test::AnalyticsTestEnvironment env(false);
+    StartGameAnalytics(env, false);
     auto& events = *GetService<GameEventService>();
     const auto playLevel = [&] {
         events.OnStartGame.Call(nullptr);
@@ -183,6 +302,39 @@ TEST(LevelEventsTest, ALevelWonAfterTheFirstAllocatesNothingAndItsSocialRowIsThe
     EXPECT_EQ(rows.back(), expected.dump());
     EXPECT_EQ(sent["level_counter"], 3);
     EXPECT_EQ(sent["store"], "GooglePlay");
+    Vantorel::AppFoundation::ResetForTests();
+}
+
+// The same with the product-analytics route on: the user properties, the super properties, the
+// sampling and that back end's row.
+TEST(LevelEventsTest, WithProductAnalyticsOnALevelStartedAndWonAfterTheFirstAllocatesNothing) {
+    analytics_test::AnalyticsTestEnvironment env(false);
+    StartGameAnalytics(env, true);
+    auto& events = *GetService<GameEventService>();
+    for (int level = 0; level < 2; ++level) {
+        engine::log::RemoveSink(&env.log);  // the test's sink keeps every line: not the game's
+        const std::size_t started = AllocationsOf([&] { events.OnStartGame.Call(nullptr); });
+        env.RunFrames(1);
+        const std::size_t won = AllocationsOf([&] { events.OnGameWon.Call(nullptr); });
+        engine::log::AddSink(&env.log);
+        if (level == 1) {  // after the warm-up
+            EXPECT_EQ(started, 0u);
+            EXPECT_EQ(won, 0u);
+            if (won) PrintFirstStack();
+        }
+        env.RunFrames(1);  // the frame commits the rows
+    }
+    EXPECT_EQ(GetService<Vantorel::AnalyticsService>()->LastRoute().amplitude, Vantorel::AnalyticsRoute::Amplitude::eSkipped)
+        << "the social twin does not go there";
+    Vantorel::AnalyticsBackends::FlushAll();
+    const std::vector<std::string> rows = StoredBodies(env.folder.Path() / "outbox-amplitude.db");
+    ASSERT_GE(rows.size(), 2u);
+    const Json account = Json::parse(rows.back());
+    EXPECT_EQ(account["event_type"], "level_account");
+    EXPECT_EQ(account["event_properties"].dump(),
+              R"({"level_id":2,"score":0,"point_score":0,"outcome":"won","replay":false,"attempts":2})");
+    EXPECT_EQ(account["user_properties"]["furthest_level"], 2);
+    EXPECT_EQ(account["user_properties"]["game_id"], "Tumbleroo");
     Vantorel::AppFoundation::ResetForTests();
 }
 

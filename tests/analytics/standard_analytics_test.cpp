@@ -22,10 +22,8 @@ AnalyticsConfig Config() {
     config.amplitude = TrackingOption::eAll;
     config.amplitudeApiKey = "key";
     config.amplitudeSuperProperties = {"store", "session_counter", "game_id"};
-    config.dynamicGamePropertiesCallback = [] {
-        DynamicGameProperties values;
+    config.dynamicGamePropertiesCallback = [](DynamicGameProperties& values) {
         values._customProperties["game_id"] = "Tumbleroo";
-        return values;
     };
     return config;
 }

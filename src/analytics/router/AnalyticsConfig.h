@@ -41,7 +41,7 @@ struct AnalyticsConfig {
     OrderedListMap facebookEventProperties;
     std::vector<std::string> playerBankCurrenciesToReport;
     std::shared_ptr<DefaultStandardAnalyticsImpl> impl;
-    std::function<DynamicGameProperties()> dynamicGamePropertiesCallback;
+    std::function<void(DynamicGameProperties& values)> dynamicGamePropertiesCallback;
     bool extraCurrencyParameters = false;
     std::string coinId;
 };

@@ -3,6 +3,7 @@
 #include "analytics/AnalyticsClock.h"
 #include "analytics/backends/AnalyticsBackends.h"
 #include "analytics/router/AmplitudeKillSwitchService.h"
+#include "analytics/standard/PropertyRefill.h"
 #include "analytics/standard/StandardAnalytics.h"
 #include "data/Player.h"
 #include "data/local/LocalDataService.h"
@@ -26,15 +27,6 @@ bool IsGloballySkipped(std::string_view name) {
     for (std::string_view skipped : StandardAnalytics::kGlobalEventsToSkipOnAmplitude)
         if (skipped == name) return true;
     return false;
-}
-
-// Only the entries of `properties` whose key is on `keys`, in the map's order.
-Properties OnlyKeys(const Properties& properties, const std::vector<std::string>& keys) {
-    Properties kept = Properties::object();
-    if (!properties.is_object()) return kept;
-    for (auto it = properties.begin(); it != properties.end(); ++it)
-        if (Contains(keys, it.key())) kept[it.key()] = it.value();
-    return kept;
 }
 
 // The caller's user map, or an empty one made when first asked for.
@@ -187,25 +179,36 @@ void AnalyticsService::TrackEventOnAmplitude(const std::string& eventToken, Prop
     Properties& eventMap = event();
     if (!ShouldSendAmplitudeEvent(eventToken, eventMap)) return;
 
-    Properties sampleGroup = Properties::object();
-    sampleGroup[kUserSampleAssignment] = _sampleGroup;
-    AddAmplitudeSuperProperties(sampleGroup);
+    {
+        PropertyRefill sampleGroup(_sampleGroupProperties);
+        sampleGroup.Set(kUserSampleAssignment, _sampleGroup);
+        sampleGroup.Finish();
+    }
+    SetSuperPropertiesOf(_sampleGroupProperties, _sampleGroupSuperProperties);
 
+    // The event's own map goes to the SDK, which leaves out the keys not configured: no copy.
     platform::ProductAnalyticsSdk& sdk = AnalyticsBackends::ProductAnalytics();
     if (const auto* keys = Find(_config.amplitudeEventProperties, eventToken))
-        sdk.LogEvent(eventToken, OnlyKeys(eventMap, *keys));
+        sdk.LogEvent(eventToken, eventMap, *keys);
     else
         sdk.LogEvent(eventToken, eventMap);
     _lastRoute.amplitude = AnalyticsRoute::Amplitude::eSent;
 }
 
 void AnalyticsService::AddAmplitudeSuperProperties(Properties& properties) {
+    SetSuperPropertiesOf(properties, _superProperties);
+}
+
+void AnalyticsService::SetSuperPropertiesOf(const Properties& properties, Properties& super) {
     // Without the product-analytics side its SDK was never started: nothing to set.
     if (!properties.is_object() || _config.amplitude == TrackingOption::eDisabled) return;
     platform::ProductAnalyticsSdk& sdk = AnalyticsBackends::ProductAnalytics();
     if (const auto email = properties.find("fb_email"); email != properties.end())
         sdk.SetUserId(email->is_string() ? email->get<std::string>() : email->dump());
-    const Properties super = OnlyKeys(properties, _config.amplitudeSuperProperties);
+    PropertyRefill refill(super);
+    for (auto it = properties.begin(); it != properties.end(); ++it)
+        if (Contains(_config.amplitudeSuperProperties, it.key())) refill.Set(it.key(), it.value());
+    refill.Finish();
     if (!super.empty()) sdk.SetUserProperties(super);
 }
 

@@ -70,7 +70,7 @@ public:
     void TrackEvent(const std::string& eventToken, Properties* eventProperties, UserPropertiesSource& userProperties);
     void AddAmplitudeSuperProperties(Properties& properties);
     void SetAdjustAttributionChangedCallback(AttributionChangedCallback action);
-    std::optional<AdjustTrackingInfo> GetAdjustTrackingInfo() const { return _adjustTrackingInfo; }
+    const std::optional<AdjustTrackingInfo>& GetAdjustTrackingInfo() const { return _adjustTrackingInfo; }
     AnalyticsConfig GetConfig() const { return _config; }
     const AnalyticsConfig& Config() const { return _config; }
     int GetSampleGroup() const { return _sampleGroup; }
@@ -105,6 +105,9 @@ private:
     void TrackEventOnAmplitude(const std::string& eventToken, Properties* eventProperties,
                                UserPropertiesSource& userProperties);
     void TrackEventOnFB(const std::string& eventToken, const Properties* data);
+    // Hands the SDK the members of `properties` that are super properties, through `super`: a
+    // map kept for that caller, refilled in place.
+    void SetSuperPropertiesOf(const Properties& properties, Properties& super);
     bool ShouldSendAmplitudeEvent(const std::string& eventName, Properties& properties);
     void AdjustAttributionChanged(const std::optional<platform::Attribution>& attribution);
     void LoadOrDrawSampleGroup();
@@ -120,6 +123,10 @@ private:
 
     PermissionDatastore* _permissionStore = nullptr;
     AnalyticsRoute _lastRoute;
+    // Refilled for each event the product-analytics side sends: no map made per event.
+    Properties _superProperties;
+    Properties _sampleGroupProperties;
+    Properties _sampleGroupSuperProperties;
 };
 
 }  // namespace Vantorel

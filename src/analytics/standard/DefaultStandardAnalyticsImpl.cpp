@@ -35,6 +35,61 @@ void CivilFromDays(std::int64_t days, int& year, unsigned& month, unsigned& day)
     year = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (month <= 2 ? 1 : 0));
 }
 
+// Sets on a map as map[key] = value does; the refill's twin for the maps added to.
+struct MapSink {
+    DefaultStandardAnalyticsImpl::Properties& map;
+    template <class T>
+    void Set(std::string_view key, const T& value) {
+        map[std::string(key)] = value;
+    }
+    bool Contains(std::string_view key) const { return map.contains(key); }
+};
+
+template <class Sink>
+void AdjustInto(Sink& sink) {
+    auto* router = GetService<AnalyticsService>();
+    if (!router) return;
+    const std::optional<AdjustTrackingInfo>& info = router->GetAdjustTrackingInfo();
+    if (!info) return;
+    sink.Set("adjust_trackerToken", info->trackerToken);
+    sink.Set("adjust_trackerName", info->trackerName);
+    sink.Set("adjust_network", info->network);
+    sink.Set("adjust_campaign", info->campaign);
+    sink.Set("adjust_adgroup", info->adgroup);
+    sink.Set("adjust_creative", info->creative);
+}
+
+template <class Sink>
+void SessionCounterInto(Sink& sink) {
+    auto* tracker = GetService<PlaySessionTrackingService>();
+    if (tracker && !sink.Contains("session_counter")) sink.Set("session_counter", tracker->GetCurrentSessionNumber());
+}
+
+// "current_" and the currency's id in lower case, made in `key`.
+template <class Sink>
+void BankInto(Sink& sink, const std::vector<std::string>& currenciesToReport, std::string& key) {
+    Player* player = Player::CurrentPlayer();
+    if (!player) return;
+    const Bank* bank = player->Get<Bank>();
+    for (const std::string& id : currenciesToReport) {
+        key.assign("current_");
+        for (const char c : id) key.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+        sink.Set(key, bank ? bank->GetBalance(id) : std::int64_t{0});
+    }
+}
+
+template <class Sink>
+void DynamicInto(const DynamicGameProperties& values, Sink& sink) {
+    if (values._customProperties.is_object())
+        for (auto it = values._customProperties.begin(); it != values._customProperties.end(); ++it)
+            sink.Set(it.key(), it.value());
+    sink.Set("app_language", values._user_language);
+    sink.Set("sound_status", values._sound_on);
+    sink.Set("music_status", values._music_on);
+    if (!values._furthest_level.is_null()) sink.Set("furthest_level", values._furthest_level);
+    if (!values._furthest_event_level.is_null()) sink.Set("furthest_event_level", values._furthest_event_level);
+}
+
 }  // namespace
 
 DefaultStandardAnalyticsImpl::DefaultStandardAnalyticsImpl() {
@@ -52,18 +107,14 @@ void DefaultStandardAnalyticsImpl::AddFacebookProperties(Properties&) {}
 void DefaultStandardAnalyticsImpl::AddPlatformSocialGameProperties(Properties&) {}
 void DefaultStandardAnalyticsImpl::AddDynamicProperties(Properties&) {}
 
+void DefaultStandardAnalyticsImpl::AddFacebookProperties(PropertyRefill&) {}
+void DefaultStandardAnalyticsImpl::AddPlatformSocialGameProperties(PropertyRefill&) {}
+
 void DefaultStandardAnalyticsImpl::AddAdjustProperties(Properties& map) {
-    auto* router = GetService<AnalyticsService>();
-    if (!router) return;
-    const std::optional<AdjustTrackingInfo> info = router->GetAdjustTrackingInfo();
-    if (!info) return;
-    map["adjust_trackerToken"] = info->trackerToken;
-    map["adjust_trackerName"] = info->trackerName;
-    map["adjust_network"] = info->network;
-    map["adjust_campaign"] = info->campaign;
-    map["adjust_adgroup"] = info->adgroup;
-    map["adjust_creative"] = info->creative;
+    MapSink sink{map};
+    AdjustInto(sink);
 }
+void DefaultStandardAnalyticsImpl::AddAdjustProperties(PropertyRefill& refill) { AdjustInto(refill); }
 
 void DefaultStandardAnalyticsImpl::AddSessionProperties(Properties& map) {
     auto* tracker = GetService<PlaySessionTrackingService>();
@@ -74,15 +125,22 @@ void DefaultStandardAnalyticsImpl::AddSessionProperties(Properties& map) {
 }
 
 void DefaultStandardAnalyticsImpl::AddSessionCounter(Properties& map) {
-    auto* tracker = GetService<PlaySessionTrackingService>();
-    if (tracker && !map.contains("session_counter")) map["session_counter"] = tracker->GetCurrentSessionNumber();
+    MapSink sink{map};
+    SessionCounterInto(sink);
 }
+void DefaultStandardAnalyticsImpl::AddSessionCounter(PropertyRefill& refill) { SessionCounterInto(refill); }
 
 void DefaultStandardAnalyticsImpl::AddEventCounter(Properties& map) { map["event_counter"] = 1; }
+void DefaultStandardAnalyticsImpl::AddEventCounter(PropertyRefill& refill) { refill.Set("event_counter", 1); }
 
 void DefaultStandardAnalyticsImpl::AddAdvertisementIdAsUserProperty(Properties& map) {
     if (_hasSentAdvertisementID || _deviceAdvertisingId.empty()) return;
     map["aaid"] = _deviceAdvertisingId;
+    _hasSentAdvertisementID = true;
+}
+void DefaultStandardAnalyticsImpl::AddAdvertisementIdAsUserProperty(PropertyRefill& refill) {
+    if (_hasSentAdvertisementID || _deviceAdvertisingId.empty()) return;
+    refill.Set("aaid", _deviceAdvertisingId);
     _hasSentAdvertisementID = true;
 }
 
@@ -101,22 +159,20 @@ void DefaultStandardAnalyticsImpl::AddLocalTime(Properties& map) {
 }
 
 void DefaultStandardAnalyticsImpl::AddBankProperties(Properties& map, const std::vector<std::string>& currenciesToReport) {
-    Player* player = Player::CurrentPlayer();
-    if (!player) return;
-    const Bank* bank = player->Get<Bank>();
-    for (const std::string& id : currenciesToReport)
-        map["current_" + Lower(id)] = bank ? bank->GetBalance(id) : std::int64_t{0};
+    MapSink sink{map};
+    BankInto(sink, currenciesToReport, _key);
+}
+void DefaultStandardAnalyticsImpl::AddBankProperties(PropertyRefill& refill,
+                                                     const std::vector<std::string>& currenciesToReport) {
+    BankInto(refill, currenciesToReport, _key);
 }
 
 void DefaultStandardAnalyticsImpl::AddDynamicGameProperties(const DynamicGameProperties& values, Properties& map) {
-    if (values._customProperties.is_object())
-        for (auto it = values._customProperties.begin(); it != values._customProperties.end(); ++it)
-            map[it.key()] = it.value();
-    map["app_language"] = values._user_language;
-    map["sound_status"] = values._sound_on;
-    map["music_status"] = values._music_on;
-    if (!values._furthest_level.is_null()) map["furthest_level"] = values._furthest_level;
-    if (!values._furthest_event_level.is_null()) map["furthest_event_level"] = values._furthest_event_level;
+    MapSink sink{map};
+    DynamicInto(values, sink);
+}
+void DefaultStandardAnalyticsImpl::AddDynamicGameProperties(const DynamicGameProperties& values, PropertyRefill& refill) {
+    DynamicInto(values, refill);
 }
 
 DefaultStandardAnalyticsImpl::Properties DefaultStandardAnalyticsImpl::ConvertAdsInfoToJson(const NamedCounts& list) {

@@ -4,6 +4,7 @@
 // identifier, and maps standard event names to custom ones. Virtual so that a game could
 // bring its own through the configuration.
 #include "analytics/standard/DynamicGameProperties.h"
+#include "analytics/standard/PropertyRefill.h"
 #include "analytics/standard/StandardAnalyticsInfo.h"
 
 #include <nlohmann/json.hpp>
@@ -35,6 +36,15 @@ public:
     virtual void AddBankProperties(Properties& map, const std::vector<std::string>& currenciesToReport);
     virtual void AddDynamicGameProperties(const DynamicGameProperties& values, Properties& map);
     virtual void AddDynamicProperties(Properties& map);
+    // The same, for the user properties refilled in place each event (see PropertyRefill).
+    virtual void AddFacebookProperties(PropertyRefill& refill);
+    virtual void AddAdjustProperties(PropertyRefill& refill);
+    virtual void AddSessionCounter(PropertyRefill& refill);
+    virtual void AddEventCounter(PropertyRefill& refill);
+    virtual void AddAdvertisementIdAsUserProperty(PropertyRefill& refill);
+    virtual void AddPlatformSocialGameProperties(PropertyRefill& refill);
+    virtual void AddBankProperties(PropertyRefill& refill, const std::vector<std::string>& currenciesToReport);
+    virtual void AddDynamicGameProperties(const DynamicGameProperties& values, PropertyRefill& refill);
     virtual void SetSessionAccountProperties(const SessionAccountInfo& info, Properties& map);
     virtual void SetCurrencySpentProperties(const CurrencySpentInfo& info, Properties& map);
     virtual void SetSocialEventProperties(const SocialEventInfo& info, Properties& map);
@@ -56,6 +66,7 @@ private:
     std::vector<std::pair<std::string, std::string>> _mapStandardEventNamesToCustomNames;
     bool _hasSentAdvertisementID = false;
     std::string _deviceAdvertisingId;
+    std::string _key;  // a made property name, kept from use to use
 };
 
 }  // namespace Vantorel

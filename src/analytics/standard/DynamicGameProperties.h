@@ -1,5 +1,8 @@
 #pragma once
-// The game's live properties, made afresh by the configured callback each time they are needed.
+// The game's live properties, filled by the configured callback each time they are needed. The
+// record is kept from call to call so that filling it allocates nothing once it has been filled:
+// the plain members are back at their defaults when the callback is called, and the custom map
+// holds what the last call left (refill it with PropertyRefill).
 #include <nlohmann/json.hpp>
 
 #include <string>

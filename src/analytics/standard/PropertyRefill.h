@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace Vantorel {
 
@@ -35,6 +36,13 @@ public:
         entries.emplace_back(std::string(key), Properties());
         Assign(at(_next++)->second, value);
     }
+    // Whether the fresh map would hold `key` by now.
+    bool Contains(std::string_view key) const {
+        const auto& entries = _map.get_ref<const Properties::object_t&>();
+        for (std::size_t i = 0; i < _next; ++i)
+            if ((entries.begin() + static_cast<std::ptrdiff_t>(i))->first == key) return true;
+        return false;
+    }
     // Drops what the map held past the entries set, as a fresh map would not have it.
     void Finish() {
         auto& entries = _map.get_ref<Properties::object_t&>();
@@ -53,6 +61,31 @@ private:
     template <class T, class = std::enable_if_t<std::is_arithmetic_v<T>>>
     static void Assign(Properties& slot, T value) {
         slot = value;
+    }
+    static void Assign(Properties& slot, const std::vector<std::string>& texts) {
+        if (!slot.is_array()) slot = Properties::array();
+        auto& items = slot.get_ref<Properties::array_t&>();
+        items.resize(texts.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) Assign(items[i], std::string_view(texts[i]));
+    }
+    // A copy of `value` made over what the slot holds: texts, lists and maps keep their storage.
+    static void Assign(Properties& slot, const Properties& value) {
+        if (value.is_string()) return Assign(slot, value.get_ref<const std::string&>());
+        if (value.is_array()) {
+            if (!slot.is_array()) slot = Properties::array();
+            auto& items = slot.get_ref<Properties::array_t&>();
+            const auto& from = value.get_ref<const Properties::array_t&>();
+            items.resize(from.size());
+            for (std::size_t i = 0; i < from.size(); ++i) Assign(items[i], from[i]);
+            return;
+        }
+        if (value.is_object()) {
+            PropertyRefill inner(slot);
+            for (auto it = value.begin(); it != value.end(); ++it) inner.Set(it.key(), it.value());
+            inner.Finish();
+            return;
+        }
+        slot = value;  // null, a boolean or a number: nothing to keep
     }
 
     Properties& _map;

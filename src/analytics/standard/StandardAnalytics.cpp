@@ -2,6 +2,7 @@
 
 #include "analytics/sessions/PlaySessionTrackingService.h"
 #include "analytics/standard/DefaultStandardAnalyticsImpl.h"
+#include "analytics/standard/PropertyRefill.h"
 #include "ads/service/AdService.h"
 #include "data/Bank.h"
 #include "data/Player.h"
@@ -36,6 +37,8 @@ struct State {
     std::vector<TrackedEvent> recent;  // the first recentCount are the recent events, oldest first
     std::size_t recentCount = 0;
     std::string logLine;  // the text of each event's log line, kept from event to event
+    StandardAnalytics::Properties userProperties;  // refilled for each event that takes them
+    DynamicGameProperties liveValues;  // filled by the game's callback for each of those
     std::function<bool()> notificationsAllowed;
     std::uint64_t tracked = 0;
 };
@@ -138,16 +141,19 @@ void StandardAnalytics::TrackNonRevenueEvent(const std::string& eventName, Prope
     // Most events go to no route that takes user properties: they are made only when asked for.
     struct UserProperties final : AnalyticsService::UserPropertiesSource {
         Properties& Make() override {
-            if (!made) map = GenerateAmplitudeUserProperties();
+            Properties& map = GetState().userProperties;
+            if (!made) RefillAmplitudeUserProperties(map);
             made = true;
             return map;
         }
-        Properties map;
         bool made = false;
     } userProperties;
     router->TrackEvent(eventName, &properties, userProperties);
     // Making them hands the advertising id over once; an event that did not make them still does.
-    if (!userProperties.made) AddAdvertisementIdAsUserProperty(userProperties.map);
+    if (!userProperties.made) {
+        Properties unused;
+        AddAdvertisementIdAsUserProperty(unused);
+    }
     const AnalyticsRoute& route = router->LastRoute();
     std::string& line = GetState().logLine;
     line.clear();
@@ -268,30 +274,47 @@ bool StandardAnalytics::AddCurrencyQuantityList(const CurrencyAmounts& currencie
 
 StandardAnalytics::Properties StandardAnalytics::GenerateAmplitudeUserProperties() {
     Properties map = Properties::object();
-    map["player_id"] = "";
-    map["vantorel_id"] = "";
-    AddPlatformSocialGameProperties(map);
-    map["store"] = "GooglePlay";
-    AddBankProperties(map);
-    if (const auto& allowed = GetState().notificationsAllowed) map["notif_allowed"] = allowed();
+    RefillAmplitudeUserProperties(map);
+    return map;
+}
+
+void StandardAnalytics::RefillAmplitudeUserProperties(Properties& map) {
+    State& state = GetState();
+    DefaultStandardAnalyticsImpl& impl = Impl();
+    PropertyRefill refill(map);
+    refill.Set("player_id", "");
+    refill.Set("vantorel_id", "");
+    impl.AddPlatformSocialGameProperties(refill);
+    refill.Set("store", "GooglePlay");
+    impl.AddBankProperties(refill, Config().playerBankCurrenciesToReport);
+    if (const auto& allowed = state.notificationsAllowed) refill.Set("notif_allowed", allowed());
     if (auto* tests = GetService<ABTestService>()) {
         std::vector<std::string> groups = tests->GetActiveTestGroups(), names = tests->GetActiveTestNames();
         if (!groups.empty() && !names.empty()) {
-            map["experiment_group"] = std::move(groups);
-            map["experiment_names"] = std::move(names);
+            refill.Set("experiment_group", groups);
+            refill.Set("experiment_names", names);
         }
     }
     if (Player* player = Player::CurrentPlayer()) {
         if (const Bank* bank = player->Get<Bank>())
-            map["current_coin"] = Config().coinId.empty() ? std::int64_t{0} : bank->GetBalance(Config().coinId);
+            refill.Set("current_coin", Config().coinId.empty() ? std::int64_t{0} : bank->GetBalance(Config().coinId));
     }
-    AddSessionCounter(map);
-    AddEventCounter(map);
-    AddAdvertisementIdAsUserProperty(map);
-    AddFacebookProperties(map);
-    AddAdjustProperties(map);
-    if (Config().dynamicGamePropertiesCallback) AddDynamicGameProperties(Config().dynamicGamePropertiesCallback(), map);
-    return map;
+    impl.AddSessionCounter(refill);
+    impl.AddEventCounter(refill);
+    impl.AddAdvertisementIdAsUserProperty(refill);
+    impl.AddFacebookProperties(refill);
+    impl.AddAdjustProperties(refill);
+    if (const auto& live = Config().dynamicGamePropertiesCallback) {
+        DynamicGameProperties& values = state.liveValues;
+        values._user_language.assign("en");
+        values._sound_on = true;
+        values._music_on = true;
+        values._furthest_level = nullptr;
+        values._furthest_event_level = nullptr;
+        live(values);
+        impl.AddDynamicGameProperties(values, refill);
+    }
+    refill.Finish();
 }
 
 bool StandardAnalytics::SetCustomAmplitudeUserProperties(Properties& properties) {
@@ -312,7 +335,11 @@ void StandardAnalytics::AddDynamicProperties(Properties& properties) {
     impl.AddLocalTime(all);
     impl.AddPlatformSocialGameProperties(all);
     AddBankProperties(all);
-    if (Config().dynamicGamePropertiesCallback) impl.AddDynamicGameProperties(Config().dynamicGamePropertiesCallback(), all);
+    if (const auto& live = Config().dynamicGamePropertiesCallback) {
+        DynamicGameProperties values;
+        live(values);
+        impl.AddDynamicGameProperties(values, all);
+    }
 
     std::vector<std::pair<std::string, bool>> clashes;
     for (auto it = all.begin(); it != all.end(); ++it) {

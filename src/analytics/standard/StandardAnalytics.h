@@ -83,6 +83,9 @@ public:
     static bool HasReportedSignUpDeviceLinkForPlayer() { return true; }
 
     static Properties GenerateAmplitudeUserProperties();
+    // Makes `map` what GenerateAmplitudeUserProperties would return, over what it held: made the
+    // same way each event, the kept map allocates nothing once filled.
+    static void RefillAmplitudeUserProperties(Properties& map);
     static bool SetCustomAmplitudeUserProperties(Properties& properties);
     static bool AreExtraCurrenyParametersEnabled() { return Config().extraCurrencyParameters; }
     static bool AddCurrencyQuantityList(const CurrencyAmounts& currencies, std::string_view prefix,

@@ -7,6 +7,8 @@
 namespace platform {
 
 std::string NewUuid();
+// The same, appended to `out` (nothing allocated once it has room).
+void AppendNewUuid(std::string& out);
 // The identifier stored in `folder`, made and stored if missing or unreadable.
 std::string AnalyticsDeviceId(const std::filesystem::path& folder);
 

@@ -2,9 +2,11 @@
 
 #include "engine/core/Log.h"
 #include "platform/outbox/DeviceId.h"
+#include "util/JsonTextWriter.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <iterator>
 
@@ -17,8 +19,6 @@ std::int64_t UtcMilliseconds() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
-
-std::string Dump(const Json& value) { return value.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
 class BatchIntake final : public IntakeFormat {
 public:
@@ -107,26 +107,15 @@ public:
             Json& value = _userProperties[it.key()];
             if (value == it.value()) continue;
             value = it.value();
-            _userPropertiesText.clear();
+            _userPropertiesStale = true;
         }
     }
     void LogEvent(const std::string& eventType, const Json& eventProperties) override {
-        if (!_initialized || _optOut) return;
-        if (_userPropertiesText.empty()) _userPropertiesText = Dump(_userProperties);
-        // Written as text straight away: the stored row is the event object the intake takes.
-        std::string row;
-        row.reserve(256 + _userPropertiesText.size());
-        fmt::format_to(std::back_inserter(row),
-                       R"({{"event_type":{},"device_id":"{}",)", Dump(Json(eventType)), _deviceId);
-        if (!_userId.empty()) fmt::format_to(std::back_inserter(row), R"("user_id":{},)", Dump(Json(_userId)));
-        fmt::format_to(std::back_inserter(row),
-                       R"("time":{},"insert_id":"{}","session_id":{},"event_id":{},"platform":"Desktop","os_name":"linux",)",
-                       UtcMilliseconds(), NewUuid(), _sessionId, ++_eventId);
-        if (!_options.appVersion.empty())
-            fmt::format_to(std::back_inserter(row), R"("app_version":{},)", Dump(Json(_options.appVersion)));
-        fmt::format_to(std::back_inserter(row), R"("event_properties":{},"user_properties":{}}})",
-                       eventProperties.is_object() ? Dump(eventProperties) : std::string("{}"), _userPropertiesText);
-        _outbox.Add(std::move(row));
+        Log(eventType, eventProperties, nullptr);
+    }
+    void LogEvent(const std::string& eventType, const Json& eventProperties,
+                  const std::vector<std::string>& keys) override {
+        Log(eventType, eventProperties, &keys);
     }
 
     void Pump() override {
@@ -141,6 +130,58 @@ public:
     BackendStatus Status() const override { return _uploader.Status(); }
 
 private:
+    // Written as text straight into a kept buffer: the stored row is the event object the intake
+    // takes, the text a map of these members would dump (the device id is ours, written as it is).
+    void Log(const std::string& eventType, const Json& eventProperties, const std::vector<std::string>* keys) {
+        if (!_initialized || _optOut) return;
+        util::JsonTextWriter& writer = util::ThreadJsonTextWriter();
+        if (_userPropertiesStale) {
+            _userPropertiesText.clear();
+            writer.Begin(_userPropertiesText);
+            writer.Value(_userProperties);
+            _userPropertiesStale = false;
+        }
+        _row.clear();
+        writer.Begin(_row);
+        _row += R"({"event_type":)";
+        writer.String(eventType);
+        _row += R"(,"device_id":")";
+        _row += _deviceId;
+        _row += R"(",)";
+        if (!_userId.empty()) {
+            _row += R"("user_id":)";
+            writer.String(_userId);
+            _row += ',';
+        }
+        fmt::format_to(std::back_inserter(_row), R"("time":{},"insert_id":")", UtcMilliseconds());
+        AppendNewUuid(_row);
+        fmt::format_to(std::back_inserter(_row), R"(","session_id":{},"event_id":{},"platform":"Desktop","os_name":"linux",)",
+                       _sessionId, ++_eventId);
+        if (!_options.appVersion.empty()) {
+            _row += R"("app_version":)";
+            writer.String(_options.appVersion);
+            _row += ',';
+        }
+        _row += R"("event_properties":)";
+        if (!eventProperties.is_object()) {
+            _row += "{}";
+        } else if (!keys) {
+            writer.Value(eventProperties);
+        } else {
+            writer.BeginObject();
+            for (auto it = eventProperties.begin(); it != eventProperties.end(); ++it) {
+                if (std::find(keys->begin(), keys->end(), it.key()) == keys->end()) continue;
+                writer.Key(it.key());
+                writer.Value(it.value());
+            }
+            writer.EndObject();
+        }
+        _row += R"(,"user_properties":)";
+        _row += _userPropertiesText;
+        _row += '}';
+        _outbox.Add(_row);
+    }
+
     DesktopClientOptions _options;
     EventOutbox _outbox;
     BatchIntake _intake;
@@ -150,7 +191,9 @@ private:
     std::int64_t _eventId = 0;
     std::string _userId;
     Json _userProperties = Json::object();
-    std::string _userPropertiesText;  // empty: to be made again
+    std::string _userPropertiesText;
+    bool _userPropertiesStale = true;  // the text is to be made again
+    std::string _row;                  // each event's text on its way to the outbox, kept from event to event
     bool _initialized = false;
     bool _optOut = false;
     bool _logging = false;

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -24,6 +25,10 @@ public:
     virtual void SetUserId(const std::string& userId) = 0;
     virtual void SetUserProperties(const nlohmann::ordered_json& properties) = 0;
     virtual void LogEvent(const std::string& eventType, const nlohmann::ordered_json& eventProperties) = 0;
+    // With the members of `eventProperties` whose key is on `keys`, in the map's order. This one
+    // makes that map; an SDK may write them without it.
+    virtual void LogEvent(const std::string& eventType, const nlohmann::ordered_json& eventProperties,
+                          const std::vector<std::string>& keys);
 };
 
 }  // namespace platform
