@@ -4,8 +4,8 @@
     TUMBLEROO_ALLOCATION_SITES=/tmp/sites.txt build/release/tests/app_tests --gtest_filter='LevelAllocation*'
     tools/allocation_sites.py /tmp/sites.txt [--frames 41,1157] [--depth 2] [--top 30]
 
-Each group is the innermost `depth` stack frames inside src/, with their counts, per frame
-(or over all frames without --frames).
+Each group is the innermost `depth` stack frames inside src/ (inlined ones included), with
+their counts, per frame (or over all frames without --frames).
 """
 import argparse
 import collections
@@ -32,21 +32,28 @@ def main():
     names = {}
     for module, offsets in addresses.items():
         offsets = sorted(offsets)
-        result = subprocess.run(["addr2line", "-C", "-f", "-p", "-e", module] + offsets,
+        # -a heads each address's block; -i adds the frames inlined there, innermost first.
+        result = subprocess.run(["addr2line", "-a", "-C", "-f", "-i", "-p", "-e", module] + offsets,
                                 capture_output=True, text=True).stdout.splitlines()
-        for offset, text in zip(offsets, result + [""] * len(offsets)):
-            names[(module, offset)] = text
+        current = None
+        for text in result:
+            head, sep, rest = text.partition(": ")
+            if sep and head.startswith("0x") and " " not in head:
+                current = (module, int(head, 16))
+                text = rest
+            if current:
+                names.setdefault(current, []).append(text.replace("(inlined by)", "").strip())
 
     def site(stack):
         found = []
         for frame in stack:
-            text = names.get(frame, "")
-            if "/src/" not in text:
-                continue
-            function = text.split(" at ")[0].split("(")[0][-60:]
-            found.append(function + " @" + text.split("/src/")[-1])
-            if len(found) >= args.depth:
-                break
+            for text in names.get((frame[0], int(frame[1], 16)), []):
+                if "/src/" not in text:
+                    continue
+                function = text.split(" at ")[0].split("(")[0][-60:]
+                found.append(function + " @" + text.split("/src/")[-1])
+                if len(found) >= args.depth:
+                    return " <- ".join(found)
         return " <- ".join(found) or "(outside src/)"
 
     groups = args.frames.split(",") if args.frames else [None]

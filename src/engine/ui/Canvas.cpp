@@ -6,6 +6,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/ScreenInfo.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiWalk.h"
 
 #include <algorithm>
@@ -20,6 +21,9 @@ std::vector<Canvas*>& EnabledCanvases() {
 }  // namespace
 
 Canvas::~Canvas() { std::erase(EnabledCanvases(), this); }
+
+// Labels name the default font unless set: have it ready before one is first drawn mid-level.
+void Canvas::OnCreate() { Text::WarmFont(GetEngine(), Font::kDefaultPath); }
 
 void Canvas::OnEnable() {
     auto& list = EnabledCanvases();

@@ -46,6 +46,7 @@ public:
     static void Register(ComponentRegistry& registry);
 
 protected:
+    void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;
 

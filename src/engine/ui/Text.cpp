@@ -37,27 +37,36 @@ void Text::SetBestFit(bool on, float minSize, float maxSize) {
 
 void Text::SetFontPath(std::string path) { _fontPath = std::move(path); }
 
+namespace {
+
+template <class LoadedFont>
+std::shared_ptr<const LoadedFont> ResolveFont(Engine& engine, const std::string& path) {
+    // Resolved once per library and path, so a label first drawn mid-level (or a screen
+    // made again) finds its font without allocating.
+    return engine.Templates().template Derived<LoadedFont>(path, [&] {
+        auto loaded = std::make_unique<LoadedFont>();
+        loaded->path = path;
+        if (path.empty()) {
+            loaded->font = Font::Fallback();
+        } else if (path.front() == '/') {
+            loaded->font = Font::Load(path);
+        } else if (const auto resolved = ResolveResourcePath(engine, path)) {
+            loaded->font = Font::Load(resolved->string());
+        } else {
+            loaded->font = Font::Fallback();
+        }
+        return loaded;
+    });
+}
+
+}  // namespace
+
 const Font& Text::GetFont() const {
-    if (!_font || _font->path != _fontPath) {
-        // Resolved once per library and path, so a label first drawn mid-level (or a screen
-        // made again) finds its font without allocating.
-        _font = GetEngine().Templates().template Derived<LoadedFont>(_fontPath, [&] {
-            auto loaded = std::make_unique<LoadedFont>();
-            loaded->path = _fontPath;
-            if (_fontPath.empty()) {
-                loaded->font = Font::Fallback();
-            } else if (_fontPath.front() == '/') {
-                loaded->font = Font::Load(_fontPath);
-            } else if (const auto resolved = ResolveResourcePath(GetEngine(), _fontPath)) {
-                loaded->font = Font::Load(resolved->string());
-            } else {
-                loaded->font = Font::Fallback();
-            }
-            return loaded;
-        });
-    }
+    if (!_font || _font->path != _fontPath) _font = ResolveFont<LoadedFont>(GetEngine(), _fontPath);
     return *_font->font;
 }
+
+void Text::WarmFont(Engine& engine, const std::string& path) { ResolveFont<LoadedFont>(engine, path); }
 
 Text::Extent Text::Measure() const {
     const Font& font = GetFont();

@@ -48,6 +48,9 @@ public:
     void SetFontPath(std::string path);
 
     const Font& GetFont() const;
+    // Resolves the font at `path` into `engine`'s cache now, so the first label to use it
+    // (perhaps drawn mid-level) finds it without loading or allocating.
+    static void WarmFont(Engine& engine, const std::string& path);
     // Pixels (canvas units) of the widest line and of all lines, at the font size.
     float PreferredWidth() const;
     float PreferredHeight() const;
