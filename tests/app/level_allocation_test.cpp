@@ -2,9 +2,11 @@
 // once: the menu, the game screen, the win screen and back to the menu, drawn off-screen as
 // the phone draws it. Label changes, badges shown mid-level, splats, routines and events
 // allocate nothing, and so do the frames that start and win the level (the player's saves and
-// the level's events). Screens and the next level are still made from templates when they
-// come in: those frames (and the first ticks after a build) are listed on stdout with their
-// allocations rather than failed; every other frame must allocate nothing. A failure names each frame and the stack of the first allocation.
+// the level's events). Screens and the next level are made from templates when they come in;
+// the engine recycles objects, components and their buffers, so those frames (and the first
+// ticks after a build) allocate only what is left of fresh components' own fields: they are
+// listed on stdout and held under a ceiling; every other frame must allocate nothing. A
+// failure names each frame and the stack of the first allocation.
 #include "ads/mediation/MopubAdServiceWiring.h"
 #include "ads/pacing/AdServiceWiring.h"
 #include "app/lib/AppContext.h"
@@ -40,6 +42,9 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr long kFrameLimit = 60 * 200;  // two levels take well under a minute of game time each
+// A frame that builds a screen or a level took thousands of allocations before objects and
+// their buffers were recycled, and takes under a hundred now: more means recycling broke.
+constexpr std::size_t kBuildFrameCeiling = 100;
 
 // The stack of the first allocation seen while armed; taken inside operator new, so into
 // fixed storage.
@@ -160,7 +165,7 @@ protected:
     AdServiceWiring _previousWiring;
 };
 
-TEST_F(LevelAllocationTest, EveryFrameOfAWholeLevelThatBuildsOrSavesNothingAllocatesNothing) {
+TEST_F(LevelAllocationTest, AWholeLevelAllocatesNothingBeyondTheFreshFieldsOfWhatItBuilds) {
     std::vector<SiteStack> sites;
     const char* sitesPath = std::getenv("TUMBLEROO_ALLOCATION_SITES");
     if (sitesPath) {
@@ -230,6 +235,9 @@ TEST_F(LevelAllocationTest, EveryFrameOfAWholeLevelThatBuildsOrSavesNothingAlloc
     };
     std::printf("Frames that build a screen or a level, and their allocations:\n%s",
                 list(building).c_str());
+    for (const AllocatingFrame& a : building)
+        EXPECT_LE(a.allocations, kBuildFrameCeiling) << "frame " << a.frame << " (" << a.phase << ") builds with "
+                                                     << a.allocations << " allocations";
     EXPECT_TRUE(allocating.empty()) << allocating.size() << " of " << measuredFrame << " frames allocate:\n"
                                     << list(allocating) << "the first allocation (" << firstOutside.size
                                     << " bytes) from:\n"
