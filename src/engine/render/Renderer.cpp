@@ -28,6 +28,7 @@ namespace engine {
 namespace {
 constexpr std::size_t kParticleFloats = 9;  // position 3, uv 2, colour 4
 constexpr std::size_t kParticleQuadFloats = 4 * kParticleFloats;
+constexpr int kDepthBands = 16;  // the opaque pass's front-to-back order
 
 template <class Light>
 void SetLight(const GlApi& gl, const BuiltinUniforms& u, const Light& light, Vec3 eye) {
@@ -302,6 +303,8 @@ void Renderer::CollectItems(const Camera& camera, const Mat4& viewProj) {
     const Frustum frustum = Frustum::FromViewProjection(viewProj);
     const Vec3 eye = camera.GetTransform().Position();
     const Vec3 forward = camera.GetTransform().Forward();
+    const float farClip = camera.FarClip() > 0 ? camera.FarClip() : 1.0f;
+    const float bandWidth = farClip / static_cast<float>(kDepthBands);
     for (MeshRenderer* renderer : _scene->MeshRenderers()) {
         if (renderer->NeedsResolve()) Resolve(*renderer);
         const Mesh* mesh = renderer->GetMesh();
@@ -317,6 +320,7 @@ void Renderer::CollectItems(const Camera& camera, const Mat4& viewProj) {
         }
         // The far side of the bounds: a large plane under everything sorts behind what stands on it.
         item.depth = Dot(centre - eye, forward) + radius;
+        item.large = radius > bandWidth;
         std::vector<DrawItem>& list = material->Blend() == BlendMode::Opaque ? _opaqueItems : _transparentItems;
         item.order = static_cast<std::uint32_t>(list.size());
         list.push_back(item);
@@ -324,12 +328,17 @@ void Renderer::CollectItems(const Camera& camera, const Mat4& viewProj) {
     // Opaque: coarse distance bands front to back (so the depth test rejects hidden pixels
     // before they are shaded), and within a band by shader, material and mesh, so state
     // changes are few and equal meshes end up next to each other for one instanced draw.
+    // Meshes larger than a band (floors under the whole level) come after the rest of their
+    // band, nearest first: two stacked floors would otherwise both be shaded, in pointer order.
     // Transparent meshes keep their order: blending depends on it.
-    const float farClip = camera.FarClip() > 0 ? camera.FarClip() : 1.0f;
-    auto band = [farClip](float depth) { return std::clamp(static_cast<int>(depth * 16.0f / farClip), 0, 15); };
+    auto band = [farClip](float depth) {
+        return std::clamp(static_cast<int>(depth * static_cast<float>(kDepthBands) / farClip), 0, kDepthBands - 1);
+    };
     std::sort(_opaqueItems.begin(), _opaqueItems.end(), [&band](const DrawItem& a, const DrawItem& b) {
         const int ba = band(a.depth), bb = band(b.depth);
         if (ba != bb) return ba < bb;
+        if (a.large != b.large) return b.large;
+        if (a.large && a.depth != b.depth) return a.depth < b.depth;
         if (a.material->GetShader() != b.material->GetShader()) return a.material->GetShader() < b.material->GetShader();
         if (a.material != b.material) return a.material < b.material;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;

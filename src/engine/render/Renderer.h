@@ -153,6 +153,7 @@ private:
         Mat4 model;
         float depth = 0;          // along the view, to the far side of the bounds
         std::uint32_t order = 0;  // as enabled: the last tie-break, so sorting is deterministic
+        bool large = false;       // bounds wider than a depth band
     };
     std::vector<DrawItem> _opaqueItems;  // the camera being drawn
     std::vector<DrawItem> _transparentItems;
