@@ -122,6 +122,8 @@ private:
     void CollectItems(const Camera& camera, const Mat4& viewProj);
     void DrawItems(const std::vector<DrawItem>& items, const LightState& light, const Mat4& viewProj, Vec3 eye);
     bool HasParticles(const Camera& camera) const;
+    // A hash of the collected lists, to tell whether a camera would draw what it drew before.
+    std::uint64_t ListSignature(const Mat4& viewProj) const;
     // Whether the camera's image ends up in the window (directly or through its post pass).
     static bool WindowTarget(const Camera& camera);
     void BindTarget(const RenderTexture* target) const;
