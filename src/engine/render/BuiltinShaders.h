@@ -46,7 +46,10 @@ struct BuiltinShaders {
     std::unique_ptr<Shader> fullScreen;
     std::unique_ptr<Shader> particle;
     std::unique_ptr<Shader> soft;
+    std::unique_ptr<Shader> softGloss;  // Soft without the rim
+    std::unique_ptr<Shader> softMatte;  // Soft without gloss or rim
     std::unique_ptr<Shader> softGround;
+    std::unique_ptr<Shader> softGroundGloss;  // SoftGround without the rim
     std::unique_ptr<Shader> splatMesh;
     std::unique_ptr<Shader> blob;
 
@@ -54,6 +57,9 @@ struct BuiltinShaders {
     bool Compile(const GraphicsContext& context);
     // The shader called `name` in the list above, or nullptr.
     const Shader* ByName(std::string_view name) const;
+    // For a soft shader, the variant that draws a material of this gloss and rim the same
+    // with the least work (the terms it leaves out would add nothing); others as they are.
+    const Shader* SoftVariant(const Shader* shader, float gloss, float rim) const;
     ~BuiltinShaders();
 };
 
