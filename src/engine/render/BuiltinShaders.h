@@ -7,7 +7,9 @@
 //   FullScreen   samples "_MainTex" over the whole target, tinted by "_Color"
 //   Particle     camera-facing quads with per-vertex colour
 //   Soft         the game's look: wrapped diffuse, sky/ground ambient, "_Gloss", "_Rim"
+//                (variants without the rim, or without gloss and rim: SoftVariant)
 //   SoftGround   Soft over the paint canvas ("_PaintTex", "_PaintRect"), as PaintedGround
+//                (a variant without the rim)
 //   SplatMesh    a splat blob of "_SplatColor" on a mesh quad, for the paint camera
 //   Blob         a soft round patch of "_Color" (a shadow under a ball or the car)
 #include <memory>
