@@ -147,6 +147,9 @@ void main() {
 // Soft: the game's look. Wrapped diffuse (the terminator is soft and the shadowed side keeps
 // some light), ambient blended from the ground colour below to the sky colour above, and
 // optional gloss and rim. _Gloss and _Rim are 0 unless a material sets them.
+// SOFT_GLOSS and SOFT_RIM (defined 0 or 1 in front) keep the highlight and the rim in the
+// program: a software rasteriser runs both sides of a branch for every pixel, so a material
+// without them draws with a variant that leaves them out (same pixels, far less work).
 constexpr std::string_view kSoftShading = R"(
 uniform vec3 _LightDir;
 uniform vec3 _LightColor;
@@ -159,16 +162,21 @@ vec3 Shade(vec3 albedo, vec3 n, vec3 world, float gloss) {
     float diffuse = clamp((dot(n, -_LightDir) + 0.4) / 1.4, 0.0, 1.0);
     vec3 ambient = mix(_AmbientGround, _Ambient, n.y * 0.5 + 0.5);
     vec3 colour = albedo * (ambient + _LightColor * diffuse);
+#if SOFT_GLOSS || SOFT_RIM
     if (gloss <= 0.0 && _Rim <= 0.0) return colour;  // matte: the view direction is not needed
     vec3 v = normalize(_CameraPos - world);
-    // Below a half the highlight (exponent 10 or more) adds under half a step of 8-bit colour,
-    // so its pow is skipped there: most of the screen, and llvmpipe skips whole pixel blocks.
+#endif
+#if SOFT_GLOSS
+    // Below a half the highlight (exponent 10 or more) adds under half a step of 8-bit colour.
     float nh = gloss > 0.0 ? dot(n, normalize(v - _LightDir)) : 0.0;
     if (nh > 0.5) colour += _LightColor * (pow(nh, 10.0 + 70.0 * gloss) * gloss * 0.6);
+#endif
+#if SOFT_RIM
     if (_Rim > 0.0) {
         float edge = 1.0 - max(dot(n, v), 0.0);
         colour += vec3(edge * edge * edge * _Rim);
     }
+#endif
     return colour;
 }
 )";
@@ -290,9 +298,12 @@ bool BuiltinShaders::Compile(const GraphicsContext& context) {
     auto make = [&context](const char* name, ShaderBodies bodies) {
         return Shader::Create(context, name, bodies.vertex, bodies.fragment);
     };
-    // The soft shaders share their shading function, put in front of the fragment body.
-    auto makeSoft = [&context](const char* name, ShaderBodies bodies) {
-        const std::string fragment = std::string(builtin_shaders::SoftShading()) + std::string(bodies.fragment);
+    // The soft shaders share their shading function, put in front of the fragment body with
+    // the terms the variant keeps.
+    auto makeSoft = [&context](const char* name, ShaderBodies bodies, bool gloss, bool rim) {
+        const std::string fragment = std::string("#define SOFT_GLOSS ") + (gloss ? "1" : "0") + "\n#define SOFT_RIM " +
+                                     (rim ? "1" : "0") + "\n" + std::string(builtin_shaders::SoftShading()) +
+                                     std::string(bodies.fragment);
         return Shader::Create(context, name, bodies.vertex, fragment);
     };
     lit = make("Lit", builtin_shaders::Lit());
@@ -301,11 +312,24 @@ bool BuiltinShaders::Compile(const GraphicsContext& context) {
     splat = make("Splat", builtin_shaders::Splat());
     fullScreen = make("FullScreen", builtin_shaders::FullScreen());
     particle = make("Particle", builtin_shaders::Particle());
-    soft = makeSoft("Soft", builtin_shaders::Soft());
-    softGround = makeSoft("SoftGround", builtin_shaders::SoftGround());
+    soft = makeSoft("Soft", builtin_shaders::Soft(), true, true);
+    softGloss = makeSoft("Soft (gloss)", builtin_shaders::Soft(), true, false);
+    softMatte = makeSoft("Soft (matte)", builtin_shaders::Soft(), false, false);
+    softGround = makeSoft("SoftGround", builtin_shaders::SoftGround(), true, true);
+    softGroundGloss = makeSoft("SoftGround (gloss)", builtin_shaders::SoftGround(), true, false);
     splatMesh = make("SplatMesh", builtin_shaders::SplatMesh());
     blob = make("Blob", builtin_shaders::Blob());
-    return lit && unlit && paintedGround && splat && fullScreen && particle && soft && softGround && splatMesh && blob;
+    return lit && unlit && paintedGround && splat && fullScreen && particle && soft && softGloss && softMatte &&
+           softGround && softGroundGloss && splatMesh && blob;
+}
+
+const Shader* BuiltinShaders::SoftVariant(const Shader* shader, float gloss, float rim) const {
+    // The ground's paint adds gloss of its own, so its variants differ in the rim only.
+    if (shader == softGround.get() || shader == softGroundGloss.get())
+        return rim > 0 ? softGround.get() : softGroundGloss.get();
+    if (shader == soft.get() || shader == softGloss.get() || shader == softMatte.get())
+        return rim > 0 ? soft.get() : gloss > 0 ? softGloss.get() : softMatte.get();
+    return shader;
 }
 
 const Shader* BuiltinShaders::ByName(std::string_view name) const {

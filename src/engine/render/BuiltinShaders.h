@@ -7,7 +7,9 @@
 //   FullScreen   samples "_MainTex" over the whole target, tinted by "_Color"
 //   Particle     camera-facing quads with per-vertex colour
 //   Soft         the game's look: wrapped diffuse, sky/ground ambient, "_Gloss", "_Rim"
+//                (variants without the rim, or without gloss and rim: SoftVariant)
 //   SoftGround   Soft over the paint canvas ("_PaintTex", "_PaintRect"), as PaintedGround
+//                (a variant without the rim)
 //   SplatMesh    a splat blob of "_SplatColor" on a mesh quad, for the paint camera
 //   Blob         a soft round patch of "_Color" (a shadow under a ball or the car)
 #include <memory>
@@ -46,7 +48,10 @@ struct BuiltinShaders {
     std::unique_ptr<Shader> fullScreen;
     std::unique_ptr<Shader> particle;
     std::unique_ptr<Shader> soft;
+    std::unique_ptr<Shader> softGloss;  // Soft without the rim
+    std::unique_ptr<Shader> softMatte;  // Soft without gloss or rim
     std::unique_ptr<Shader> softGround;
+    std::unique_ptr<Shader> softGroundGloss;  // SoftGround without the rim
     std::unique_ptr<Shader> splatMesh;
     std::unique_ptr<Shader> blob;
 
@@ -54,6 +59,9 @@ struct BuiltinShaders {
     bool Compile(const GraphicsContext& context);
     // The shader called `name` in the list above, or nullptr.
     const Shader* ByName(std::string_view name) const;
+    // For a soft shader, the variant that draws a material of this gloss and rim the same
+    // with the least work (the terms it leaves out would add nothing); others as they are.
+    const Shader* SoftVariant(const Shader* shader, float gloss, float rim) const;
     ~BuiltinShaders();
 };
 

@@ -86,6 +86,15 @@ public:
     ImageEffect* GetImageEffect() const { return _imageEffect; }
     void SetImageEffect(ImageEffect* effect) { _imageEffect = effect; }
 
+    // The renderer's note of what this camera last drew into a target it never clears, so
+    // it can leave the target alone while the same draws would only repeat themselves.
+    struct DrawnState {
+        std::uint64_t list = 0;        // the draw lists' signature
+        std::uint32_t targetUses = 0;  // the target's use count right after that draw
+        int repeats = 0;               // frames in a row with that same list
+    };
+    DrawnState& Drawn() const { return _drawn; }
+
     Mat4 View() const;
     Mat4 ProjectionMatrix(float aspect) const;
 
@@ -109,6 +118,7 @@ private:
     std::shared_ptr<Material> _postMaterial;
     std::shared_ptr<RenderTexture> _postDestination;
     ImageEffect* _imageEffect = nullptr;
+    mutable DrawnState _drawn;
     SceneRegistration<Camera> _registration;
 };
 

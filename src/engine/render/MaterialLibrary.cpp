@@ -20,7 +20,10 @@ namespace {
 using json = nlohmann::json;
 
 bool IsSoft(const Shader* shader, const BuiltinShaders& shaders) {
-    return shader != nullptr && (shader == shaders.soft.get() || shader == shaders.softGround.get());
+    for (const Shader* soft : {shaders.soft.get(), shaders.softGloss.get(), shaders.softMatte.get(),
+                               shaders.softGround.get(), shaders.softGroundGloss.get()})
+        if (shader != nullptr && shader == soft) return true;
+    return false;
 }
 }  // namespace
 
@@ -103,6 +106,9 @@ bool MaterialLibrary::AddMaterial(const MaterialDefinition& definition, std::str
     for (const auto& [property, value] : definition.floats) material->SetFloat(property, value);
     for (const auto& [property, colour] : definition.colors) material->SetColor(property, colour);
     for (const auto& [property, vector] : definition.vectors) material->SetVector(property, vector);
+    if (IsSoft(shader, *_shaders))
+        material->SetShader(_shaders->SoftVariant(shader, material->GetFloat("_Gloss").value_or(0),
+                                                  material->GetFloat("_Rim").value_or(0)));
     for (const auto& [property, name] : definition.textures) {
         const std::shared_ptr<RenderTexture> target = FindRenderTexture(name);
         if (!target) return fail("texture '" + property + "' must name a render texture defined before it");

@@ -43,6 +43,7 @@ bool RenderTexture::Resize(int width, int height) {
     if (width == _width && height == _height) return true;
     _width = width;
     _height = height;
+    ++_uses;
     _gl->BindTexture(GL_TEXTURE_2D, _colorTexture);
     _gl->TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     _gl->BindTexture(GL_TEXTURE_2D, 0);

@@ -21,7 +21,15 @@ public:
 
     PixelSize Size() const { return {_width, _height}; }
     TextureId ColorTexture() const { return {_colorTexture}; }
-    std::uint32_t Framebuffer() const { return _framebuffer; }
+    // Every call counts as a use (binding it to draw into or clear it), and so does a resize:
+    // a camera that redraws only on change sees from Uses() whether anyone else drew into it.
+    std::uint32_t Framebuffer() const {
+        ++_uses;
+        return _framebuffer;
+    }
+    std::uint32_t Uses() const { return _uses; }
+    // The framebuffer to read pixels back from; not a use.
+    std::uint32_t ReadFramebuffer() const { return _framebuffer; }
     // New storage of another size under the same texture and framebuffer names, so materials
     // that sample it keep working; the content starts transparent black. False (size kept)
     // for a size that is not positive.
@@ -36,6 +44,7 @@ private:
     std::uint32_t _framebuffer = 0;
     std::uint32_t _colorTexture = 0;
     std::uint32_t _depthBuffer = 0;
+    mutable std::uint32_t _uses = 0;
 };
 
 }  // namespace engine

@@ -28,6 +28,10 @@ namespace engine {
 namespace {
 constexpr std::size_t kParticleFloats = 9;  // position 3, uv 2, colour 4
 constexpr std::size_t kParticleQuadFloats = 4 * kParticleFloats;
+constexpr int kDepthBands = 16;  // the opaque pass's front-to-back order
+// Draws of an unchanged list into a kept image before the camera rests: after n blends of a
+// stamp with coverage c its alpha is 1 - (1 - c)^n, so 8 leave only the faintest rim pixels.
+constexpr int kSettlingRepeats = 8;
 
 template <class Light>
 void SetLight(const GlApi& gl, const BuiltinUniforms& u, const Light& light, Vec3 eye) {
@@ -302,6 +306,8 @@ void Renderer::CollectItems(const Camera& camera, const Mat4& viewProj) {
     const Frustum frustum = Frustum::FromViewProjection(viewProj);
     const Vec3 eye = camera.GetTransform().Position();
     const Vec3 forward = camera.GetTransform().Forward();
+    const float farClip = camera.FarClip() > 0 ? camera.FarClip() : 1.0f;
+    const float bandWidth = farClip / static_cast<float>(kDepthBands);
     for (MeshRenderer* renderer : _scene->MeshRenderers()) {
         if (renderer->NeedsResolve()) Resolve(*renderer);
         const Mesh* mesh = renderer->GetMesh();
@@ -317,6 +323,7 @@ void Renderer::CollectItems(const Camera& camera, const Mat4& viewProj) {
         }
         // The far side of the bounds: a large plane under everything sorts behind what stands on it.
         item.depth = Dot(centre - eye, forward) + radius;
+        item.large = radius > bandWidth;
         std::vector<DrawItem>& list = material->Blend() == BlendMode::Opaque ? _opaqueItems : _transparentItems;
         item.order = static_cast<std::uint32_t>(list.size());
         list.push_back(item);
@@ -324,12 +331,17 @@ void Renderer::CollectItems(const Camera& camera, const Mat4& viewProj) {
     // Opaque: coarse distance bands front to back (so the depth test rejects hidden pixels
     // before they are shaded), and within a band by shader, material and mesh, so state
     // changes are few and equal meshes end up next to each other for one instanced draw.
+    // Meshes larger than a band (floors under the whole level) come after the rest of their
+    // band, nearest first: two stacked floors would otherwise both be shaded, in pointer order.
     // Transparent meshes keep their order: blending depends on it.
-    const float farClip = camera.FarClip() > 0 ? camera.FarClip() : 1.0f;
-    auto band = [farClip](float depth) { return std::clamp(static_cast<int>(depth * 16.0f / farClip), 0, 15); };
+    auto band = [farClip](float depth) {
+        return std::clamp(static_cast<int>(depth * static_cast<float>(kDepthBands) / farClip), 0, kDepthBands - 1);
+    };
     std::sort(_opaqueItems.begin(), _opaqueItems.end(), [&band](const DrawItem& a, const DrawItem& b) {
         const int ba = band(a.depth), bb = band(b.depth);
         if (ba != bb) return ba < bb;
+        if (a.large != b.large) return b.large;
+        if (a.large && a.depth != b.depth) return a.depth < b.depth;
         if (a.material->GetShader() != b.material->GetShader()) return a.material->GetShader() < b.material->GetShader();
         if (a.material != b.material) return a.material < b.material;
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
@@ -358,9 +370,21 @@ void Renderer::DrawCamera(const Camera& camera, const LightState& light) {
     const bool postPass = !bypass && target != nullptr && (effect != nullptr || camera.PostMaterial() != nullptr);
     // A camera that keeps its image and has nothing to add leaves its target alone: binding
     // it would cost llvmpipe a scene of its own, and a later sampler a wait for it.
-    if (camera.GetClearFlags() == ClearFlags::Nothing && _opaqueItems.empty() && _transparentItems.empty() &&
-        !postPass && !HasParticles(camera))
-        return;
+    const bool keepsImage = camera.GetClearFlags() == ClearFlags::Nothing && !postPass;
+    if (keepsImage && _opaqueItems.empty() && _transparentItems.empty() && !HasParticles(camera)) return;
+    // Nor does one that would draw into its own target what it drew there last time (the
+    // paint camera between bursts), once the repeats have let soft edges settle: blending the
+    // same stamps again changes only their partly covered rims, a little less every time.
+    Camera::DrawnState& drawn = camera.Drawn();
+    if (keepsImage && target != nullptr && !HasParticles(camera)) {
+        const std::uint64_t list = ListSignature(viewProj);
+        const bool same = list == drawn.list && target->Uses() == drawn.targetUses;
+        drawn.repeats = same ? drawn.repeats + 1 : 0;
+        drawn.list = list;
+        if (drawn.repeats > kSettlingRepeats) return;
+    } else {
+        drawn = {};
+    }
 
     BindTarget(target);
     gl.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -393,11 +417,37 @@ void Renderer::DrawCamera(const Camera& camera, const LightState& light) {
     gl.DepthMask(GL_TRUE);
     gl.Disable(GL_BLEND);
 
+    if (target != nullptr) drawn.targetUses = target->Uses();
     if (!postPass) return;
     if (effect != nullptr)
         effect->RenderImage(*this, *target, camera.PostDestination());
     else if (camera.PostMaterial() != nullptr)
         Blit(target->ColorTexture(), *camera.PostMaterial(), camera.PostDestination());
+}
+
+std::uint64_t Renderer::ListSignature(const Mat4& viewProj) const {
+    // FNV-1a over what decides the pixels: the view, and each mesh, material and its values,
+    // placement, in order.
+    std::uint64_t h = 14695981039346656037ull;
+    auto mix = [&h](const void* data, std::size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) h = (h ^ bytes[i]) * 1099511628211ull;
+    };
+    mix(viewProj.m.data(), sizeof(float) * viewProj.m.size());
+    for (const std::vector<DrawItem>* list : {&_opaqueItems, &_transparentItems}) {
+        const std::size_t count = list->size();
+        mix(&count, sizeof count);
+        for (const DrawItem& item : *list) {
+            mix(&item.mesh, sizeof item.mesh);
+            mix(&item.material, sizeof item.material);
+            mix(item.model.m.data(), sizeof(float) * item.model.m.size());
+            for (const Material::Property& p : item.material->Properties()) {
+                mix(p.value.data(), sizeof(float) * p.value.size());
+                mix(&p.texture.id, sizeof p.texture.id);
+            }
+        }
+    }
+    return h;
 }
 
 void Renderer::DrawItems(const std::vector<DrawItem>& items, const LightState& light, const Mat4& viewProj, Vec3 eye) {

@@ -126,6 +126,8 @@ private:
     void CollectItems(const Camera& camera, const Mat4& viewProj);
     void DrawItems(const std::vector<DrawItem>& items, const LightState& light, const Mat4& viewProj, Vec3 eye);
     bool HasParticles(const Camera& camera) const;
+    // A hash of the collected lists, to tell whether a camera would draw what it drew before.
+    std::uint64_t ListSignature(const Mat4& viewProj) const;
     // Whether the camera's image ends up in the window (directly or through its post pass).
     static bool WindowTarget(const Camera& camera);
     void BindTarget(const RenderTexture* target) const;
@@ -160,6 +162,7 @@ private:
         Mat4 model;
         float depth = 0;          // along the view, to the far side of the bounds
         std::uint32_t order = 0;  // as enabled: the last tie-break, so sorting is deterministic
+        bool large = false;       // bounds wider than a depth band
     };
     std::vector<DrawItem> _opaqueItems;  // the camera being drawn
     std::vector<DrawItem> _transparentItems;

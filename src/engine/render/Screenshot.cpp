@@ -32,7 +32,7 @@ bool ReadPixels(const GraphicsContext& context, const RenderTexture* source, Pix
     out.rgba.resize(row * static_cast<std::size_t>(size.height));
     for (int i = 0; i < 8 && gl.GetError() != GL_NO_ERROR; ++i) {
     }  // earlier errors are not this read's
-    gl.BindFramebuffer(GL_FRAMEBUFFER, source ? source->Framebuffer() : 0);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, source ? source->ReadFramebuffer() : 0);
     gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
     gl.ReadPixels(0, 0, size.width, size.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);

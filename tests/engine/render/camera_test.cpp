@@ -230,6 +230,45 @@ TEST_F(RenderTest, RenderTextureThroughAFullScreenPass) {
     EXPECT_TRUE(IsBackground(window.Pixel(1, 1))) << Describe(window.Pixel(1, 1));
 }
 
+// A camera keeping its image in a texture (the paint camera) draws an unchanged list only
+// until the repeated blends have settled, then leaves the texture alone until the list
+// changes or something else draws into or clears the texture.
+TEST_F(RenderTest, KeptImageRestsWhileItsDrawsWouldRepeat) {
+    auto target = std::shared_ptr<engine::RenderTexture>(engine::RenderTexture::Create(Context(), 64, 64));
+    ASSERT_NE(target, nullptr);
+    engine::Camera& camera = AddCamera();
+    camera.SetTargetTexture(target);
+    camera.SetBackgroundColor({0, 0, 0, 0});
+    auto stamp = MakeMaterial(_renderer->UnlitShader(), {1, 0, 0, 0.5f});
+    stamp->SetBlend(engine::BlendMode::Transparent);
+    engine::MeshRenderer& cube = AddMesh(MakeMesh(engine::mesh_builders::Box()), stamp);
+    Frame();  // cleared once, as the paint camera is on its first frame
+    camera.SetClearFlags(ClearFlags::Nothing);
+    auto drawsOver = [&](int frames) {
+        int draws = 0;
+        for (int i = 0; i < frames; ++i) {
+            Frame();
+            draws += _renderer->LastFrame().drawCalls;
+        }
+        return draws;
+    };
+    EXPECT_EQ(drawsOver(30), 9);  // the first draw and eight settling repeats
+    // Ten half-alpha blends: the red is all but full. Reading the texture leaves it resting.
+    EXPECT_TRUE(Near(Grab(target.get()).Pixel(32, 32), 255, 0, 0, 2)) << Describe(Grab(target.get()).Pixel(32, 32));
+    EXPECT_EQ(drawsOver(5), 0);
+
+    cube.GetTransform().SetLocalPosition({0.2f, 0, 0});
+    EXPECT_EQ(drawsOver(1), 1);
+    EXPECT_EQ(drawsOver(20), 8);
+    stamp->SetMainColor({0, 1, 0, 0.5f});
+    EXPECT_EQ(drawsOver(1), 1);
+    EXPECT_EQ(drawsOver(20), 8);
+
+    _renderer->Clear(target.get(), {0, 0, 0, 0});
+    EXPECT_EQ(drawsOver(1), 1);
+    EXPECT_TRUE(Near(Grab(target.get()).Pixel(32, 32), 0, 128, 0, 2)) << Describe(Grab(target.get()).Pixel(32, 32));
+}
+
 TEST_F(RenderTest, BlitIntoAnotherRenderTexture) {
     auto source = engine::RenderTexture::Create(Context(), 32, 32);
     auto destination = engine::RenderTexture::Create(Context(), 16, 16);

@@ -162,6 +162,45 @@ TEST_F(TemplateRenderTest, SplatsDrawnIntoThePaintTextureStayOnTheGround) {
 }
 
 // A headless run instantiates the same templates without any GL.
+// A soft material leaving out gloss or rim draws with a variant without them: the same
+// pixels as the full shader, which runs those terms for every pixel on a software rasteriser.
+TEST_F(TemplateRenderTest, SoftMaterialsTakeTheLeanestVariantThatDrawsTheSame) {
+    ASSERT_TRUE(_renderer->Materials().Load(json::parse(R"({"materials": {
+        "Matte": {"shader": "Soft", "color": [0.9, 0.5, 0.3]},
+        "Glossy": {"shader": "Soft", "color": [0.9, 0.5, 0.3], "floats": {"_Gloss": 0.6}},
+        "Rimmed": {"shader": "Soft", "color": [0.9, 0.5, 0.3], "floats": {"_Gloss": 0.6, "_Rim": 0.3}},
+        "Floor": {"shader": "SoftGround", "color": [0.5, 0.5, 0.5], "floats": {"_Gloss": 0.1},
+                  "textures": {"_PaintTex": "Paint"}, "vectors": {"_PaintRect": [-8, -8, 0.0625, 0.0625]}}
+    }})"), "test"));
+    const engine::BuiltinShaders& shaders = _renderer->Shaders();
+    engine::MaterialLibrary& library = _renderer->Materials();
+    EXPECT_EQ(library.Get("Matte")->GetShader(), shaders.softMatte.get());
+    EXPECT_EQ(library.Get("Glossy")->GetShader(), shaders.softGloss.get());
+    EXPECT_EQ(library.Get("Rimmed")->GetShader(), shaders.soft.get());
+    EXPECT_EQ(library.Get("Floor")->GetShader(), shaders.softGroundGloss.get());
+
+    _renderer->SetAmbient({0.3f, 0.3f, 0.3f, 1});
+    AddCamera({0, 0, -3});
+    AddLight({30, 40, 0});
+    std::shared_ptr<engine::Material> material = library.Find("Matte");
+    AddMesh(MakeMesh(engine::mesh_builders::Sphere(1, 24, 16)), material);
+    for (const char* name : {"Matte", "Glossy"}) {
+        SCOPED_TRACE(name);
+        *material = *library.Get(name);
+        Frame();
+        const engine::PixelBuffer lean = Grab();
+        material->SetShader(shaders.soft.get());
+        Frame();
+        const engine::PixelBuffer full = Grab();
+        int differing = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (!Near(lean.Pixel(x, y), full.Pixel(x, y)[0], full.Pixel(x, y)[1], full.Pixel(x, y)[2], 1)) ++differing;
+        EXPECT_EQ(differing, 0);
+        EXPECT_FALSE(IsBackground(full.Pixel(kWidth / 2, kHeight / 2))) << "the sphere is drawn";
+    }
+}
+
 TEST(RenderTemplatesWithoutGl, InstantiateQuietlyAndWaitForARenderer) {
     engine::MemoryLogSink log;
     engine::Engine engine;
