@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include <array>
+#include <iterator>
 
 namespace Vantorel {
 namespace {
@@ -17,14 +18,21 @@ bool SameStatus(const platform::BackendStatus& a, const platform::BackendStatus&
            a.rejected == b.rejected && a.droppedOverCap == b.droppedOverCap && a.uploading == b.uploading;
 }
 
-std::string Reach(const AnalyticsRoute& route) {
-    std::string reach;
-    const auto add = [&](const std::string& name) { reach += reach.empty() ? name : ", " + name; };
+// The back ends an event reached, appended to `out`.
+void AppendReach(std::string& out, const AnalyticsRoute& route) {
+    const std::size_t start = out.size();
+    const auto add = [&](std::string_view name) {
+        if (out.size() != start) out += ", ";
+        out += name;
+    };
     if (route.adjust) add("Adjust");
     if (route.amplitude == AnalyticsRoute::Amplitude::eSent) add("Amplitude");
     if (route.amplitude == AnalyticsRoute::Amplitude::eQueued) add("Amplitude (waiting for the switch)");
-    if (route.facebook) add("Facebook as " + route.facebookName);
-    return reach.empty() ? "no back end" : reach;
+    if (route.facebook) {
+        add("Facebook as ");
+        out += route.facebookName;
+    }
+    if (out.size() == start) out += "no back end";
 }
 
 }  // namespace
@@ -39,7 +47,7 @@ void AnalyticsDeveloperView::Create() {
 
 bool AnalyticsDeveloperView::Refresh() {
     const auto made = AnalyticsBackends::Made();
-    std::array<platform::AnalyticsBackend*, 3> clients{};
+    std::array<platform::AnalyticsBackend*, kBackendLines> clients{};
     std::size_t count = 0;
     for (platform::AnalyticsBackend* client : made)
         if (client) clients[count++] = client;
@@ -47,24 +55,43 @@ bool AnalyticsDeveloperView::Refresh() {
     for (std::size_t i = 0; !changed && i < count; ++i) changed = !SameStatus(clients[i]->Status(), _shown[i]);
     if (!changed) return false;
 
+    // Rebuilt into the lines and statuses of last time, so a development build's event
+    // frames allocate no more than the shipped one's.
     _shownEvents = StandardAnalytics::TrackedCount();
-    _shown.clear();
-    _lines.clear();
+    _shown.resize(count);
+    _lineCount = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        platform::AnalyticsBackend* client = clients[i];
-        const platform::BackendStatus status = client->Status();
-        _lines.push_back(fmt::format("{}: {} unsent, {} delivered, {} refused, {} dropped over the cap{}{}",
-                                     status.name.empty() ? "(service SDK)" : status.name, status.unsent,
-                                     status.delivered, status.rejected, status.droppedOverCap,
-                                     status.canSend ? "" : " - no intake or key: not sending",
-                                     status.uploading ? " - uploading" : ""));
-        _shown.push_back(status);
+        const platform::BackendStatus status = clients[i]->Status();
+        fmt::format_to(std::back_inserter(NextLine()), "{}: {} unsent, {} delivered, {} refused, {} dropped over the cap{}{}",
+                       status.name.empty() ? "(service SDK)" : status.name, status.unsent, status.delivered,
+                       status.rejected, status.droppedOverCap,
+                       status.canSend ? "" : " - no intake or key: not sending",
+                       status.uploading ? " - uploading" : "");
+        _shown[i] = status;
     }
     const auto& events = StandardAnalytics::RecentEvents();
     const std::size_t first = events.size() > kEventLines ? events.size() - kEventLines : 0;
-    for (std::size_t i = events.size(); i-- > first;)
-        _lines.push_back(fmt::format("{} -> {}: {}", events[i].name, Reach(events[i].route), events[i].propertiesText));
+    for (std::size_t i = events.size(); i-- > first;) {
+        std::string& line = NextLine();
+        line += events[i].name;
+        line += " -> ";
+        AppendReach(line, events[i].route);
+        line += ": ";
+        line += events[i].propertiesText;
+    }
     return true;
+}
+
+std::string& AnalyticsDeveloperView::NextLine() {
+    // All of them at once, the first time: the back ends' lines and the events'.
+    if (_lines.empty()) {
+        _lines.resize(kBackendLines + kEventLines);
+        for (std::string& line : _lines) line.reserve(kLineReserve);
+    }
+    if (_lineCount == _lines.size()) _lines.emplace_back();
+    std::string& line = _lines[_lineCount++];
+    line.clear();
+    return line;
 }
 
 void AnalyticsDeveloperView::OnImmediateGui(engine::ImmediateGui& gui) {
