@@ -21,6 +21,18 @@
 
 namespace bench {
 
+// The game scene's camera and level manager, as the game's scene holds them, made active;
+// the level manager, or nullptr when its template does not load.
+inline LevelManager* InstantiateLevelScene(engine::Engine& engine) {
+    engine::Object& scene = engine.CreateObject("Game");
+    scene.SetActive(false);
+    engine.Templates().Instantiate("templates/Camera/MainCamera.json", &scene);
+    engine::Object* root = engine.Templates().Instantiate("templates/Level/LevelManager.json", &scene);
+    LevelManager* levels = root ? root->GetComponent<LevelManager>() : nullptr;
+    if (levels) scene.SetActive(true);
+    return levels;
+}
+
 struct LevelBenchScene {
     engine::MemoryPreferenceStore preferences;
     std::unique_ptr<app::AppContext> game;
@@ -46,13 +58,8 @@ struct LevelBenchScene {
         if (!events) events = registry->AddService(std::make_unique<GameEventService>());
         renderer = &game->Pipeline()->Renderer();
 
-        engine::Object& scene = engine->CreateObject("Game");
-        scene.SetActive(false);
-        engine->Templates().Instantiate("templates/Camera/MainCamera.json", &scene);
-        engine::Object* root = engine->Templates().Instantiate("templates/Level/LevelManager.json", &scene);
-        levels = root ? root->GetComponent<LevelManager>() : nullptr;
+        levels = InstantiateLevelScene(*engine);
         if (!levels) return false;
-        scene.SetActive(true);
         engine->RunFrame(1.0f / 60.0f);
         return true;
     }

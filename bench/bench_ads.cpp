@@ -4,6 +4,7 @@
 // up, then shows an interstitial over it, keeps it 4 s and closes it. Reports the p90 of the
 // level's frames against the frame that shows the interstitial, the frame that closes it and
 // the worst frame while it is up.
+#include "LevelBenchScene.h"
 #include "ads/mediation/MopubAdProvider.h"
 #include "ads/service/AdService.h"
 #include "audio/haptics/HapticFeedbackService.h"
@@ -93,13 +94,8 @@ struct AdBenchScene {
         service->SetProviders(std::move(providers));
         ads = registry->AddService(std::move(service));
 
-        engine::Object& scene = engine->CreateObject("Game");
-        scene.SetActive(false);
-        engine->Templates().Instantiate("templates/Camera/MainCamera.json", &scene);
-        engine::Object* root = engine->Templates().Instantiate("templates/Level/LevelManager.json", &scene);
-        levels = root ? root->GetComponent<LevelManager>() : nullptr;
+        levels = bench::InstantiateLevelScene(*engine);
         if (!levels) return false;
-        scene.SetActive(true);
         Run(1);
         ads->PreloadBannerAd();
         Run(1);

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/gl/GlApi.h"
+#include "engine/render/gl/LinearTexture.h"
 
 namespace engine {
 
@@ -13,14 +14,7 @@ std::unique_ptr<RenderTexture> RenderTexture::Create(const GraphicsContext& cont
     }
     const GlApi& gl = context.Gl();
     std::unique_ptr<RenderTexture> rt(new RenderTexture(gl, width, height));
-    gl.GenTextures(1, &rt->_colorTexture);
-    gl.BindTexture(GL_TEXTURE_2D, rt->_colorTexture);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gl.BindTexture(GL_TEXTURE_2D, 0);
+    rt->_colorTexture = CreateLinearTexture(gl, width, height, GL_RGBA8, GL_RGBA, nullptr);
     gl.GenRenderbuffers(1, &rt->_depthBuffer);
     gl.BindRenderbuffer(GL_RENDERBUFFER, rt->_depthBuffer);
     gl.RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);

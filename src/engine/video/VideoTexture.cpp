@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/gl/GlApi.h"
+#include "engine/render/gl/LinearTexture.h"
 
 namespace engine {
 
@@ -10,15 +11,7 @@ bool VideoTexture::Create(const GraphicsContext& context, int width, int height)
     if (_id != 0 && _context == &context && _width == width && _height == height) return true;
     Release();
     const GlApi& gl = context.Gl();
-    GLuint id = 0;
-    gl.GenTextures(1, &id);
-    gl.BindTexture(GL_TEXTURE_2D, id);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gl.BindTexture(GL_TEXTURE_2D, 0);
+    const GLuint id = CreateLinearTexture(gl, width, height, GL_RGBA8, GL_RGBA, nullptr);
     if (const GLenum error = gl.GetError(); error != GL_NO_ERROR || id == 0) {
         LogError("[Video | VideoTexture] a {}x{} texture could not be made (GL error 0x{:x})", width, height, error);
         if (id != 0) gl.DeleteTextures(1, &id);

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/gl/GlApi.h"
+#include "engine/render/gl/LinearTexture.h"
 #include "engine/ui/Font.h"
 
 #include <stb_image.h>
@@ -48,20 +49,8 @@ bool UiTextureCache::Init() {
 }
 
 std::uint32_t UiTextureCache::Upload(int width, int height, const std::uint8_t* pixels, bool alphaOnly) const {
-    const GlApi& gl = _context->Gl();
-    GLuint id = 0;
-    gl.GenTextures(1, &id);
-    gl.BindTexture(GL_TEXTURE_2D, id);
-    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, alphaOnly ? GL_R8 : GL_RGBA8, width, height, 0, alphaOnly ? GL_RED : GL_RGBA,
-                  GL_UNSIGNED_BYTE, pixels);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    gl.BindTexture(GL_TEXTURE_2D, 0);
-    return id;
+    return CreateLinearTexture(_context->Gl(), width, height, alphaOnly ? GL_R8 : GL_RGBA8, alphaOnly ? GL_RED : GL_RGBA,
+                               pixels);
 }
 
 UiTexture UiTextureCache::Sprite(std::string_view path) {
