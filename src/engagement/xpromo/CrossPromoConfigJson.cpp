@@ -1,7 +1,7 @@
 // The promotion list as a template writes it: one object per game, keyed by field name.
 #include "engagement/xpromo/CrossPromoPanelManager.h"
 
-#include "engine/anim/SpareBuffers.h"
+#include "engine/core/SpareBuffers.h"
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>

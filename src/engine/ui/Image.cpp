@@ -1,6 +1,6 @@
 #include "engine/ui/Image.h"
 
-#include "engine/anim/SpareBuffers.h"
+#include "engine/core/SpareBuffers.h"
 #include "engine/core/Templates.h"
 #include "engine/ui/UiDrawList.h"
 

@@ -1,6 +1,6 @@
 #include "engine/ui/Text.h"
 
-#include "engine/anim/SpareBuffers.h"
+#include "engine/core/SpareBuffers.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Templates.h"

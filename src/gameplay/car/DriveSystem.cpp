@@ -2,7 +2,7 @@
 
 #include "audio/cues/AudioHelper.h"
 #include "engine/anim/Animator.h"
-#include "engine/anim/SpareBuffers.h"
+#include "engine/core/SpareBuffers.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"

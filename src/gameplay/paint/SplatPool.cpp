@@ -1,6 +1,6 @@
 #include "gameplay/paint/SplatPool.h"
 
-#include "engine/anim/SpareBuffers.h"
+#include "engine/core/SpareBuffers.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"

@@ -1,7 +1,7 @@
 #include "ui/widgets/Celebration.h"
 
 #include "audio/cues/AudioHelper.h"
-#include "engine/anim/SpareBuffers.h"
+#include "engine/core/SpareBuffers.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Object.h"
 #include "engine/core/Templates.h"

@@ -3,7 +3,7 @@
 // component of the kind: screens and levels are made from templates again and again, and
 // their labels, images, animators and effects would otherwise allocate the same buffers each
 // time. Per thread, at most kMaxKept sets; the list itself grows on the heap like any other.
-// It lives in the lowest engine library above the core, so every component library reaches it.
+// It lives in the core, so every component library reaches it.
 #include <cstddef>
 #include <utility>
 #include <vector>
