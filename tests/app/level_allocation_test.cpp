@@ -133,7 +133,7 @@ std::string Phase() {
 }
 
 struct AllocatingFrame {
-    long frame;  // counted from the measured level's first menu frame
+    long frame;  // counted from the measured loop's first frame, in the built menu
     std::string phase;
     std::size_t allocations;
 };
@@ -186,8 +186,8 @@ TEST_F(LevelAllocationTest, AWholeLevelAllocatesNothingBeyondTheFreshFieldsOfWha
     std::vector<AllocatingFrame> allocating, building;
     FirstAllocation firstOutside;  // the first allocation of a frame that builds nothing
     long frame = 0, measuredFrame = -1;
-    bool measuring = false, builtLastFrame = false;
-    for (; frame < kFrameLimit && menusReached < 3; ++frame) {
+    bool measuring = false, builtLastFrame = false, done = false;
+    for (; frame < kFrameLimit && !done; ++frame) {
         player.BeforeFrame();  // the player's finger, not the game's frame
         const std::size_t objectsBefore = engine.ObjectCount();
         const std::size_t before = test::ThreadAllocationCount();
@@ -207,11 +207,19 @@ TEST_F(LevelAllocationTest, AWholeLevelAllocatesNothingBeyondTheFreshFieldsOfWha
 
         const std::string phase = Phase();
         if (phase != lastPhase) {
-            // The first menu, then the menu after each level: the second one starts the measured level.
-            if (phase == "MenuScreen" && ++menusReached == 2) measuring = true;
+            if (phase == "MenuScreen") ++menusReached;
             if (measuring) screens.push_back(phase);
             lastPhase = phase;
         }
+        // The warm-up is a whole loop, menu to menu, so every change of screen has happened
+        // once. The measured loop starts in the menu once it is built and ends once the menu
+        // is built again and has ticked.
+        if (!measuring) {
+            if (menusReached < 2 || structural) continue;
+            measuring = true;
+            screens.push_back(phase);
+        }
+        if (menusReached == 3 && !structural) done = true;
         if (!measuring) continue;
         ++measuredFrame;
         if (made == 0) continue;
@@ -223,7 +231,7 @@ TEST_F(LevelAllocationTest, AWholeLevelAllocatesNothingBeyondTheFreshFieldsOfWha
         g_sites = nullptr;
         WriteSites(sites, sitesPath);
     }
-    ASSERT_EQ(menusReached, 3) << "the autopilot did not play two levels in " << frame << " frames";
+    ASSERT_TRUE(done) << "the autopilot did not play two levels in " << frame << " frames";
     const std::vector<std::string> expected{"MenuScreen", "GameScreen", "WinScreen", "MenuScreen"};
     EXPECT_EQ(screens, expected) << "the measured level went through other screens";
     EXPECT_GT(measuredFrame, 600) << "a level takes ten seconds or more";

@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentLifecycle.h"
 #include "engine/core/Engine.h"
+#include "engine/core/TemplateFieldBuffers.h"
 
 namespace engine {
 
@@ -9,6 +10,7 @@ Component::~Component() = default;
 
 void PooledDelete::operator()(Component* component) const {
     void* block = dynamic_cast<void*>(component);
+    TemplateFieldBuffers::GiveBackFrom(*component);
     component->~Component();
     pool->deallocate(block, size, align);
 }

@@ -23,6 +23,7 @@ class Object;
 class Transform;
 class Engine;
 class ImmediateGui;
+class TemplateFieldBuffers;
 class Collider;   // physics layer
 struct Collision; // physics layer
 
@@ -77,6 +78,7 @@ private:
     friend class Object;
     friend class Engine;
     friend class ComponentLifecycle;  // engine internals that dispatch the hooks
+    friend class TemplateFieldBuffers;  // what a template set, to recycle when it goes
     template <class T>
     friend constexpr std::uint8_t OverriddenHooks();
 
@@ -92,6 +94,8 @@ private:
     std::uint64_t _attachedInPhase = 0;  // not ticked in the phase it was added in
     std::uint64_t _tickOrder = 0;        // place in the tick lists: object creation order, then attachment
     std::uint8_t _hooks = tick_hooks::kAll;  // tick hooks the type overrides
+    std::uint32_t _templateFieldsSet = 0;          // bits of the buffered fields a template set
+    TemplateFieldBuffers* _fieldBuffers = nullptr;  // of its registered type, when a template made it
 };
 
 // Which tick hooks T overrides, decided at compile time so a phase calls only the components

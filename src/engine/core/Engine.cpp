@@ -84,6 +84,7 @@ Engine::~Engine() {
         _impl->objects.clear();
         for (Object* o : left) _impl->Free(o);
     }
+    _impl->deadComponents.clear();  // while the registry their field buffers go back to lives
     std::erase(LiveEngines(), this);
 }
 

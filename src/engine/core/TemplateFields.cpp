@@ -56,6 +56,7 @@ namespace {
 
 constexpr std::string_view kReferencePrefix = "@";
 constexpr std::string_view kAssetPrefix = "asset:";
+static_assert(kAssetPrefix.size() == kAssetPrefixSize);
 
 // A JSON number that fits a float (integers included); NaN and infinities are not JSON.
 FieldStatus ReadFloatComponent(const nlohmann::json& value, float& out) {
@@ -134,7 +135,7 @@ FieldStatus Read(const nlohmann::json& value, const ReferenceResolver& resolver,
     if (!text.starts_with(kAssetPrefix) || text.size() == kAssetPrefix.size()) return FieldStatus::WrongKind;
     const std::string_view path = std::string_view(text).substr(kAssetPrefix.size());
     if (!resolver.HasTemplate(path)) return FieldStatus::Unresolved;
-    out.path = std::string(path);
+    out.path.assign(path);
     return FieldStatus::Ok;
 }
 
@@ -182,6 +183,10 @@ FieldStatus ReadReference(const nlohmann::json& value, Reference& out) {
 std::optional<std::size_t> ArraySize(const nlohmann::json& value) {
     if (!value.is_array()) return std::nullopt;
     return value.size();
+}
+
+std::size_t StringSize(const nlohmann::json& value) {
+    return value.is_string() ? value.get_ref<const std::string&>().size() : 0;
 }
 
 const nlohmann::json& ArrayElement(const nlohmann::json& value, std::size_t index) { return value[index]; }

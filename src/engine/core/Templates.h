@@ -28,6 +28,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/InternedString.h"
 #include "engine/core/Math.h"
+#include "engine/core/TemplateRef.h"
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -47,12 +48,8 @@ class Component;
 class Engine;
 class Object;
 class TemplateBuilder;
+class TemplateFieldBuffers;
 
-// A reference to another template, set from "asset:..." (instantiated on demand).
-struct TemplateRef {
-    std::string path;
-    bool Empty() const { return path.empty(); }
-};
 
 // Resolves references while one template is instantiated. Paths are relative to the
 // template's root ("" is the root itself).
@@ -90,6 +87,8 @@ public:
         bool (*isInstance)(const Component&) = nullptr;
         std::map<std::string, FieldInfo, std::less<>> fields;
         std::map<std::string, MethodInvoker, std::less<>> methods;
+        // Where the type's components leave their field buffers for the next ones.
+        std::shared_ptr<TemplateFieldBuffers> fieldBuffers;
     };
 
     template <class T>
@@ -133,6 +132,8 @@ public:
 
 private:
     std::map<std::string, TypeInfo, std::less<>> _types;
+    // Of types registered again: their live components still give their buffers back here.
+    std::vector<std::shared_ptr<TemplateFieldBuffers>> _replacedFieldBuffers;
 };
 
 class TemplateLibrary {

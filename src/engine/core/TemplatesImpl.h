@@ -5,7 +5,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "engine/core/TemplateFieldBuffers.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -40,12 +42,9 @@ struct Reference {
 FieldStatus ReadReference(const nlohmann::json& value, Reference& out);
 
 std::optional<std::size_t> ArraySize(const nlohmann::json& value);
+std::size_t StringSize(const nlohmann::json& value);  // 0 for a value that is no string
+inline constexpr std::size_t kAssetPrefixSize = 6;     // "asset:", before a template path
 const nlohmann::json& ArrayElement(const nlohmann::json& value, std::size_t index);
-
-template <class M>
-struct IsVector : std::false_type {};
-template <class E, class A>
-struct IsVector<std::vector<E, A>> : std::true_type {};
 
 template <class M>
 struct IsFixedList : std::false_type {};
@@ -160,19 +159,27 @@ FieldStatus ReadField(const nlohmann::json& value, const ReferenceResolver& reso
     } else if constexpr (IsVector<M>::value) {
         const std::optional<std::size_t> size = ArraySize(value);
         if (!size) return FieldStatus::WrongKind;
-        M result;
-        result.reserve(*size);
+        // Read over what `out` holds (the setter's scratch value), so kept element texts are reused.
+        out.reserve(*size);
         for (std::size_t i = 0; i < *size; ++i) {
-            typename M::value_type element{};
+            if (i == out.size()) out.emplace_back();
+            typename M::value_type& element = out[i];
             if (const FieldStatus status = ReadField(ArrayElement(value, i), resolver, element); status != FieldStatus::Ok)
                 return status;
-            result.push_back(std::move(element));
         }
-        out = std::move(result);
+        out.resize(*size);
         return FieldStatus::Ok;
     } else {
         static_assert(kAlwaysFalse<M>, "unsupported template field type");
     }
+}
+
+// The buffer size a value of M read from `value` needs.
+template <class M>
+std::size_t FieldBufferSize(const nlohmann::json& value) {
+    if constexpr (std::is_same_v<M, std::string>) return StringSize(value);
+    else if constexpr (std::is_same_v<M, TemplateRef>) return StringSize(value) - std::min(StringSize(value), kAssetPrefixSize);
+    else return ArraySize(value).value_or(0);
 }
 
 }  // namespace engine::template_fields
@@ -185,14 +192,35 @@ template <class M, class Owner>
 ComponentRegistry::Registration<T>& ComponentRegistry::Registration<T>::Field(std::string name, M Owner::*member) {
     FieldInfo field;
     field.expects = template_fields::Describe<M>();
-    field.set = [member](Component& component, const nlohmann::json& value, const ReferenceResolver& resolver) {
-        // A string is checked before it is written, so it may go straight into the member's buffer.
-        if constexpr (std::is_same_v<M, std::string>) return template_fields::Read(value, static_cast<T&>(component).*member);
-        M parsed{};  // the member keeps its value unless the whole value is valid
-        const FieldStatus status = template_fields::ReadField(value, resolver, parsed);
-        if (status == FieldStatus::Ok) static_cast<T&>(component).*member = std::move(parsed);
-        return status;
-    };
+    if constexpr (template_fields::kHasFieldBuffer<M>) {
+        auto spares = std::make_shared<template_fields::FieldSpares<M>>();
+        const std::size_t index =
+            _info->fieldBuffers->Add([member, spares](Component& component) { spares->Keep(static_cast<T&>(component).*member); });
+        field.set = [member, spares, index](Component& component, const nlohmann::json& value,
+                                            const ReferenceResolver& resolver) {
+            M& target = static_cast<T&>(component).*member;
+            TemplateFieldBuffers::MarkSet(component, index);
+            // A string is checked before it is written, so it may go straight into the member's buffer.
+            if constexpr (std::is_same_v<M, std::string>) {
+                spares->Fit(target, template_fields::StringSize(value));
+                return template_fields::Read(value, target);
+            } else {
+                M parsed;  // the member keeps its value unless the whole value is valid
+                spares->Fit(parsed, template_fields::FieldBufferSize<M>(value));
+                const FieldStatus status = template_fields::ReadField(value, resolver, parsed);
+                if (status == FieldStatus::Ok) std::swap(target, parsed);
+                spares->Keep(parsed);
+                return status;
+            }
+        };
+    } else {
+        field.set = [member](Component& component, const nlohmann::json& value, const ReferenceResolver& resolver) {
+            M parsed{};  // the member keeps its value unless the whole value is valid
+            const FieldStatus status = template_fields::ReadField(value, resolver, parsed);
+            if (status == FieldStatus::Ok) static_cast<T&>(component).*member = std::move(parsed);
+            return status;
+        };
+    }
     _info->fields.insert_or_assign(std::move(name), std::move(field));
     return *this;
 }
@@ -229,11 +257,17 @@ ComponentRegistry::Registration<T> ComponentRegistry::Register(std::string name)
     auto [it, inserted] = _types.try_emplace(name);
     if (!inserted) {
         LogWarning("[Templates | Register] component '{}' registered twice; the last registration wins", name);
+        _replacedFieldBuffers.push_back(std::move(it->second.fieldBuffers));
         it->second = TypeInfo{};
     }
     TypeInfo& info = it->second;
     info.name = std::move(name);
-    info.create = [](Object& object) -> Component& { return object.AddComponent<T>(); };
+    info.fieldBuffers = std::make_shared<TemplateFieldBuffers>();
+    info.create = [buffers = info.fieldBuffers.get()](Object& object) -> Component& {
+        T& component = object.AddComponent<T>();
+        buffers->Attach(component);
+        return component;
+    };
     info.isInstance = [](const Component& component) { return dynamic_cast<const T*>(&component) != nullptr; };
     return Registration<T>(info);
 }

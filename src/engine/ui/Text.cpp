@@ -16,7 +16,6 @@ Text::Text() : Graphic(false) {
     _fontPath = std::move(spare.fontPath);
     _builtText = std::move(spare.builtText);
     _glyphs = std::move(spare.glyphs);
-    _fontPath.assign(Font::kDefaultPath);
     _glyphs.reserve(32);
     _builtText.reserve(32);
 }
@@ -40,7 +39,7 @@ void Text::SetFontPath(std::string path) { _fontPath = std::move(path); }
 namespace {
 
 template <class LoadedFont>
-std::shared_ptr<const LoadedFont> ResolveFont(Engine& engine, const std::string& path) {
+std::shared_ptr<const LoadedFont> ResolveFont(Engine& engine, std::string_view path) {
     // Resolved once per library and path, so a label first drawn mid-level (or a screen
     // made again) finds its font without allocating.
     return engine.Templates().template Derived<LoadedFont>(path, [&] {
@@ -49,7 +48,7 @@ std::shared_ptr<const LoadedFont> ResolveFont(Engine& engine, const std::string&
         if (path.empty()) {
             loaded->font = Font::Fallback();
         } else if (path.front() == '/') {
-            loaded->font = Font::Load(path);
+            loaded->font = Font::Load(loaded->path);
         } else if (const auto resolved = ResolveResourcePath(engine, path)) {
             loaded->font = Font::Load(resolved->string());
         } else {
@@ -62,7 +61,7 @@ std::shared_ptr<const LoadedFont> ResolveFont(Engine& engine, const std::string&
 }  // namespace
 
 const Font& Text::GetFont() const {
-    if (!_font || _font->path != _fontPath) _font = ResolveFont<LoadedFont>(GetEngine(), _fontPath);
+    if (!_font || _font->path != FontPath()) _font = ResolveFont<LoadedFont>(GetEngine(), FontPath());
     return *_font->font;
 }
 

@@ -44,7 +44,7 @@ public:
     void SetBestFit(bool on, float minSize, float maxSize);
     float LineSpacing() const { return _lineSpacing; }
     void SetLineSpacing(float spacing) { _lineSpacing = spacing; }
-    const std::string& FontPath() const { return _fontPath; }
+    std::string_view FontPath() const { return _fontPath.empty() ? std::string_view(Font::kDefaultPath) : _fontPath; }
     void SetFontPath(std::string path);
 
     const Font& GetFont() const;
@@ -81,7 +81,7 @@ private:
     void Layout(const UiRect& rect);
 
     std::string _text;
-    std::string _fontPath;  // Font::kDefaultPath unless set
+    std::string _fontPath;  // empty for Font::kDefaultPath, which needs no buffer
     float _fontSize = 36;
     Alignment _alignment = Alignment::UpperLeft;
     bool _bestFit = false;

@@ -51,11 +51,28 @@ protected:
     void OnCreate() override { spawned = GetEngine().Templates().Instantiate("templates/Bulb", &GetObject()); }
 };
 
+// Fields that own heap buffers: texts, lists and a template path.
+class Sign final : public engine::Component {
+public:
+    static void Register(engine::ComponentRegistry& registry) {
+        registry.Register<Sign>("Sign")
+            .Field("_text", &Sign::_text)
+            .Field("_lines", &Sign::_lines)
+            .Field("_marks", &Sign::_marks)
+            .Field("_next", &Sign::_next);
+    }
+    std::string _text;
+    std::vector<std::string> _lines;
+    std::vector<engine::Handle<engine::Object>> _marks;
+    engine::TemplateRef _next;
+};
+
 class TemplatePoolTest : public TemplatesTest {
 protected:
     TemplatePoolTest() {
         Lamp::Register(_engine.Components());
         Spawner::Register(_engine.Components());
+        Sign::Register(_engine.Components());
         Write("templates/Bulb.json", R"({"name": "A bulb with a name too long for any small buffer",
             "components": [{"type": "Lamp", "fields": {"_caption": "a caption longer than a small string holds"}}]})");
         Write("templates/WheelWithBulb.json", R"({"name": "Wheel", "components": [{"type": "Wheel"}],
@@ -122,6 +139,48 @@ TEST_F(TemplatePoolTest, ATemplateMadeAndDestroyedBeforeIsMadeAgainWithoutTheHea
     EXPECT_TRUE(fieldsSet);
     EXPECT_EQ(hooksOfTwoCycles, 2 * hooksPerCycle);
     EXPECT_EQ(_engine.ObjectCount(), objects);
+    EXPECT_EQ(Logged(), "");
+}
+
+// The buffers of a going component's fields serve the next component the template sets, and
+// a template giving less leaves nothing of the last one behind.
+TEST_F(TemplatePoolTest, FieldBuffersOfAGoingComponentServeTheNextOneWithoutStaleEntries) {
+    Write("templates/Sign.json", R"({"components": [{"type": "Sign", "fields": {
+        "_text": "a sign's text, longer than a small string holds",
+        "_lines": ["the first line of the sign, at some length", "the second line, about as long", "a third"],
+        "_marks": ["@", "@Mark", "@Mark"], "_next": "asset:templates/Bulb.json"}}],
+        "children": [{"name": "Mark"}]})");
+    Write("templates/ShortSign.json", R"({"components": [{"type": "Sign", "fields": {
+        "_text": "short", "_lines": ["one line only, though a long one"], "_marks": ["@"], "_next": null}}]})");
+    Cycle("templates/Sign");
+    Cycle("templates/Sign");
+    ASSERT_EQ(Logged(), "");
+
+    const test::AllocationScope scope;
+    Cycle("templates/Sign");
+    engine::Object* sign = Templates().Instantiate("templates/Sign", _parent);
+    ASSERT_NE(sign, nullptr);
+    const std::size_t allocations = scope.Count();
+    const Sign& full = *sign->GetComponent<Sign>();
+    EXPECT_EQ(full._text, "a sign's text, longer than a small string holds");
+    EXPECT_EQ(full._lines, (std::vector<std::string>{"the first line of the sign, at some length",
+                                                     "the second line, about as long", "a third"}));
+    ASSERT_EQ(full._marks.size(), 3u);
+    EXPECT_EQ(full._marks[0].Get(), sign);
+    EXPECT_EQ(full._marks[1].Get(), full._marks[2].Get());
+    EXPECT_EQ(full._next.path, "templates/Bulb.json");
+    EXPECT_EQ(allocations, 0u);
+    _engine.Destroy(*sign);
+    _engine.RunFrame(1.0f / 60.0f);
+
+    engine::Object* shorter = Templates().Instantiate("templates/ShortSign", _parent);
+    ASSERT_NE(shorter, nullptr);
+    const Sign& few = *shorter->GetComponent<Sign>();
+    EXPECT_EQ(few._text, "short");
+    EXPECT_EQ(few._lines, std::vector<std::string>{"one line only, though a long one"});
+    ASSERT_EQ(few._marks.size(), 1u);
+    EXPECT_EQ(few._marks[0].Get(), shorter);
+    EXPECT_TRUE(few._next.Empty());
     EXPECT_EQ(Logged(), "");
 }
 
