@@ -23,9 +23,13 @@ std::optional<GameEnvironmentManager::Environments> PlanEnvironment(std::int32_t
     return GameEnvironmentManager::Choose(*in.environments, util::SaturatingSubtract(levelNumber, 1), sequence, general);
 }
 
-// An authored track for the first levels (when it can be built), else a generated loop.
-TrackPlan PlanTrack(std::int32_t levelNumber, const LevelPlanInputs& in, IndexSource& sequence) {
+// An authored track for the first levels (when it can be built), else a generated loop. The
+// authored track's name is written into `nameRoom`'s storage.
+TrackPlan PlanTrack(std::int32_t levelNumber, const LevelPlanInputs& in, IndexSource& sequence,
+                    engine::TemplateRef&& nameRoom) {
     TrackPlan track;
+    track.authoredTrack = std::move(nameRoom);
+    track.authoredTrack.path.clear();
     const std::int32_t index = util::SaturatingSubtract(levelNumber, 1);
     if (index >= 0 && static_cast<std::size_t>(index) < in.authoredTracks.size()) {
         const engine::TemplateRef& ref = in.authoredTracks[static_cast<std::size_t>(index)];
@@ -156,8 +160,7 @@ std::optional<std::int32_t> PlanColor(const LevelPlanInputs& in, IndexSource& se
 
 }  // namespace
 
-LevelPlan PlanLevel(std::int32_t levelNumber, const LevelPlanInputs& in, IndexSource& levelSequence,
-                    std::vector<engine::Vec3> ballRoom) {
+LevelPlan PlanLevel(std::int32_t levelNumber, const LevelPlanInputs& in, IndexSource& levelSequence, LevelPlan room) {
     static GeneralRandomIndices ownGeneral;
     IndexSource& general = in.general ? *in.general : ownGeneral;
     LevelPlan plan;
@@ -165,16 +168,16 @@ LevelPlan PlanLevel(std::int32_t levelNumber, const LevelPlanInputs& in, IndexSo
     plan.seed = util::SaturatingSubtract(levelNumber, 1);
     // The level's draws, in this order and nowhere else.
     plan.environment = PlanEnvironment(levelNumber, in, levelSequence, general);
-    plan.track = PlanTrack(levelNumber, in, levelSequence);
-    Balls balls = CollectBalls(plan.track, in, std::move(ballRoom));
+    plan.track = PlanTrack(levelNumber, in, levelSequence, std::move(room.track.authoredTrack));
+    Balls balls = CollectBalls(plan.track, in, std::move(room.ballPositions));
     plan.start = PlanStart(balls, in, levelSequence);
     plan.colorProfileIndex = PlanColor(in, levelSequence, general);
     plan.ballPositions = std::move(balls.positions);
     return plan;
 }
 
-LevelPlan PlanLevel(std::int32_t levelNumber, const LevelPlanInputs& inputs, std::vector<engine::Vec3> ballRoom) {
+LevelPlan PlanLevel(std::int32_t levelNumber, const LevelPlanInputs& inputs, LevelPlan room) {
     Vantorel::SharedRandom::Instance().SetSeed(util::SaturatingSubtract(levelNumber, 1));
     SharedRandomIndices sequence;
-    return PlanLevel(levelNumber, inputs, sequence, std::move(ballRoom));
+    return PlanLevel(levelNumber, inputs, sequence, std::move(room));
 }
