@@ -256,16 +256,18 @@ TEST_F(LevelPlanner, DrawsComeInTheOrderEnvironmentTrackStartColour) {
     EXPECT_EQ(Describe(PlanLevel(kLevel, in), modules, connectors), Describe(plan, modules, connectors));
 }
 
-// The builder hands the last plan back: the next plan fills its ball list and track name
-// (nothing stale left in either) and is the plan made without it.
+// The builder hands the last plan back: the next plan fills its ball list, track name and
+// pieces (nothing stale left in any) and is the plan made without it.
 TEST_F(LevelPlanner, APlanWrittenIntoTheLastPlanIsTheSamePlan) {
     for (const int level : {80, 1}) {
         const LevelPlan freshPlan = PlanLevel(level, in);
         LevelPlan room = PlanLevel(2, in);
         room.ballPositions.assign(100, engine::Vec3{9, 9, 9});
         room.track.authoredTrack.path = "a stale track name too long to be kept inside the string";
+        room.track.pieces.assign(20, PlacedPiece{PlacedPiece::Kind::Connector, 1, 9, 9, 90});
         const engine::Vec3* balls = room.ballPositions.data();
         const char* name = room.track.authoredTrack.path.data();
+        const PlacedPiece* pieces = room.track.pieces.data();
         const LevelPlan plan = PlanLevel(level, in, std::move(room));
         EXPECT_EQ(Describe(plan, modules, connectors), Describe(freshPlan, modules, connectors)) << level;
         EXPECT_EQ(plan.track.authoredTrack.path, freshPlan.track.authoredTrack.path) << level;
@@ -275,8 +277,11 @@ TEST_F(LevelPlanner, APlanWrittenIntoTheLastPlanIsTheSamePlan) {
             EXPECT_EQ(plan.ballPositions[i].z, freshPlan.ballPositions[i].z) << level << " ball " << i;
         }
         EXPECT_EQ(plan.ballPositions.data(), balls) << level << ": the list handed in holds the positions";
+        EXPECT_EQ(plan.track.pieces.size(), freshPlan.track.pieces.size()) << level;
         if (plan.track.kind == TrackPlan::Kind::Authored) {
             EXPECT_EQ(plan.track.authoredTrack.path.data(), name) << level << ": the name handed in holds the track's";
+        } else {
+            EXPECT_EQ(plan.track.pieces.data(), pieces) << level << ": the list handed in holds the pieces";
         }
     }
 }

@@ -24,12 +24,13 @@ std::optional<GameEnvironmentManager::Environments> PlanEnvironment(std::int32_t
 }
 
 // An authored track for the first levels (when it can be built), else a generated loop. The
-// authored track's name is written into `nameRoom`'s storage.
-TrackPlan PlanTrack(std::int32_t levelNumber, const LevelPlanInputs& in, IndexSource& sequence,
-                    engine::TemplateRef&& nameRoom) {
+// track's name and pieces are written into the storage of `room`.
+TrackPlan PlanTrack(std::int32_t levelNumber, const LevelPlanInputs& in, IndexSource& sequence, TrackPlan&& room) {
     TrackPlan track;
-    track.authoredTrack = std::move(nameRoom);
+    track.authoredTrack = std::move(room.authoredTrack);
     track.authoredTrack.path.clear();
+    track.pieces = std::move(room.pieces);
+    track.pieces.clear();
     const std::int32_t index = util::SaturatingSubtract(levelNumber, 1);
     if (index >= 0 && static_cast<std::size_t>(index) < in.authoredTracks.size()) {
         const engine::TemplateRef& ref = in.authoredTracks[static_cast<std::size_t>(index)];
@@ -40,17 +41,18 @@ TrackPlan PlanTrack(std::int32_t levelNumber, const LevelPlanInputs& in, IndexSo
         }
         track.authoredUnbuildable = true;
     }
+    // A loop that cannot close takes the room with it; the next plan grows a list again.
     std::optional<LoopPlan> loop;
     if (UsesConnectorLayout(in.trackConnectors.size(), in.trackConnectorSize)) {
         // Generated levels get harder with the number: their joints swerve more.
         loop = PlanConnectorLoop(in.moduleEdges, in.connectorEdges, in.trackModuleSize, in.trackConnectorSize, sequence,
-                                 track_difficulty::Windows(levelNumber));
+                                 track_difficulty::Windows(levelNumber), std::move(track.pieces));
         if (!loop) {
             track.connectorsCannotClose = true;
             loop = PlanPlainLoop(in.moduleEdges, in.trackModuleSize, sequence);
         }
     } else {
-        loop = PlanPlainLoop(in.moduleEdges, in.trackModuleSize, sequence);
+        loop = PlanPlainLoop(in.moduleEdges, in.trackModuleSize, sequence, std::move(track.pieces));
     }
     if (!loop) return track;
     track.kind = TrackPlan::Kind::Generated;
@@ -168,7 +170,7 @@ LevelPlan PlanLevel(std::int32_t levelNumber, const LevelPlanInputs& in, IndexSo
     plan.seed = util::SaturatingSubtract(levelNumber, 1);
     // The level's draws, in this order and nowhere else.
     plan.environment = PlanEnvironment(levelNumber, in, levelSequence, general);
-    plan.track = PlanTrack(levelNumber, in, levelSequence, std::move(room.track.authoredTrack));
+    plan.track = PlanTrack(levelNumber, in, levelSequence, std::move(room.track));
     Balls balls = CollectBalls(plan.track, in, std::move(room.ballPositions));
     plan.start = PlanStart(balls, in, levelSequence);
     plan.colorProfileIndex = PlanColor(in, levelSequence, general);
