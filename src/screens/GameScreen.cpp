@@ -121,26 +121,23 @@ void GameScreen::OnAddedToStage() {
 void GameScreen::OnRemovedFromStage() {
     ScreenBase::OnRemovedFromStage();
     _animator.Reset();
-    _scoreFeeds.Clear();
     _subscriptions.Clear();
     StopAllRoutines();
 }
 
 void GameScreen::OnDestroy() {
     // Destroyed without leaving the stack (a scene change): the hub must not call a freed screen.
-    _scoreFeeds.Clear();
     _subscriptions.Clear();
 }
 
 void GameScreen::Subscribe() {
     GameEventService* hub = screen_actions::EventHub();
     if (!hub) return;
-    _scoreFeeds.Clear();
     _subscriptions.Clear();
     // The score and progress feeds depend on the score label, as the template pairs them.
     if (_scoreLabel) {
-        _scoreFeeds += hub->OnScoreUpdated.Subscribe<&GameScreen::UpdateScoreLabel>(this);
-        _scoreFeeds += hub->OnProgressUpdated.Subscribe<&GameScreen::UpdateProgressBar>(this);
+        _subscriptions += hub->OnScoreUpdated.Subscribe<&GameScreen::UpdateScoreLabel>(this);
+        _subscriptions += hub->OnProgressUpdated.Subscribe<&GameScreen::UpdateProgressBar>(this);
     }
     _subscriptions += hub->OnPerfectMultiplierUpdated.Subscribe<&GameScreen::OnPerfectMultiplierUpdated>(this);
     _subscriptions += hub->OnGameWon.Subscribe<&GameScreen::OnGameWon>(this);

@@ -130,8 +130,5 @@ private:
     float _currentDisappearTimeOut = -1;
     ProgressDataStore* _pds = nullptr;
 
-    // To the hub's events while on the stage, in two sets so that neither outgrows the room
-    // a set starts with.
-    engine::SubscriptionSet _scoreFeeds;     // score and progress, with a score label only
-    engine::SubscriptionSet _subscriptions;  // the rest
+    engine::SubscriptionSet _subscriptions;  // to the hub's events while on the stage
 };
