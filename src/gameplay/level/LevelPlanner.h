@@ -47,9 +47,9 @@ struct LevelPlanInputs {
 };
 
 // Draws from `levelSequence`, which the caller has seeded with levelNumber - 1. The ball
-// positions and the authored track's name are written into the storage of `room` (only its
-// storage is used), so a caller that hands back the last plan plans the next level without
-// allocating either.
+// positions, the authored track's name and the generated loop's pieces are written into the
+// storage of `room` (nothing else of it is read), so a caller that hands back the last plan
+// plans the next level without allocating them.
 LevelPlan PlanLevel(std::int32_t levelNumber, const LevelPlanInputs& inputs, IndexSource& levelSequence,
                     LevelPlan room = {});
 // Seeds the shared sequence with levelNumber - 1 and draws from it.
