@@ -256,22 +256,34 @@ TEST_F(LevelPlanner, DrawsComeInTheOrderEnvironmentTrackStartColour) {
     EXPECT_EQ(Describe(PlanLevel(kLevel, in), modules, connectors), Describe(plan, modules, connectors));
 }
 
-// The builder hands the last plan's ball list back: the next plan fills it (stale positions
-// gone) and is the plan made without it.
-TEST_F(LevelPlanner, APlanWrittenIntoTheLastPlansBallListIsTheSamePlan) {
-    constexpr int kLevel = 80;
-    const LevelPlan freshPlan = PlanLevel(kLevel, in);
-    const std::string fresh = Describe(freshPlan, modules, connectors);
-    std::vector<engine::Vec3> room(100, engine::Vec3{9, 9, 9});
-    const engine::Vec3* storage = room.data();
-    const LevelPlan plan = PlanLevel(kLevel, in, std::move(room));
-    EXPECT_EQ(Describe(plan, modules, connectors), fresh);
-    ASSERT_EQ(plan.ballPositions.size(), freshPlan.ballPositions.size());
-    for (std::size_t i = 0; i < plan.ballPositions.size(); ++i) {
-        EXPECT_EQ(plan.ballPositions[i].x, freshPlan.ballPositions[i].x) << i;
-        EXPECT_EQ(plan.ballPositions[i].z, freshPlan.ballPositions[i].z) << i;
+// The builder hands the last plan back: the next plan fills its ball list, track name and
+// pieces (nothing stale left in any) and is the plan made without it.
+TEST_F(LevelPlanner, APlanWrittenIntoTheLastPlanIsTheSamePlan) {
+    for (const int level : {80, 1}) {
+        const LevelPlan freshPlan = PlanLevel(level, in);
+        LevelPlan room = PlanLevel(2, in);
+        room.ballPositions.assign(100, engine::Vec3{9, 9, 9});
+        room.track.authoredTrack.path = "a stale track name too long to be kept inside the string";
+        room.track.pieces.assign(20, PlacedPiece{PlacedPiece::Kind::Connector, 1, 9, 9, 90});
+        const engine::Vec3* balls = room.ballPositions.data();
+        const char* name = room.track.authoredTrack.path.data();
+        const PlacedPiece* pieces = room.track.pieces.data();
+        const LevelPlan plan = PlanLevel(level, in, std::move(room));
+        EXPECT_EQ(Describe(plan, modules, connectors), Describe(freshPlan, modules, connectors)) << level;
+        EXPECT_EQ(plan.track.authoredTrack.path, freshPlan.track.authoredTrack.path) << level;
+        ASSERT_EQ(plan.ballPositions.size(), freshPlan.ballPositions.size()) << level;
+        for (std::size_t i = 0; i < plan.ballPositions.size(); ++i) {
+            EXPECT_EQ(plan.ballPositions[i].x, freshPlan.ballPositions[i].x) << level << " ball " << i;
+            EXPECT_EQ(plan.ballPositions[i].z, freshPlan.ballPositions[i].z) << level << " ball " << i;
+        }
+        EXPECT_EQ(plan.ballPositions.data(), balls) << level << ": the list handed in holds the positions";
+        EXPECT_EQ(plan.track.pieces.size(), freshPlan.track.pieces.size()) << level;
+        if (plan.track.kind == TrackPlan::Kind::Authored) {
+            EXPECT_EQ(plan.track.authoredTrack.path.data(), name) << level << ": the name handed in holds the track's";
+        } else {
+            EXPECT_EQ(plan.track.pieces.data(), pieces) << level << ": the list handed in holds the pieces";
+        }
     }
-    EXPECT_EQ(plan.ballPositions.data(), storage) << "the list handed in holds the positions";
 }
 
 TEST_F(LevelPlanner, OnlyWhatTheLevelDecidesByTheSequenceDrawsFromIt) {

@@ -115,4 +115,35 @@ TEST_F(PaintOverlayTest, ABurstOfABallOutsideTheListClearsNothing) {
     EXPECT_EQ(m.SpawnCount(), 2);
 }
 
+// The next level's manager is made before the last one is destroyed: the last one hands its
+// lists on when its level goes, and they come emptied, so no stale ring keeps a ball bare.
+TEST_F(PaintOverlayTest, TheNextLevelsManagerRingsItsBallsInTheListsOfTheLastOne) {
+    SplatManager& last = CreateManager();
+    PaintBall& a = AddBall({0, 0, 0});
+    AddBall({0.2f, 0, 0});
+    last.SetPaintBalls(balls);
+    env.RunFrames(2);
+    last.SpawnSplats(a.GetTransform(), true);
+    ASSERT_EQ(last.ActiveOverlaySplats(1).size(), 20u);
+    const engine::Handle<OverlaySplat>* lastRing = last.ActiveOverlaySplats(1).data();
+
+    last.ReleaseBallLists();
+    EXPECT_TRUE(last.PaintBalls().empty());
+    last.SpawnSplats(a.GetTransform(), true);  // a burst before it goes rings nothing
+    EXPECT_TRUE(last.ActiveOverlaySplats(1).empty());
+
+    balls.clear();
+    PaintBall& c = AddBall({4, 0, 0});
+    AddBall({4.2f, 0, 0});
+    AddBall({9, 0, 0});
+    SplatManager& next = CreateManager();
+    next.SetPaintBalls(balls);
+    EXPECT_EQ(next.ActiveOverlaySplats(1).data(), lastRing) << "the last manager's list, not a new one";
+    for (std::size_t i = 0; i < balls.size(); ++i) EXPECT_TRUE(next.ActiveOverlaySplats(i).empty()) << i;
+    env.RunFrames(2);
+    next.SpawnSplats(c.GetTransform(), true);
+    EXPECT_EQ(next.ActiveOverlaySplats(1).size(), 20u);
+    EXPECT_TRUE(next.ActiveOverlaySplats(2).empty());
+}
+
 }  // namespace

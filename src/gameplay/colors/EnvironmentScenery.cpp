@@ -37,23 +37,11 @@ bool EnvironmentScenery::BelongsToActiveEnvironment() const {
     return !include || (include->_includeForEnvironments & active) == active;
 }
 
-EnvironmentScenery::EnvironmentScenery() = default;
-
-EnvironmentScenery::~EnvironmentScenery() {
-    // Only the active environment's scenery has dressed anything: the others have no room to pass on.
-    if (_floors.capacity() == 0 && _spots.capacity() == 0 && _renderers.capacity() == 0) return;
-    _floors.clear();
-    _spots.clear();
-    _renderers.clear();
-    engine::SpareBuffers<Buffers>::Keep({std::move(_floors), std::move(_spots), std::move(_renderers)});
-}
-
-void EnvironmentScenery::CollectFloors(std::vector<SceneryRect>& out) const {
+void EnvironmentScenery::CollectFloors(std::vector<SceneryRect>& out, std::vector<engine::MeshRenderer*>& renderers) const {
     out.clear();
     // The level's root: the highest ancestor, so the track beside this environment is found.
     const engine::Object* root = &GetObject();
     while (root->Parent()) root = root->Parent();
-    std::vector<engine::MeshRenderer*>& renderers = _renderers;
     renderers.clear();
     root->GetComponentsInChildren(renderers);
     for (const engine::MeshRenderer* renderer : renderers) {
@@ -102,15 +90,19 @@ void EnvironmentScenery::OnCreate() {
                     return std::make_unique<PropFileRead>();
                 });
     if (!BelongsToActiveEnvironment() || (_smallProps.empty() && _tallProps.empty())) return;
-    // Taken here, not when made: the sceneries of the other environments never dress anything.
-    if (_floors.capacity() == 0) {
-        Buffers spare = engine::SpareBuffers<Buffers>::Take();
-        _floors = std::move(spare.floors);
-        _spots = std::move(spare.spots);
-        _renderers = std::move(spare.renderers);
-    }
-    std::vector<SceneryRect>& floors = _floors;
-    CollectFloors(floors);
+    // Working lists only while dressing, handed back after: the next level's scenery is made
+    // before this one goes, and takes the same lists, grown to the largest level so far.
+    Buffers lists = engine::SpareBuffers<Buffers>::Take();
+    Dress(lists);
+    lists.floors.clear();
+    lists.spots.clear();
+    lists.renderers.clear();
+    engine::SpareBuffers<Buffers>::Keep(std::move(lists));
+}
+
+void EnvironmentScenery::Dress(Buffers& lists) {
+    std::vector<SceneryRect>& floors = lists.floors;
+    CollectFloors(floors, lists.renderers);
     if (floors.empty()) return;  // nothing to dress round (a test scene, a level without track)
     SceneryLayoutSettings settings;
     settings.spacing = _spacing;
@@ -118,7 +110,7 @@ void EnvironmentScenery::OnCreate() {
     settings.tallDensity = _tallProps.empty() ? 0 : _tallDensity;
     settings.reach = Reach();
     settings.seed = static_cast<std::uint32_t>(_seed);
-    std::vector<ScenerySpot>& spots = _spots;
+    std::vector<ScenerySpot>& spots = lists.spots;
     LayOutScenery(floors, settings, spots);
     auto& templates = GetEngine().Templates();
     for (const ScenerySpot& spot : spots) {

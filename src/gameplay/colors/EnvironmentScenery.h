@@ -22,12 +22,9 @@ class EnvironmentScenery final : public engine::Component {
 public:
     static void Register(engine::ComponentRegistry& registry);
 
-    // Its working lists are those of the scenery of a level that went, emptied, once it dresses.
-    EnvironmentScenery();
-    ~EnvironmentScenery() override;
-
-    // The floor pieces of the level this object belongs to, as rectangles in x and z.
-    void CollectFloors(std::vector<SceneryRect>& out) const;
+    // The floor pieces of the level this object belongs to, as rectangles in x and z;
+    // `renderers` is the caller's room for the search.
+    void CollectFloors(std::vector<SceneryRect>& out, std::vector<engine::MeshRenderer*>& renderers) const;
     // How far out beside the track the props go: what the main camera sees beside the car
     // at the current aspect, plus a margin (at least `_minReach`).
     float Reach() const;
@@ -56,7 +53,5 @@ private:
         std::vector<ScenerySpot> spots;
         std::vector<engine::MeshRenderer*> renderers;
     };
-    std::vector<SceneryRect> _floors;
-    std::vector<ScenerySpot> _spots;
-    mutable std::vector<engine::MeshRenderer*> _renderers;  // CollectFloors' scratch
+    void Dress(Buffers& lists);
 };

@@ -102,6 +102,7 @@ void LevelManager::DestroyLevel() {
     _activeLevelElements.clear();
     _currentPaintBalls.clear();
     _car.Reset();
+    if (SplatManager* splats = _currentSplatManager.Get()) splats->ReleaseBallLists();
     _currentSplatManager.Reset();
     // The engine keeps no unused-asset cache to release yet: templates are parsed once and
     // shared, and every object of the level goes at the end of this frame.
@@ -116,9 +117,9 @@ void LevelManager::BuildLevel(std::int32_t levelNo) {
     // physics starts afresh, whatever ran before.
     GetEngine().ResetFixedStepPhase();
     if (engine::PhysicsWorld* physics = GetEngine().Physics()) physics->RestartBeforeNextStep();
-    // The last plan's ball list is handed back for the new one to fill.
+    // The last plan is handed back for the new one to fill its lists and names.
     const LevelPlanInputs& inputs = PlanInputs();
-    _plan = PlanLevel(levelNo, inputs, std::move(_plan.ballPositions));
+    _plan = PlanLevel(levelNo, inputs, std::move(_plan));
     if (GameEnvironmentManager* environments = _environmentManager.Get())
         environments->ChooseEnvironment(util::SaturatingSubtract(levelNo, 1), _plan.environment);
     if (ColorManager* colors = _colorManager.Get()) colors->SetLevelProfile(_plan.colorProfileIndex);

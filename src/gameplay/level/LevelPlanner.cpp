@@ -23,9 +23,14 @@ std::optional<GameEnvironmentManager::Environments> PlanEnvironment(std::int32_t
     return GameEnvironmentManager::Choose(*in.environments, util::SaturatingSubtract(levelNumber, 1), sequence, general);
 }
 
-// An authored track for the first levels (when it can be built), else a generated loop.
-TrackPlan PlanTrack(std::int32_t levelNumber, const LevelPlanInputs& in, IndexSource& sequence) {
+// An authored track for the first levels (when it can be built), else a generated loop. The
+// track's name and pieces are written into the storage of `room`.
+TrackPlan PlanTrack(std::int32_t levelNumber, const LevelPlanInputs& in, IndexSource& sequence, TrackPlan&& room) {
     TrackPlan track;
+    track.authoredTrack = std::move(room.authoredTrack);
+    track.authoredTrack.path.clear();
+    track.pieces = std::move(room.pieces);
+    track.pieces.clear();
     const std::int32_t index = util::SaturatingSubtract(levelNumber, 1);
     if (index >= 0 && static_cast<std::size_t>(index) < in.authoredTracks.size()) {
         const engine::TemplateRef& ref = in.authoredTracks[static_cast<std::size_t>(index)];
@@ -36,17 +41,18 @@ TrackPlan PlanTrack(std::int32_t levelNumber, const LevelPlanInputs& in, IndexSo
         }
         track.authoredUnbuildable = true;
     }
+    // A loop that cannot close takes the room with it; the next plan grows a list again.
     std::optional<LoopPlan> loop;
     if (UsesConnectorLayout(in.trackConnectors.size(), in.trackConnectorSize)) {
         // Generated levels get harder with the number: their joints swerve more.
         loop = PlanConnectorLoop(in.moduleEdges, in.connectorEdges, in.trackModuleSize, in.trackConnectorSize, sequence,
-                                 track_difficulty::Windows(levelNumber));
+                                 track_difficulty::Windows(levelNumber), std::move(track.pieces));
         if (!loop) {
             track.connectorsCannotClose = true;
             loop = PlanPlainLoop(in.moduleEdges, in.trackModuleSize, sequence);
         }
     } else {
-        loop = PlanPlainLoop(in.moduleEdges, in.trackModuleSize, sequence);
+        loop = PlanPlainLoop(in.moduleEdges, in.trackModuleSize, sequence, std::move(track.pieces));
     }
     if (!loop) return track;
     track.kind = TrackPlan::Kind::Generated;
@@ -156,8 +162,7 @@ std::optional<std::int32_t> PlanColor(const LevelPlanInputs& in, IndexSource& se
 
 }  // namespace
 
-LevelPlan PlanLevel(std::int32_t levelNumber, const LevelPlanInputs& in, IndexSource& levelSequence,
-                    std::vector<engine::Vec3> ballRoom) {
+LevelPlan PlanLevel(std::int32_t levelNumber, const LevelPlanInputs& in, IndexSource& levelSequence, LevelPlan room) {
     static GeneralRandomIndices ownGeneral;
     IndexSource& general = in.general ? *in.general : ownGeneral;
     LevelPlan plan;
@@ -165,16 +170,16 @@ LevelPlan PlanLevel(std::int32_t levelNumber, const LevelPlanInputs& in, IndexSo
     plan.seed = util::SaturatingSubtract(levelNumber, 1);
     // The level's draws, in this order and nowhere else.
     plan.environment = PlanEnvironment(levelNumber, in, levelSequence, general);
-    plan.track = PlanTrack(levelNumber, in, levelSequence);
-    Balls balls = CollectBalls(plan.track, in, std::move(ballRoom));
+    plan.track = PlanTrack(levelNumber, in, levelSequence, std::move(room.track));
+    Balls balls = CollectBalls(plan.track, in, std::move(room.ballPositions));
     plan.start = PlanStart(balls, in, levelSequence);
     plan.colorProfileIndex = PlanColor(in, levelSequence, general);
     plan.ballPositions = std::move(balls.positions);
     return plan;
 }
 
-LevelPlan PlanLevel(std::int32_t levelNumber, const LevelPlanInputs& inputs, std::vector<engine::Vec3> ballRoom) {
+LevelPlan PlanLevel(std::int32_t levelNumber, const LevelPlanInputs& inputs, LevelPlan room) {
     Vantorel::SharedRandom::Instance().SetSeed(util::SaturatingSubtract(levelNumber, 1));
     SharedRandomIndices sequence;
-    return PlanLevel(levelNumber, inputs, sequence, std::move(ballRoom));
+    return PlanLevel(levelNumber, inputs, sequence, std::move(room));
 }

@@ -47,9 +47,10 @@ struct LevelPlanInputs {
 };
 
 // Draws from `levelSequence`, which the caller has seeded with levelNumber - 1. The ball
-// positions are written into `ballRoom` (emptied first), so a caller that hands back the last
-// plan's list plans the next level without growing one.
+// positions, the authored track's name and the generated loop's pieces are written into the
+// storage of `room` (nothing else of it is read), so a caller that hands back the last plan
+// plans the next level without allocating them.
 LevelPlan PlanLevel(std::int32_t levelNumber, const LevelPlanInputs& inputs, IndexSource& levelSequence,
-                    std::vector<engine::Vec3> ballRoom = {});
+                    LevelPlan room = {});
 // Seeds the shared sequence with levelNumber - 1 and draws from it.
-LevelPlan PlanLevel(std::int32_t levelNumber, const LevelPlanInputs& inputs, std::vector<engine::Vec3> ballRoom = {});
+LevelPlan PlanLevel(std::int32_t levelNumber, const LevelPlanInputs& inputs, LevelPlan room = {});

@@ -13,6 +13,17 @@ void Filter(std::span<const T> all, std::vector<const T*>& out, Pred pred) {
         if (pred(t)) out.push_back(&t);
 }
 
+// The candidate lists of the loops, kept from one plan to the next: a level plans without
+// allocating once the first plans have sized them.
+struct Scratch {
+    std::vector<const ModuleEdges*> candidates;
+    std::array<std::vector<const ConnectorEdges*>, 4> joints;
+};
+Scratch& KeptScratch() {
+    thread_local Scratch scratch;
+    return scratch;
+}
+
 template <class T>
 const T* Pick(const std::vector<const T*>& candidates, IndexSource& draw) {
     const std::int32_t i = draw.Draw(static_cast<std::int32_t>(candidates.size()));
@@ -67,9 +78,10 @@ bool UsesConnectorLayout(std::size_t connectorCount, engine::Vec2 connectorSize)
     return connectorCount > 0 && connectorSize.x > 0 && connectorSize.y > 0;
 }
 
-std::optional<LoopPlan> PlanPlainLoop(std::span<const ModuleEdges> modules, engine::Vec2 moduleSize, IndexSource& draw) {
+std::optional<LoopPlan> PlanPlainLoop(std::span<const ModuleEdges> modules, engine::Vec2 moduleSize, IndexSource& draw,
+                                      std::vector<PlacedPiece> pieceRoom) {
     if (modules.empty()) return std::nullopt;
-    std::vector<const ModuleEdges*> candidates;
+    std::vector<const ModuleEdges*>& candidates = KeptScratch().candidates;
     candidates.reserve(modules.size());
     std::array<const ModuleEdges*, 4> m{};
     m[0] = &modules[static_cast<std::size_t>(draw.Draw(static_cast<std::int32_t>(modules.size())))];
@@ -90,13 +102,14 @@ std::optional<LoopPlan> PlanPlainLoop(std::span<const ModuleEdges> modules, engi
         m = *set;
     }
     const auto placed = PlainModules(m, moduleSize);
+    plan.pieces = std::move(pieceRoom);
     plan.pieces.assign(placed.begin(), placed.end());
     return plan;
 }
 
 std::optional<LoopPlan> PlanConnectorLoop(std::span<const ModuleEdges> modules, std::span<const ConnectorEdges> connectors,
                                           engine::Vec2 moduleSize, engine::Vec2 connectorSize, IndexSource& draw,
-                                          const JointShiftWindows& windows) {
+                                          const JointShiftWindows& windows, std::vector<PlacedPiece> pieceRoom) {
     if (modules.empty() || connectors.empty()) return std::nullopt;
     const auto count = static_cast<std::int32_t>(modules.size());
     const auto keeps = [](const ShiftWindow& w, ConnectionIndex from, ConnectionIndex to) {
@@ -105,7 +118,8 @@ std::optional<LoopPlan> PlanConnectorLoop(std::span<const ModuleEdges> modules, 
     };
     std::array<const ModuleEdges*, 4> m{};
     m[0] = &modules[static_cast<std::size_t>(draw.Draw(count))];
-    std::vector<const ModuleEdges*> candidates;
+    Scratch& scratch = KeptScratch();
+    std::vector<const ModuleEdges*>& candidates = scratch.candidates;
     candidates.reserve(modules.size());
     for (std::size_t k = 1; k < 4; ++k) {
         Filter(modules, candidates, [&](const ModuleEdges& e) {
@@ -115,8 +129,11 @@ std::optional<LoopPlan> PlanConnectorLoop(std::span<const ModuleEdges> modules, 
     }
 
     // Joint k runs from module k's right edge to module k+1's bottom edge.
-    std::array<std::vector<const ConnectorEdges*>, 4> lists;
-    for (auto& list : lists) list.reserve(connectors.size());
+    std::array<std::vector<const ConnectorEdges*>, 4>& lists = scratch.joints;
+    for (auto& list : lists) {
+        list.clear();
+        list.reserve(connectors.size());
+    }
     for (const auto& c : connectors)
         for (std::size_t k = 0; k < 4; ++k)
             if (c.left == m[k]->right && c.right == m[(k + 1) % 4]->bottom) lists[k].push_back(&c);
@@ -152,6 +169,7 @@ std::optional<LoopPlan> PlanConnectorLoop(std::span<const ModuleEdges> modules, 
     }
 
     const float hx = moduleSize.x / 2, hz = moduleSize.y / 2, hl = connectorSize.x / 2, hw = connectorSize.y / 2;
+    plan.pieces = std::move(pieceRoom);
     plan.pieces = {
         {Kind::Module, m[0]->templateIndex, -hx - hl, hz + hl, 0},
         {Kind::Module, m[1]->templateIndex, hx + hl, hz + hl, 90},

@@ -49,8 +49,11 @@ struct LoopPlan {
 // The connector layout needs connectors and a connector footprint larger than zero.
 bool UsesConnectorLayout(std::size_t connectorCount, engine::Vec2 connectorSize);
 
+// Both write the pieces into the storage of `pieceRoom` (a last plan's list handed back).
+
 // Four modules on a 2 x 2 grid. Empty when no four modules can close a loop.
-std::optional<LoopPlan> PlanPlainLoop(std::span<const ModuleEdges> modules, engine::Vec2 moduleSize, IndexSource& draw);
+std::optional<LoopPlan> PlanPlainLoop(std::span<const ModuleEdges> modules, engine::Vec2 moduleSize, IndexSource& draw,
+                                      std::vector<PlacedPiece> pieceRoom = {});
 
 // Four modules moved apart by a connector length, joined by four connectors. Each module after
 // the first is drawn from those whose joint with the one before (and, for the last, with the
@@ -59,4 +62,4 @@ std::optional<LoopPlan> PlanPlainLoop(std::span<const ModuleEdges> modules, engi
 // taken; empty when none exists.
 std::optional<LoopPlan> PlanConnectorLoop(std::span<const ModuleEdges> modules, std::span<const ConnectorEdges> connectors,
                                           engine::Vec2 moduleSize, engine::Vec2 connectorSize, IndexSource& draw,
-                                          const JointShiftWindows& windows = {});
+                                          const JointShiftWindows& windows = {}, std::vector<PlacedPiece> pieceRoom = {});

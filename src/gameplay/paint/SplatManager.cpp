@@ -40,20 +40,30 @@ void SplatManager::Register(engine::ComponentRegistry& registry) {
 }
 
 SplatManager::SplatManager() {
-    Buffers spare = engine::SpareBuffers<Buffers>::Take();
-    _paintBalls = std::move(spare.paintBalls);
-    _activeOverlaySplats = std::move(spare.overlays);
-    _activeSplatPools = std::move(spare.splatPools);
-    _activeOverlaySplatPools = std::move(spare.overlayPools);
+    BallLists balls = engine::SpareBuffers<BallLists>::Take();
+    _paintBalls = std::move(balls.paintBalls);
+    _activeOverlaySplats = std::move(balls.overlays);
+    PoolLists pools = engine::SpareBuffers<PoolLists>::Take();
+    _activeSplatPools = std::move(pools.splatPools);
+    _activeOverlaySplatPools = std::move(pools.overlayPools);
 }
 
 SplatManager::~SplatManager() {
-    _paintBalls.clear();
-    for (auto& list : _activeOverlaySplats) list.clear();
+    ReleaseBallLists();
     _activeSplatPools.clear();
     _activeOverlaySplatPools.clear();
-    engine::SpareBuffers<Buffers>::Keep({std::move(_paintBalls), std::move(_activeOverlaySplats),
-                                         std::move(_activeSplatPools), std::move(_activeOverlaySplatPools)});
+    engine::SpareBuffers<PoolLists>::Keep({std::move(_activeSplatPools), std::move(_activeOverlaySplatPools)});
+}
+
+void SplatManager::ReleaseBallLists() {
+    // Once: a second set, kept empty, would be the next manager's and have no room.
+    if (_ballListsReleased) return;
+    _ballListsReleased = true;
+    _paintBalls.clear();
+    for (auto& list : _activeOverlaySplats) list.clear();
+    engine::SpareBuffers<BallLists>::Keep({std::move(_paintBalls), std::move(_activeOverlaySplats)});
+    _paintBalls.clear();
+    _activeOverlaySplats.clear();
 }
 
 void SplatManager::SetLevelManager(SplatHitSink* levelManager) { _levelManager = levelManager; }

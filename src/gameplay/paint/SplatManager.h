@@ -41,6 +41,10 @@ public:
     void SetLevelManager(SplatHitSink* levelManager);
     // Stores the balls and starts one empty overlay list per ball.
     void SetPaintBalls(const std::vector<engine::Handle<PaintBall>>& paintBalls);
+    // The level's balls are going: their lists are handed on now, since the next level's
+    // manager is made in the same frame, before this one is destroyed. Bursts after this
+    // ring no balls.
+    void ReleaseBallLists();
     void SpawnSplats(engine::Transform& origin, bool isMotorOn);
 
     // From a pool chosen uniformly among the active (overlay) pools; nullptr without pools.
@@ -98,9 +102,11 @@ private:
     void UpdateOverlays(engine::Vec3 origin, const PaintBall* hit);
     void RingWithOverlays(const PaintBall& ball, std::vector<engine::Handle<OverlaySplat>>& list);
 
-    struct Buffers {
+    struct BallLists {
         std::vector<engine::Handle<PaintBall>> paintBalls;
         std::vector<std::vector<engine::Handle<OverlaySplat>>> overlays;  // kept empty, not dropped
+    };
+    struct PoolLists {
         std::vector<engine::Handle<SplatPool>> splatPools, overlayPools;
     };
 
@@ -115,6 +121,7 @@ private:
     mutable engine::Handle<ColorManager> _colorManager;
     SplatRandom _random;
     bool _poolsCreated = false;
+    bool _ballListsReleased = false;
     bool _toldNoPools = false;
     int _spawnCount = 0;
     int _scoreReportCount = 0;
