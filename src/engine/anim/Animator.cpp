@@ -28,7 +28,7 @@ struct LayerRoom {
     std::size_t states = 16;
 };
 LayerRoom& MostNeeded() {
-    static LayerRoom most;
+    thread_local LayerRoom most;  // as the kept sets are
     return most;
 }
 
