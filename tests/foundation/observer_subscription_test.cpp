@@ -119,6 +119,31 @@ TEST_F(SubscriptionTest, OutlivingItsCallbackItDoesNothing) {
     EXPECT_EQ(callback.Count(), 0);
 }
 
+TEST_F(SubscriptionTest, ASetPastItsInlineRoomMovesAndClearsEverySubscription) {
+    // Those held in the set itself relink when it moves; the spilled ones move with their list.
+    const std::size_t total = engine::SubscriptionSet::kInline + 3;
+    int calls = 0;
+    engine::SubscriptionSet set;
+    for (std::size_t i = 0; i < total; ++i) set += callback.Subscribe([&calls](CallbackData*) { ++calls; });
+    EXPECT_EQ(set.Count(), total);
+    engine::SubscriptionSet moved(std::move(set));
+    engine::SubscriptionSet assigned;
+    assigned += Sub('A');
+    assigned = std::move(moved);  // drops A
+    EXPECT_TRUE(set.IsEmpty());    // NOLINT(bugprone-use-after-move): the point of the test
+    EXPECT_TRUE(moved.IsEmpty());  // NOLINT(bugprone-use-after-move)
+    EXPECT_EQ(assigned.Count(), total);
+    EXPECT_TRUE(CallAndTake().empty());
+    EXPECT_EQ(calls, static_cast<int>(total));
+    set.Clear();
+    moved.Clear();
+    EXPECT_EQ(callback.Count(), static_cast<int>(total)) << "a moved-from set removes nothing";
+    assigned.Clear();
+    EXPECT_EQ(callback.Count(), 0);
+    assigned += Sub('B');
+    EXPECT_EQ(CallAndTake(), (Log{"B"}));
+}
+
 TEST_F(SubscriptionTest, ListGoingWhileALambdaHoldsTheSubscriptionItself) {
     // A delegate's captures are destroyed with the list: the subscription they hold must
     // already be inert by then, not reach back into a half-destroyed list.

@@ -16,8 +16,24 @@ namespace {
 struct AnimatorBuffers {
     std::string controller;
     std::vector<AnimatorParameter> parameters;
-    std::vector<LayerPlayback> layers;
+    std::vector<LayerPlayback> layers;  // every layer the set has held, lists emptied
+    std::vector<LayerPlayback> room;    // no layers; its capacity alone is kept
 };
+
+// Kept sets come back in any order, so a layer's lists have room for the game's largest
+// controllers (31 tracks, 14 states) or any larger one loaded since: one that served a small
+// controller does not grow again for a big one.
+struct LayerRoom {
+    std::size_t tracks = 32;
+    std::size_t states = 16;
+};
+LayerRoom& MostNeeded() {
+    thread_local LayerRoom most;  // as the kept sets are
+    return most;
+}
+
+// Layers move between the two lists without allocating up to this many.
+constexpr std::size_t kLayerRoom = 4;
 }  // namespace
 
 Animator::Animator() {
@@ -25,17 +41,38 @@ Animator::Animator() {
     _controller = std::move(spare.controller);
     _parameters = std::move(spare.parameters);
     _keptLayers = std::move(spare.layers);
+    _layers = std::move(spare.room);
+    if (_keptLayers.capacity() < kLayerRoom) _keptLayers.reserve(kLayerRoom);
+    if (_layers.capacity() < kLayerRoom) _layers.reserve(kLayerRoom);
 }
 
 Animator::~Animator() {
     _controller.clear();
     _parameters.clear();
-    std::vector<LayerPlayback>& layers = _layers.empty() ? _keptLayers : _layers;
-    for (LayerPlayback& layer : layers) {
+    SetLayerCount(0);
+    for (LayerPlayback& layer : _keptLayers) {
         layer.tracks.clear();
         layer.warnedStates.clear();
     }
-    SpareBuffers<AnimatorBuffers>::Keep({std::move(_controller), std::move(_parameters), std::move(layers)});
+    SpareBuffers<AnimatorBuffers>::Keep(
+        {std::move(_controller), std::move(_parameters), std::move(_keptLayers), std::move(_layers)});
+}
+
+// Layers beyond `count` wait in _keptLayers with their lists, and come back from there first.
+void Animator::SetLayerCount(std::size_t count) {
+    while (_layers.size() > count) {
+        _keptLayers.push_back(std::move(_layers.back()));
+        _layers.pop_back();
+        _keptLayers.back().tracks.clear();
+    }
+    while (_layers.size() < count) {
+        if (_keptLayers.empty()) {
+            _layers.emplace_back();
+            continue;
+        }
+        _layers.push_back(std::move(_keptLayers.back()));
+        _keptLayers.pop_back();
+    }
 }
 
 void Animator::Register(ComponentRegistry& registry) {
@@ -57,7 +94,7 @@ bool Animator::LoadController() {
         std::optional<AnimatorController> loaded = LoadAnimatorController(library, _controller);
         return loaded ? std::make_unique<AnimatorController>(std::move(*loaded)) : nullptr;
     });
-    _layers.clear();
+    SetLayerCount(0);
     if (!_loadedController) return false;
 
     // Values set by code before the load survive it.
@@ -74,8 +111,8 @@ bool Animator::LoadController() {
         _parameters = std::move(parameters);
     }
 
-    if (_layers.empty() && !_keptLayers.empty()) _layers.swap(_keptLayers);
-    _layers.resize(_loadedController->layers.size());
+    SetLayerCount(_loadedController->layers.size());
+    LayerRoom& most = MostNeeded();
     for (std::size_t i = 0; i < _layers.size(); ++i) {
         const AnimatorLayer& layer = _loadedController->layers[i];
         // Afresh, as a new layer would be, keeping the room of its lists.
@@ -88,7 +125,10 @@ bool Animator::LoadController() {
         std::size_t mostTracks = 0;
         for (const AnimatorState& state : layer.states)
             mostTracks = std::max(mostTracks, _loadedController->ClipOf(state).tracks.size());
-        _layers[i].tracks.reserve(mostTracks);  // binding on Play never allocates
+        most.tracks = std::max(most.tracks, mostTracks);
+        most.states = std::max(most.states, layer.states.size());
+        _layers[i].tracks.reserve(most.tracks);  // binding on Play never allocates
+        _layers[i].warnedStates.reserve(most.states);
         _layers[i].warnedStates.assign(layer.states.size(), 0);
         if (layer.defaultState >= 0) StartState(i, layer.defaultState, 0);
     }

@@ -86,6 +86,7 @@ private:
     const AnimatorState* StateOf(const LayerPlayback& layer, std::size_t index) const;
     void EnsureController();
     bool LoadController();  // _controller, from the library's shared copy
+    void SetLayerCount(std::size_t count);
     void StartState(std::size_t layer, int state, float normalizedTime);
     void StepTime(std::size_t layer, float deltaSeconds);
     void Bind(std::size_t layer);
@@ -106,8 +107,8 @@ private:
     float _speed = 1;
     std::vector<AnimatorParameter> _parameters;
     std::vector<LayerPlayback> _layers;
-    // Layers of an animator that went, their track lists emptied with their room kept: the
-    // first load takes them, so a screen made again binds its animators without allocating.
+    // Layers not in use (those of an animator that went, or beyond this controller's), their
+    // lists emptied with their room kept, so a screen made again binds without allocating.
     std::vector<LayerPlayback> _keptLayers;
     std::uint64_t _generation = 0;  // bumped whenever a call-out may have changed playback
     std::vector<Listener> _listeners;

@@ -5,11 +5,13 @@
 //   ...
 //   _subscriptions.Clear();  // or let destruction do it
 //
-// Clear removes them in the order they were added and keeps the storage, so a component
-// that subscribes again on its next enable allocates nothing; the subscriptions themselves
+// Clear removes them in the order they were added. A component's usual handful lives in the
+// set itself, so a component made again with its screen or level subscribes without
+// allocating; more spill into a list whose storage Clear keeps. The subscriptions themselves
 // never allocate (see Subscription.h).
 #include "engine/core/Subscription.h"
 
+#include <array>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -18,12 +20,14 @@ namespace engine {
 
 class SubscriptionSet {
 public:
+    static constexpr std::size_t kInline = 16;
+
     SubscriptionSet() = default;
-    SubscriptionSet(SubscriptionSet&&) noexcept = default;
+    SubscriptionSet(SubscriptionSet&& other) noexcept { TakeOver(other); }
     SubscriptionSet& operator=(SubscriptionSet&& other) noexcept {
         if (this != &other) {
             Clear();
-            _subscriptions = std::move(other._subscriptions);
+            TakeOver(other);
         }
         return *this;
     }
@@ -32,25 +36,38 @@ public:
     // An inert subscription (nothing was added) is not kept.
     SubscriptionSet& operator+=(Subscription subscription) {
         if (!subscription) return *this;
-        // One allocation covers a typical component's subscriptions.
-        if (_subscriptions.capacity() == 0) _subscriptions.reserve(kFirstCapacity);
-        _subscriptions.push_back(std::move(subscription));
+        if (_inlineCount < kInline) {
+            _inline[_inlineCount++] = std::move(subscription);
+            return *this;
+        }
+        if (_overflow.capacity() == 0) _overflow.reserve(kInline);
+        _overflow.push_back(std::move(subscription));
         return *this;
     }
 
     void Clear() noexcept {
-        for (Subscription& subscription : _subscriptions) subscription.Reset();
-        _subscriptions.clear();
+        for (std::size_t i = 0; i < _inlineCount; ++i) _inline[i].Reset();
+        _inlineCount = 0;
+        for (Subscription& subscription : _overflow) subscription.Reset();
+        _overflow.clear();
     }
 
-    bool IsEmpty() const noexcept { return _subscriptions.empty(); }
+    bool IsEmpty() const noexcept { return Count() == 0; }
     // Subscriptions held, including any whose delegate has since been removed by other means.
-    std::size_t Count() const noexcept { return _subscriptions.size(); }
+    std::size_t Count() const noexcept { return _inlineCount + _overflow.size(); }
 
 private:
-    static constexpr std::size_t kFirstCapacity = 8;
+    // Moving a subscription relinks it to its list; the spilled ones move with their storage.
+    void TakeOver(SubscriptionSet& other) noexcept {
+        for (std::size_t i = 0; i < other._inlineCount; ++i) _inline[i] = std::move(other._inline[i]);
+        _inlineCount = std::exchange(other._inlineCount, 0);
+        _overflow = std::move(other._overflow);
+        other._overflow.clear();
+    }
 
-    std::vector<Subscription> _subscriptions;
+    std::array<Subscription, kInline> _inline;
+    std::size_t _inlineCount = 0;
+    std::vector<Subscription> _overflow;
 };
 
 }  // namespace engine

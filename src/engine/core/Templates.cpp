@@ -13,9 +13,15 @@
 
 namespace engine {
 
+std::string_view TemplateFilePath(std::string_view path, std::string& buffer) {
+    buffer.assign(path);
+    if (!buffer.ends_with(".json")) buffer += ".json";
+    return buffer;
+}
+
 std::string TemplateFilePath(std::string_view path) {
-    std::string file(path);
-    if (!file.ends_with(".json")) file += ".json";
+    std::string file;
+    TemplateFilePath(path, file);
     return file;
 }
 

@@ -197,6 +197,8 @@ private:
 
 // "templates/Car" -> "templates/Car.json"; a path already ending in ".json" is kept.
 std::string TemplateFilePath(std::string_view path);
+// The same written into `buffer` (its room kept for the next path), viewed.
+std::string_view TemplateFilePath(std::string_view path, std::string& buffer);
 
 }  // namespace engine
 

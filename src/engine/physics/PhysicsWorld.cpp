@@ -83,11 +83,19 @@ btVector3 BodyInertia(const BodyState& state, float mass) {
 struct PhysicsWorld::Impl {
     explicit Impl(const LayerMatrix& layers) : filter(layers) {
         world.getPairCache()->setOverlapFilterCallback(&filter);
-        colliders.reserve(256);
-        bodies.reserve(16);
-        spareColliders.reserve(256);
-        spareBodies.reserve(16);
+        colliders.reserve(kColliderRoom);
+        bodies.reserve(kBodyRoom);
+        // Made with the world, not when a level first needs more of them than the last one had.
+        spareColliders.reserve(kColliderRoom);
+        spareBodies.reserve(kBodyRoom);
+        for (std::size_t i = 0; i < kColliderRoom; ++i)
+            spareColliders.push_back(std::make_unique<physics_detail::ColliderState>());
+        for (std::size_t i = 0; i < kBodyRoom; ++i) spareBodies.push_back(std::make_unique<physics_detail::BodyState>());
     }
+
+    // The longest levels hold about 170 colliders and one body.
+    static constexpr std::size_t kColliderRoom = 256;
+    static constexpr std::size_t kBodyRoom = 16;
 
     // Declaration order matters: the dynamics world goes first on destruction.
     btDefaultCollisionConfiguration configuration;

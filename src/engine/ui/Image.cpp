@@ -14,9 +14,15 @@ namespace {
 struct SpriteBuffer {
     std::string sprite;
 };
+// Every kept string has room for a usual sprite path: the spare list hands them out in any
+// order, and one that only ever held a short name would grow for the next image's path.
+constexpr std::size_t kSpriteRoom = 64;
 }  // namespace
 
-Image::Image() : Graphic(true) { _sprite = std::move(SpareBuffers<SpriteBuffer>::Take().sprite); }
+Image::Image() : Graphic(true) {
+    _sprite = std::move(SpareBuffers<SpriteBuffer>::Take().sprite);
+    if (_sprite.capacity() < kSpriteRoom) _sprite.reserve(kSpriteRoom);
+}
 
 Image::~Image() {
     _sprite.clear();

@@ -2,7 +2,10 @@
 
 namespace engine {
 
-UiDrawList::UiDrawList() { _quads.reserve(kInitialQuads); }
+UiDrawList::UiDrawList() {
+    _quads.reserve(kInitialQuads);
+    _textures.reserve(kInitialTextures);
+}
 
 std::uint32_t UiDrawList::SpriteTexture(std::string_view spritePath) {
     if (spritePath.empty()) return 0;

@@ -50,6 +50,9 @@ struct UiTextureSource {
 class UiDrawList {
 public:
     static constexpr std::size_t kInitialQuads = 512;
+    // Room for the textures of a typical canvas, so one first drawn mid-game (a banner)
+    // records its first textures without allocating.
+    static constexpr std::size_t kInitialTextures = 16;
 
     UiDrawList();
 

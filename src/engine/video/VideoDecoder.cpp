@@ -59,11 +59,15 @@ struct VideoDecoder::Impl {
 
     std::array<Slot, kRingFrames> ring;
     VideoFrameView view;
+    std::string path;  // the file last opened, for a later open to find
     mutable std::mutex lock;
-    std::condition_variable space;
+    std::condition_variable space;   // the worker waits here: ring room, a clip to play, or quit
+    std::condition_variable parked;  // the main thread waits here for the worker to stop playing
     std::uint64_t produced = 0;  // frames written (guarded by lock)
     std::uint64_t consumed = 0;  // index of the front frame (guarded by lock)
+    bool playing = false;        // the worker is decoding a clip (guarded by lock)
     bool stop = false;
+    bool quit = false;
     bool failed = false;
     std::string problem;
     std::thread worker;
@@ -72,18 +76,19 @@ struct VideoDecoder::Impl {
         {
             const std::lock_guard guard(lock);
             stop = true;
+            quit = true;
         }
         space.notify_all();
         if (worker.joinable()) worker.join();
+        CloseFile();
         sws_freeContext(scaler);
         av_frame_free(&frame);
         av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
     }
 
-    bool OpenFile(const std::string& path, int wantWidth, int wantHeight, std::string& why) {
-        int result = avformat_open_input(&format, path.c_str(), nullptr, nullptr);
+    bool OpenFile(const std::string& file, int wantWidth, int wantHeight, std::string& why) {
+        path.assign(file);
+        int result = avformat_open_input(&format, file.c_str(), nullptr, nullptr);
         if (result < 0) return Fail(why, "cannot be opened (" + AvError(result) + ")");
         if ((result = avformat_find_stream_info(format, nullptr)) < 0)
             return Fail(why, "holds no readable streams (" + AvError(result) + ")");
@@ -101,16 +106,70 @@ struct VideoDecoder::Impl {
             return Fail(why, "has no picture size");
         width = wantWidth > 0 ? wantWidth : codec->width;
         height = wantHeight > 0 ? wantHeight : codec->height;
-        scaler = sws_getContext(codec->width, codec->height, codec->pix_fmt, width, height, AV_PIX_FMT_RGBA,
-                                SWS_BILINEAR, nullptr, nullptr, nullptr);
-        packet = av_packet_alloc();
-        frame = av_frame_alloc();
+        // The scaler, packet and frame of the last clip serve again when they fit.
+        scaler = sws_getCachedContext(scaler, codec->width, codec->height, codec->pix_fmt, width, height,
+                                      AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        if (packet == nullptr) packet = av_packet_alloc();
+        if (frame == nullptr) frame = av_frame_alloc();
         if (scaler == nullptr || packet == nullptr || frame == nullptr) return Fail(why, "cannot be converted to RGBA");
         timeBase = av_q2d(video->time_base);
         const AVRational rate = video->avg_frame_rate.num > 0 ? video->avg_frame_rate : video->r_frame_rate;
         frameDuration = rate.num > 0 && rate.den > 0 ? 1.0 / av_q2d(rate) : 1.0 / 25;
         for (Slot& slot : ring) slot.pixels.resize(static_cast<std::size_t>(width) * height * 4);
         return true;
+    }
+
+    // The file goes; the buffers stay. Only while the worker is not playing.
+    void CloseFile() {
+        if (packet != nullptr) av_packet_unref(packet);
+        if (frame != nullptr) av_frame_unref(frame);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);
+        stream = -1;
+        width = height = 0;
+        timeBase = frameDuration = 0;
+        draining = false;
+        loopOffset = 0;
+        firstPts = -1;
+        passLength = 0;
+        framesThisPass = decodedInPass = damaged = 0;
+        for (Slot& slot : ring) slot.time = 0;
+        view = {};
+        const std::lock_guard guard(lock);
+        produced = consumed = 0;
+        stop = failed = false;
+        problem.clear();
+    }
+
+    // Hands the opened file to the worker, made on the first open.
+    void StartPlaying() {
+        {
+            const std::lock_guard guard(lock);
+            playing = true;
+        }
+        if (!worker.joinable()) worker = std::thread([this] { Serve(); });
+        else space.notify_all();
+    }
+
+    // Waits until the worker has left the clip; then the file may close.
+    void StopPlaying() {
+        std::unique_lock guard(lock);
+        stop = true;
+        space.notify_all();
+        parked.wait(guard, [this] { return !playing; });
+    }
+
+    void Serve() {
+        std::unique_lock guard(lock);
+        for (;;) {
+            space.wait(guard, [this] { return quit || playing; });
+            if (quit) return;
+            guard.unlock();
+            Run();
+            guard.lock();
+            playing = false;
+            parked.notify_all();
+        }
     }
 
     static bool Fail(std::string& why, std::string text) {
@@ -229,19 +288,66 @@ struct VideoDecoder::Impl {
     }
 };
 
-VideoDecoder::VideoDecoder(std::unique_ptr<Impl> impl) : _impl(std::move(impl)) {}
+// Closed decoders of this thread. The list is made with room for all, so keeping one never
+// allocates; those still kept when the thread ends stop their workers then.
+struct VideoDecoder::Kept {
+    std::vector<VideoDecoder*> decoders;
+    Kept() { decoders.reserve(kKeptDecoders); }
+    ~Kept() {
+        for (VideoDecoder* decoder : decoders) delete decoder;
+        Gone() = true;
+    }
+    // Set once the list has gone: a decoder closed after that (by a static's destructor) is deleted.
+    static bool& Gone() {
+        thread_local bool gone = false;
+        return gone;
+    }
+    static Kept& OfThread() {
+        thread_local Kept kept;
+        return kept;
+    }
+    // One that last played `path`, else the one closed last; nullptr when none is kept.
+    VideoDecoder* Take(const std::string& path) {
+        if (decoders.empty()) return nullptr;
+        auto it = std::find_if(decoders.begin(), decoders.end(), [&](VideoDecoder* d) { return d->_impl->path == path; });
+        if (it == decoders.end()) it = decoders.end() - 1;
+        VideoDecoder* decoder = *it;
+        decoders.erase(it);
+        return decoder;
+    }
+};
+
+VideoDecoder::VideoDecoder() : _impl(std::make_unique<Impl>()) {}
 
 VideoDecoder::~VideoDecoder() = default;
 
-std::unique_ptr<VideoDecoder> VideoDecoder::Open(const std::string& path, std::string& problem, int width,
-                                                 int height) {
-    QuietFfmpeg();
-    auto impl = std::make_unique<Impl>();
-    if (!impl->OpenFile(path, width, height, problem)) return nullptr;
-    Impl* raw = impl.get();
-    raw->worker = std::thread([raw] { raw->Run(); });
-    return std::unique_ptr<VideoDecoder>(new VideoDecoder(std::move(impl)));
+void VideoDecoder::Closer::operator()(VideoDecoder* decoder) const {
+    Impl& d = *decoder->_impl;
+    d.StopPlaying();
+    d.CloseFile();
+    if (Kept::Gone()) {
+        delete decoder;
+        return;
+    }
+    Kept& kept = Kept::OfThread();
+    if (kept.decoders.size() >= kKeptDecoders) {
+        delete kept.decoders.front();
+        kept.decoders.erase(kept.decoders.begin());
+    }
+    kept.decoders.push_back(decoder);
 }
+
+VideoDecoder::Pointer VideoDecoder::Open(const std::string& path, std::string& problem, int width, int height) {
+    QuietFfmpeg();
+    VideoDecoder* decoder = Kept::Gone() ? nullptr : Kept::OfThread().Take(path);
+    Pointer opened(decoder != nullptr ? decoder : new VideoDecoder());
+    Impl& d = *opened->_impl;
+    if (!d.OpenFile(path, width, height, problem)) return nullptr;  // closed and kept again
+    d.StartPlaying();
+    return opened;
+}
+
+std::size_t VideoDecoder::KeptCount() { return Kept::Gone() ? 0 : Kept::OfThread().decoders.size(); }
 
 int VideoDecoder::Width() const { return _impl->width; }
 int VideoDecoder::Height() const { return _impl->height; }

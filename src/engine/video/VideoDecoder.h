@@ -4,7 +4,12 @@
 // and gets a view of it; frames it has passed go back to the worker. Every buffer is made when
 // the file is opened, so playback allocates nothing of its own.
 //
+// A closed decoder is kept (a couple per thread) with its worker waiting, its ring and its
+// packet and frame: the menu opens its clip each time it is shown, and an open that finds a
+// kept decoder (one that last played the same path first) makes none of those again.
+//
 // Frames are stored bottom row first, as the UI's textures are (v runs up).
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,12 +27,19 @@ struct VideoFrameView {
 class VideoDecoder {
 public:
     static constexpr int kRingFrames = 4;
+    static constexpr std::size_t kKeptDecoders = 2;
+
+    // Stops decoding, closes the file and keeps the decoder for a later Open.
+    struct Closer {
+        void operator()(VideoDecoder* decoder) const;
+    };
+    using Pointer = std::unique_ptr<VideoDecoder, Closer>;
 
     // Opens `path` and starts decoding; nullptr with `problem` set when it cannot be played
     // (the caller logs it). A size of 0 keeps the video's own; otherwise frames are scaled.
-    static std::unique_ptr<VideoDecoder> Open(const std::string& path, std::string& problem, int width = 0,
-                                              int height = 0);
-    ~VideoDecoder();
+    static Pointer Open(const std::string& path, std::string& problem, int width = 0, int height = 0);
+    // Decoders closed and kept on this thread (for tests).
+    static std::size_t KeptCount();
     VideoDecoder(const VideoDecoder&) = delete;
     VideoDecoder& operator=(const VideoDecoder&) = delete;
 
@@ -44,7 +56,9 @@ public:
 
 private:
     struct Impl;
-    explicit VideoDecoder(std::unique_ptr<Impl> impl);
+    struct Kept;
+    VideoDecoder();
+    ~VideoDecoder();
     std::unique_ptr<Impl> _impl;
 };
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/SpareBuffers.h"
 #include "engine/core/Templates.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/Renderer.h"
@@ -56,9 +57,19 @@ std::string& ResolvedScratch() {
 
 }  // namespace
 
-VideoPlayer::VideoPlayer() : _texture(std::make_unique<VideoTexture>()) {}
+namespace {
+struct ClipBuffer {
+    std::string clip;
+};
+}  // namespace
 
-VideoPlayer::~VideoPlayer() = default;
+// The clip's string is that of a player that went: the menu's panel is made again each time.
+VideoPlayer::VideoPlayer() { _clip = std::move(SpareBuffers<ClipBuffer>::Take().clip); }
+
+VideoPlayer::~VideoPlayer() {
+    _clip.clear();
+    SpareBuffers<ClipBuffer>::Keep({std::move(_clip)});
+}
 
 void VideoPlayer::Register(ComponentRegistry& registry) {
     registry.Register<VideoPlayer>("VideoPlayer")
@@ -114,12 +125,12 @@ void VideoPlayer::Start() {
         LogWarning("[Video | VideoPlayer] {} {}; showing its still image", _clip, problem);
         return;
     }
-    if (!_texture->Create(renderer->Context(), _decoder->Width(), _decoder->Height())) _decoder.reset();
+    if (!_texture.Create(renderer->Context(), _decoder->Width(), _decoder->Height())) _decoder.reset();
 }
 
 void VideoPlayer::Stop() {
     _decoder.reset();
-    _texture->Release();
+    _texture.Release();
     if (_showing)
         if (Image* image = TargetImage()) image->SetGpuTexture(0);
     _showing = false;
@@ -140,9 +151,9 @@ void VideoPlayer::OnFrame() {
     }
     if (frame->serial == _shownSerial) return;
     _shownSerial = frame->serial;
-    _texture->Upload(frame->pixels);
+    _texture.Upload(frame->pixels);
     if (Image* image = TargetImage()) {
-        image->SetGpuTexture(_texture->Id());
+        image->SetGpuTexture(_texture.Id());
         _showing = true;
     }
 }

@@ -7,9 +7,10 @@
 // at most and leaves the still.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/video/VideoDecoder.h"
+#include "engine/video/VideoTexture.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -17,8 +18,6 @@ namespace engine {
 
 class ComponentRegistry;
 class Image;
-class VideoDecoder;
-class VideoTexture;
 
 class VideoPlayer final : public Component {
 public:
@@ -49,8 +48,8 @@ private:
 
     std::string _clip;
     Handle<Image> _targetImage;  // empty: the image on this object
-    std::unique_ptr<VideoDecoder> _decoder;
-    std::unique_ptr<VideoTexture> _texture;
+    VideoDecoder::Pointer _decoder;
+    VideoTexture _texture;
     double _clock = 0;
     std::uint64_t _shownSerial = 0;
     bool _showing = false;

@@ -10,21 +10,38 @@ namespace platform {
 namespace {
 
 // A ring of the latest calls. Entries are sized up front and refilled in place, so a call
-// with short names and arguments records without allocating.
+// with short names and arguments records without allocating. A text argument takes the room
+// of one the entry held before (its own or a parked one): an entry that last held numbers
+// would otherwise make a new string for the next call's package name.
 class CallHistory {
 public:
     CallHistory() {
-        for (BridgeCall& entry : _ring) {
-            entry.className.reserve(kNameCapacity);
-            entry.method.reserve(kNameCapacity);
-            entry.args.reserve(kArgsCapacity);
+        for (Entry& entry : _ring) {
+            entry.call.className.reserve(kNameCapacity);
+            entry.call.method.reserve(kNameCapacity);
+            entry.call.args.reserve(kArgsCapacity);
+            entry.parked.resize(kArgsCapacity);
+            for (std::string& text : entry.parked) text.reserve(kNameCapacity);
         }
     }
     void Record(std::string_view className, std::string_view method, const std::vector<BridgeArg>& args) {
-        BridgeCall& entry = _ring[_next];
-        entry.className.assign(className);
-        entry.method.assign(method);
-        entry.args.assign(args.begin(), args.end());
+        Entry& entry = _ring[_next];
+        entry.call.className.assign(className);
+        entry.call.method.assign(method);
+        for (BridgeArg& arg : entry.call.args)
+            if (std::string* text = std::get_if<std::string>(&arg)) entry.parked.push_back(std::move(*text));
+        entry.call.args.clear();
+        for (const BridgeArg& arg : args) {
+            const std::string* text = std::get_if<std::string>(&arg);
+            if (text == nullptr || entry.parked.empty()) {
+                entry.call.args.push_back(arg);
+                continue;
+            }
+            std::string room = std::move(entry.parked.back());
+            entry.parked.pop_back();
+            room.assign(*text);
+            entry.call.args.emplace_back(std::move(room));
+        }
         _next = (_next + 1) % _ring.size();
         if (_count < _ring.size()) ++_count;
     }
@@ -32,7 +49,7 @@ public:
         std::vector<BridgeCall> calls;
         calls.reserve(_count);
         const std::size_t oldest = (_next + _ring.size() - _count) % _ring.size();
-        for (std::size_t i = 0; i < _count; ++i) calls.push_back(_ring[(oldest + i) % _ring.size()]);
+        for (std::size_t i = 0; i < _count; ++i) calls.push_back(_ring[(oldest + i) % _ring.size()].call);
         return calls;
     }
     void Clear() { _next = _count = 0; }
@@ -40,7 +57,11 @@ public:
 private:
     static constexpr std::size_t kNameCapacity = 32;
     static constexpr std::size_t kArgsCapacity = 6;
-    std::array<BridgeCall, kRecordedBridgeCalls> _ring;
+    struct Entry {
+        BridgeCall call;
+        std::vector<std::string> parked;  // emptied text arguments, their room kept
+    };
+    std::array<Entry, kRecordedBridgeCalls> _ring;
     std::size_t _next = 0;
     std::size_t _count = 0;
 };

@@ -38,7 +38,7 @@ ScreenBase* ScreenManager::LoadScreenBase(std::string_view id) {
     text.append(id.data(), id.data() + id.size());
     const std::string_view path(text.data(), text.size());
     engine::Engine* engine = engine::Engine::Current();
-    if (!engine || !engine::ResourceExists(*engine, engine::TemplateFilePath(path))) {
+    if (!engine || !engine::ResourceExists(*engine, engine::TemplateFilePath(path, _filePath))) {
         engine::LogInfo("[ScreenManager || LoadScreen] Failed to load: {}", path);
         return nullptr;
     }

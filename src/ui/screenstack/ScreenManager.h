@@ -53,6 +53,7 @@ private:
 
     engine::Handle<engine::Object> _UIRoot;
     std::vector<engine::Handle<ScreenBase>> _screens;
+    std::string _filePath;  // a screen's template file, in the room of the last one
 };
 
 }  // namespace Vantorel

@@ -69,5 +69,31 @@ TEST_F(AnimatorTest, AnAnimatorLoadedAfterOneWentTakesItsListsAndStartsAfresh) {
     EXPECT_TRUE(_log.Entries().empty());
 }
 
+// A controller with fewer layers leaves the others' lists aside; one with more takes them
+// back, and those layers start as new ones do, not where they were.
+TEST_F(AnimatorTest, LayersLeftAsideByASmallerControllerComeBackAfresh) {
+    Write("anim/pose.json", R"({"length": 1, "tracks": [{"channel": "position.x", "keys": [[0, 0], [1, 1]]}]})");
+    Write("anim/two.controller.json", R"({"layers": [
+        {"default": "Show", "states": {"Show": {"clip": "anim/pose.json"}}},
+        {"default": "Idle", "states": {"Idle": {"clip": "anim/pose.json"}, "Hide": {"clip": "anim/pose.json"}}}]})");
+    Write("anim/one.controller.json", R"({"layers": [{"default": "Show", "states": {"Show": {"clip": "anim/pose.json"}}}]})");
+    engine::Animator& animator = MakeAnimator("anim/two.controller.json");
+    _engine.RunFrame(1.0f / 60);
+    animator.Play("Hide", 1);
+    _engine.RunFrame(0.5f);
+    ASSERT_EQ(animator.CurrentStateName(1), "Hide");
+
+    EXPECT_TRUE(animator.SetController("anim/one.controller.json"));
+    EXPECT_EQ(animator.LayerCount(), 1);
+    EXPECT_EQ(animator.CurrentStateName(1), "");
+    EXPECT_TRUE(animator.SetController("anim/two.controller.json"));
+    EXPECT_EQ(animator.LayerCount(), 2);
+    EXPECT_EQ(animator.CurrentStateName(1), "Idle");
+    EXPECT_EQ(animator.NormalizedTime(1), 0.0f);
+    _engine.RunFrame(0.25f);
+    EXPECT_NEAR(animator.NormalizedTime(1), 0.25f, 0.01f);
+    EXPECT_TRUE(_log.Entries().empty());
+}
+
 }  // namespace
 }  // namespace anim_test

@@ -3,6 +3,7 @@
 #include "VideoFixtures.h"
 
 #include "engine/video/VideoDecoder.h"
+#include "support/CountingAllocator.h"
 #include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -23,12 +24,8 @@ bool Near(std::array<std::uint8_t, 4> px, int r, int g, int b) {
     return std::abs(px[0] - r) <= 12 && std::abs(px[1] - g) <= 12 && std::abs(px[2] - b) <= 12 && px[3] == 255;
 }
 
-TEST(VideoDecoderTest, GivesTheClipsFramesInOrderBottomRowFirstAndLoops) {
-    std::string problem;
-    auto decoder = engine::VideoDecoder::Open((FixtureFolder() / "colours.mp4").string(), problem);
-    ASSERT_NE(decoder, nullptr) << problem;
-    EXPECT_EQ(decoder->Width(), kClipSize);
-    EXPECT_EQ(decoder->Height(), kClipSize);
+// Plays colours.mp4 from its start through its first loop.
+void ExpectTheClipInOrder(engine::VideoDecoder& decoder) {
     const Expected steps[] = {
         {0.00, 255, 0, 0, 0.0}, {0.05, 255, 0, 0, 0.0}, {0.11, 0, 255, 0, 0.1}, {0.25, 0, 0, 255, 0.2},
         {0.31, 255, 0, 0, 0.3}, {0.42, 0, 255, 0, 0.4}, {0.51, 0, 0, 255, 0.5}, {0.61, 255, 0, 0, 0.6},
@@ -36,9 +33,9 @@ TEST(VideoDecoderTest, GivesTheClipsFramesInOrderBottomRowFirstAndLoops) {
     std::uint64_t lastSerial = 0;
     for (const Expected& step : steps) {
         SCOPED_TRACE(step.seconds);
-        AwaitDecoded(*decoder, static_cast<std::uint64_t>(step.time * 10 + 1.5));
-        const engine::VideoFrameView* frame = decoder->FrameAt(step.seconds);
-        ASSERT_NE(frame, nullptr) << decoder->Problem();
+        AwaitDecoded(decoder, static_cast<std::uint64_t>(step.time * 10 + 1.5));
+        const engine::VideoFrameView* frame = decoder.FrameAt(step.seconds);
+        ASSERT_NE(frame, nullptr) << decoder.Problem();
         EXPECT_NEAR(frame->time, step.time, 1e-6);
         EXPECT_TRUE(Near(PixelOf(*frame, 16, kClipSize - 1), step.r, step.g, step.b)) << "the top row";
         EXPECT_TRUE(Near(PixelOf(*frame, 16, 0), 0, 0, 0)) << "the bottom row comes first";
@@ -46,7 +43,54 @@ TEST(VideoDecoderTest, GivesTheClipsFramesInOrderBottomRowFirstAndLoops) {
         EXPECT_GE(frame->serial, lastSerial);
         lastSerial = frame->serial;
     }
-    EXPECT_FALSE(decoder->Failed());
+    EXPECT_FALSE(decoder.Failed());
+}
+
+TEST(VideoDecoderTest, GivesTheClipsFramesInOrderBottomRowFirstAndLoops) {
+    std::string problem;
+    auto decoder = engine::VideoDecoder::Open((FixtureFolder() / "colours.mp4").string(), problem);
+    ASSERT_NE(decoder, nullptr) << problem;
+    EXPECT_EQ(decoder->Width(), kClipSize);
+    EXPECT_EQ(decoder->Height(), kClipSize);
+    ExpectTheClipInOrder(*decoder);
+}
+
+// A closed decoder is kept and opened again: it starts from the clip's beginning at the new
+// size, after a file it could not open too, and reopening the same clip allocates nothing.
+TEST(VideoDecoderTest, AKeptDecoderOpenedAgainPlaysLikeANewOne) {
+    const std::string clip = (FixtureFolder() / "colours.mp4").string();
+    std::string problem;
+    auto first = engine::VideoDecoder::Open(clip, problem);
+    ASSERT_NE(first, nullptr) << problem;
+    AwaitDecoded(*first, engine::VideoDecoder::kRingFrames);
+    first->FrameAt(0.25);  // the worker decodes on into the second pass
+    AwaitDecoded(*first, engine::VideoDecoder::kRingFrames + 2);
+    first.reset();
+    EXPECT_GE(engine::VideoDecoder::KeptCount(), 1u);
+
+    EXPECT_EQ(engine::VideoDecoder::Open(clip + ".absent", problem), nullptr);
+    EXPECT_NE(problem.find("cannot be opened"), std::string::npos) << problem;
+
+    problem.clear();
+    auto scaled = engine::VideoDecoder::Open(clip, problem, 64, 16);
+    ASSERT_NE(scaled, nullptr) << problem;
+    AwaitDecoded(*scaled, 1);
+    const engine::VideoFrameView* frame = scaled->FrameAt(0);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->width, 64);
+    EXPECT_EQ(frame->height, 16);
+    EXPECT_NEAR(frame->time, 0, 1e-6);
+    EXPECT_TRUE(Near(PixelOf(*frame, 40, 15), 255, 0, 0));
+    scaled.reset();
+
+    engine::VideoDecoder::Pointer again;
+    const std::size_t before = test::ThreadAllocationCount();
+    again = engine::VideoDecoder::Open(clip, problem);
+    ASSERT_NE(again, nullptr) << problem;
+    AwaitDecoded(*again, 1);
+    again->FrameAt(0);
+    EXPECT_EQ(test::ThreadAllocationCount() - before, 0u) << "the same clip opened in a kept decoder";
+    ExpectTheClipInOrder(*again);
 }
 
 TEST(VideoDecoderTest, ScalesToTheAskedSize) {

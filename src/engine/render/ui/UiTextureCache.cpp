@@ -31,7 +31,9 @@ void FlipRows(std::uint8_t* pixels, int width, int height) {
 }  // namespace
 
 UiTextureCache::UiTextureCache(const GraphicsContext& context, std::string assetRoot)
-    : _context(&context), _assetRoot(std::move(assetRoot)) {}
+    : _context(&context), _assetRoot(std::move(assetRoot)) {
+    _fonts.reserve(kFontRoom);
+}
 
 UiTextureCache::~UiTextureCache() {
     const GlApi& gl = _context->Gl();
@@ -74,18 +76,19 @@ UiTexture UiTextureCache::Sprite(std::string_view path) {
 }
 
 UiTexture UiTextureCache::FontAtlas(const Font& font) {
-    if (const auto it = _fonts.find(&font); it != _fonts.end()) return {it->second, true};
+    for (const auto& [known, id] : _fonts)
+        if (known == &font) return {id, true};
     const auto& pixels = font.AtlasPixels();
     const std::size_t expected = static_cast<std::size_t>(font.AtlasWidth()) * static_cast<std::size_t>(font.AtlasHeight());
     if (font.AtlasWidth() <= 0 || font.AtlasHeight() <= 0 || pixels.size() < expected) {
         LogWarning("[Render | UI] font {} has no atlas; its text draws as boxes", font.Path());
         const std::uint8_t full = 255;
         const std::uint32_t id = Upload(1, 1, &full, true);
-        _fonts.emplace(&font, id);
+        _fonts.emplace_back(&font, id);
         return {id, true};
     }
     const std::uint32_t id = Upload(font.AtlasWidth(), font.AtlasHeight(), pixels.data(), true);
-    _fonts.emplace(&font, id);
+    _fonts.emplace_back(&font, id);
     return {id, true};
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -42,7 +44,10 @@ private:
     std::string _assetRoot;
     std::uint32_t _white = 0;
     std::unordered_map<std::string, std::uint32_t, StringHash, std::equal_to<>> _sprites;
-    std::unordered_map<const Font*, std::uint32_t> _fonts;
+    // A few fonts at most, looked up in place; room made up front so a font first drawn
+    // mid-game (a banner's label) records its atlas without allocating.
+    static constexpr std::size_t kFontRoom = 8;
+    std::vector<std::pair<const Font*, std::uint32_t>> _fonts;
 };
 
 }  // namespace engine
