@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 
 #include "engine/core/SpareBuffers.h"
+#include "engine/core/SpareTexts.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Templates.h"
@@ -14,7 +15,6 @@ namespace engine {
 
 namespace {
 struct AnimatorBuffers {
-    std::string controller;
     std::vector<AnimatorParameter> parameters;
     std::vector<LayerPlayback> layers;  // every layer the set has held, lists emptied
     std::vector<LayerPlayback> room;    // no layers; its capacity alone is kept
@@ -38,7 +38,6 @@ constexpr std::size_t kLayerRoom = 4;
 
 Animator::Animator() {
     AnimatorBuffers spare = SpareBuffers<AnimatorBuffers>::Take();
-    _controller = std::move(spare.controller);
     _parameters = std::move(spare.parameters);
     _keptLayers = std::move(spare.layers);
     _layers = std::move(spare.room);
@@ -47,7 +46,7 @@ Animator::Animator() {
 }
 
 Animator::~Animator() {
-    _controller.clear();
+    SpareTexts<Animator>::Keep(_controller);
     _parameters.clear();
     SetLayerCount(0);
     for (LayerPlayback& layer : _keptLayers) {
@@ -55,7 +54,7 @@ Animator::~Animator() {
         layer.warnedStates.clear();
     }
     SpareBuffers<AnimatorBuffers>::Keep(
-        {std::move(_controller), std::move(_parameters), std::move(_keptLayers), std::move(_layers)});
+        {std::move(_parameters), std::move(_keptLayers), std::move(_layers)});
 }
 
 // Layers beyond `count` wait in _keptLayers with their lists, and come back from there first.
@@ -80,7 +79,10 @@ void Animator::Register(ComponentRegistry& registry) {
 }
 
 bool Animator::SetController(std::string_view path) {
-    if (path != _controller) _controller.assign(path);
+    if (path != _controller) {
+        SpareTexts<Animator>::Room(_controller, path.size());
+        _controller.assign(path);
+    }
     return LoadController();
 }
 

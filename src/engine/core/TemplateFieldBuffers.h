@@ -5,6 +5,7 @@
 // One set per registered type, owned by its engine's registry; no state is shared between
 // engines or threads.
 #include "engine/core/Component.h"
+#include "engine/core/FittingSpares.h"
 #include "engine/core/TemplateRef.h"
 
 #include <cstddef>
@@ -20,58 +21,42 @@ namespace engine {
 namespace template_fields {
 
 template <class M>
-struct IsVector : std::false_type {};
-template <class E, class A>
-struct IsVector<std::vector<E, A>> : std::true_type {};
-
+using IsVector = spares_detail::IsList<M>;
 // Whether a member of type M owns a buffer worth keeping.
 template <class M>
-inline constexpr bool kHasFieldBuffer = std::is_same_v<M, std::string> || std::is_same_v<M, TemplateRef> || IsVector<M>::value;
-
+inline constexpr bool kHasFieldBuffer = spares_detail::OwnsBuffer<M>;
+// A list whose elements own buffers of their own (texts, template paths).
 template <class M>
-std::size_t BufferCapacity(const M& value) {
-    if constexpr (std::is_same_v<M, TemplateRef>) return BufferCapacity(value.path);
-    else if constexpr (std::is_same_v<M, std::string>) return value.capacity() > std::string().capacity() ? value.capacity() : 0;
-    else return value.capacity();
-}
+inline constexpr bool kIsListOfBuffers = false;
+template <class E, class A>
+inline constexpr bool kIsListOfBuffers<std::vector<E, A>> = spares_detail::OwnsBuffer<E>;
 
-// The kept buffers of one field. A value taken holds a buffer of at least the asked size
-// (the smallest kept one that does), with unspecified contents.
+// The kept buffers of one field.
 template <class M>
-class FieldSpares {
+struct FieldSpares : FittingSpares<M> {};
+
+// A list of texts keeps its lists and its texts apart, so each text of the next list gets the
+// kept text that fits it, whichever list it came from.
+template <class E, class A>
+    requires spares_detail::OwnsBuffer<E>
+class FieldSpares<std::vector<E, A>> {
 public:
-    static constexpr std::size_t kMaxKept = 512;
-
-    void Keep(M& value) {
-        if (BufferCapacity(value) == 0 || _kept.size() >= kMaxKept) return;
-        // A list of handles is emptied; the texts of a list of texts stay for the next reader.
-        if constexpr (IsVector<M>::value)
-            if constexpr (!kHasFieldBuffer<typename M::value_type>) value.clear();
-        _kept.push_back(std::move(value));
-        value = M{};
+    void Keep(std::vector<E, A>& list) {
+        for (E& element : list) _elements.Keep(element);
+        list.clear();
+        _lists.Keep(list);
     }
-
-    // Swaps the best-fitting kept buffer into `value` when its own is smaller than `size`;
-    // its own, if any, is kept instead.
-    void Fit(M& value, std::size_t size) {
-        if (size == 0 || BufferCapacity(value) >= size) return;
-        std::size_t best = _kept.size();
-        for (std::size_t i = 0; i < _kept.size(); ++i) {
-            const std::size_t capacity = BufferCapacity(_kept[i]);
-            if (capacity >= size && (best == _kept.size() || capacity < BufferCapacity(_kept[best]))) best = i;
-        }
-        if (best == _kept.size()) return;
-        std::swap(value, _kept[best]);
-        if (BufferCapacity(_kept[best]) == 0) {
-            std::swap(_kept[best], _kept.back());
-            _kept.pop_back();
-        }
+    // Makes the list `count` long, element i with room for `sizeOf(i)`.
+    template <class SizeOf>
+    void Fit(std::vector<E, A>& list, std::size_t count, SizeOf&& sizeOf) {
+        _lists.Fit(list, count);
+        list.resize(count);
+        for (std::size_t i = 0; i < count; ++i) _elements.Fit(list[i], sizeOf(i));
     }
-
-    std::size_t KeptCount() const { return _kept.size(); }
 
 private:
-    std::vector<M> _kept;
+    FittingSpares<std::vector<E, A>> _lists;
+    FittingSpares<E> _elements;
 };
 
 }  // namespace template_fields

@@ -199,14 +199,22 @@ ComponentRegistry::Registration<T>& ComponentRegistry::Registration<T>::Field(st
         field.set = [member, spares, index](Component& component, const nlohmann::json& value,
                                             const ReferenceResolver& resolver) {
             M& target = static_cast<T&>(component).*member;
-            TemplateFieldBuffers::MarkSet(component, index);
+            // Only a value that needs the heap takes a field buffer, so only then does the
+            // buffer go back to the field; one code set over a short value stays with its kind.
+            if (template_fields::FieldBufferSize<M>(value) > InlineCapacity(M{})) TemplateFieldBuffers::MarkSet(component, index);
             // A string is checked before it is written, so it may go straight into the member's buffer.
             if constexpr (std::is_same_v<M, std::string>) {
                 spares->Fit(target, template_fields::StringSize(value));
                 return template_fields::Read(value, target);
             } else {
                 M parsed;  // the member keeps its value unless the whole value is valid
-                spares->Fit(parsed, template_fields::FieldBufferSize<M>(value));
+                if constexpr (template_fields::kIsListOfBuffers<M>) {
+                    spares->Fit(parsed, template_fields::FieldBufferSize<M>(value), [&](std::size_t i) {
+                        return template_fields::FieldBufferSize<typename M::value_type>(template_fields::ArrayElement(value, i));
+                    });
+                } else {
+                    spares->Fit(parsed, template_fields::FieldBufferSize<M>(value));
+                }
                 const FieldStatus status = template_fields::ReadField(value, resolver, parsed);
                 if (status == FieldStatus::Ok) std::swap(target, parsed);
                 spares->Keep(parsed);

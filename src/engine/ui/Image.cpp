@@ -1,6 +1,6 @@
 #include "engine/ui/Image.h"
 
-#include "engine/core/SpareBuffers.h"
+#include "engine/core/SpareTexts.h"
 #include "engine/core/Templates.h"
 #include "engine/ui/UiDrawList.h"
 
@@ -10,23 +10,13 @@
 
 namespace engine {
 
-namespace {
-struct SpriteBuffer {
-    std::string sprite;
-};
-// Every kept string has room for a usual sprite path: the spare list hands them out in any
-// order, and one that only ever held a short name would grow for the next image's path.
-constexpr std::size_t kSpriteRoom = 64;
-}  // namespace
+Image::Image() : Graphic(true) {}
 
-Image::Image() : Graphic(true) {
-    _sprite = std::move(SpareBuffers<SpriteBuffer>::Take().sprite);
-    if (_sprite.capacity() < kSpriteRoom) _sprite.reserve(kSpriteRoom);
-}
+Image::~Image() { SpareTexts<Image>::Keep(_sprite); }
 
-Image::~Image() {
-    _sprite.clear();
-    SpareBuffers<SpriteBuffer>::Keep({std::move(_sprite)});
+void Image::SetSprite(std::string_view spritePath) {
+    SpareTexts<Image>::Room(_sprite, spritePath.size());
+    _sprite.assign(spritePath);
 }
 namespace {
 

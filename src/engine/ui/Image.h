@@ -25,7 +25,7 @@ public:
     ~Image() override;
 
     const std::string& Sprite() const { return _sprite; }
-    void SetSprite(std::string_view spritePath) { _sprite.assign(spritePath); }
+    void SetSprite(std::string_view spritePath);
     // A GPU texture someone else fills (a video frame) drawn in place of the sprite; 0: the sprite.
     std::uint32_t GpuTexture() const { return _gpuTexture; }
     void SetGpuTexture(std::uint32_t glName) { _gpuTexture = glName; }

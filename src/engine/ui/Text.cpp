@@ -12,8 +12,6 @@ namespace engine {
 
 Text::Text() : Graphic(false) {
     Buffers spare = SpareBuffers<Buffers>::Take();
-    _text = std::move(spare.text);
-    _fontPath = std::move(spare.fontPath);
     _builtText = std::move(spare.builtText);
     _glyphs = std::move(spare.glyphs);
     _glyphs.reserve(32);
@@ -21,11 +19,10 @@ Text::Text() : Graphic(false) {
 }
 
 Text::~Text() {
-    _text.clear();
-    _fontPath.clear();
     _builtText.clear();
     _glyphs.clear();
-    SpareBuffers<Buffers>::Keep({std::move(_text), std::move(_fontPath), std::move(_builtText), std::move(_glyphs)});
+    SpareBuffers<Buffers>::Keep({std::move(_builtText), std::move(_glyphs)});
+    SpareTexts<Text>::Keep(_text);
 }
 
 void Text::SetBestFit(bool on, float minSize, float maxSize) {

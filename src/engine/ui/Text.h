@@ -6,6 +6,7 @@
 // The font is loaded on first use (a relative path is under the asset root). Glyph quads
 // are laid out again only when the text, size, rectangle, alignment or font changes.
 #include "engine/core/Animatable.h"
+#include "engine/core/SpareTexts.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Graphic.h"
 
@@ -33,7 +34,10 @@ public:
     void SetText(std::string_view text) {
         if (_text == text) return;
         // Room to spare: a counting label grows a digit at a time.
-        if (_text.capacity() < text.size()) _text.reserve(2 * text.size());
+        if (_text.capacity() < text.size()) {
+            SpareTexts<Text>::Room(_text, text.size());
+            if (_text.capacity() < text.size()) _text.reserve(2 * text.size());
+        }
         _text.assign(text);
     }
     float FontSize() const { return _fontSize; }
@@ -74,7 +78,7 @@ private:
         int lines = 1;
     };
     struct Buffers {
-        std::string text, fontPath, builtText;
+        std::string builtText;
         std::vector<GlyphQuad> glyphs;
     };
     Extent Measure() const;

@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/SpareBuffers.h"
+#include "engine/core/SpareTexts.h"
 #include "engine/core/Templates.h"
 #include "engine/render/RenderScene.h"
 #include "engine/render/Renderer.h"
@@ -57,19 +57,10 @@ std::string& ResolvedScratch() {
 
 }  // namespace
 
-namespace {
-struct ClipBuffer {
-    std::string clip;
-};
-}  // namespace
+VideoPlayer::VideoPlayer() = default;
 
-// The clip's string is that of a player that went: the menu's panel is made again each time.
-VideoPlayer::VideoPlayer() { _clip = std::move(SpareBuffers<ClipBuffer>::Take().clip); }
-
-VideoPlayer::~VideoPlayer() {
-    _clip.clear();
-    SpareBuffers<ClipBuffer>::Keep({std::move(_clip)});
-}
+// The menu's panel is made again each time: its clip text serves the next player.
+VideoPlayer::~VideoPlayer() { SpareTexts<VideoPlayer>::Keep(_clip); }
 
 void VideoPlayer::Register(ComponentRegistry& registry) {
     registry.Register<VideoPlayer>("VideoPlayer")
@@ -97,6 +88,7 @@ Image* VideoPlayer::TargetImage() const {
 void VideoPlayer::SetClip(std::string_view clip) {
     if (clip == _clip && (_decoder || clip.empty())) return;
     Stop();
+    SpareTexts<VideoPlayer>::Room(_clip, clip.size());
     _clip.assign(clip);
     if (IsActiveAndEnabled()) Start();
 }
