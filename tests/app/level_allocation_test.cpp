@@ -1,12 +1,10 @@
 // A whole level as a player plays it, after one warm-up level that loads and sizes everything
 // once: the menu, the game screen, the win screen and back to the menu, drawn off-screen as
-// the phone draws it. Label changes, badges shown mid-level, splats, routines and events
-// allocate nothing, and so do the frames that start and win the level (the player's saves and
-// the level's events). Screens and the next level are made from templates when they come in;
-// the engine recycles objects, components and their buffers, so those frames (and the first
-// ticks after a build) allocate only what is left of fresh components' own fields: they are
-// listed on stdout and held under a ceiling; every other frame must allocate nothing. A
-// failure names each frame and the stack of the first allocation.
+// the phone draws it. No frame allocates: not label changes, badges shown mid-level, splats,
+// routines and events, not the frames that start and win the level (the player's saves and
+// the level's events), and not the frames that make a screen or the next level from templates
+// (the engine recycles objects, components and their fields' buffers). A failure names each
+// frame and the stack of the first allocation.
 #include "ads/mediation/MopubAdServiceWiring.h"
 #include "ads/pacing/AdServiceWiring.h"
 #include "app/lib/AppContext.h"
@@ -42,9 +40,6 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 constexpr long kFrameLimit = 60 * 200;  // two levels take well under a minute of game time each
-// A frame that builds a screen or a level took thousands of allocations before objects and
-// their buffers were recycled, and takes under a hundred now: more means recycling broke.
-constexpr std::size_t kBuildFrameCeiling = 100;
 
 // The stack of the first allocation seen while armed; taken inside operator new, so into
 // fixed storage.
@@ -135,6 +130,7 @@ std::string Phase() {
 struct AllocatingFrame {
     long frame;  // counted from the measured loop's first frame, in the built menu
     std::string phase;
+    bool builds;  // made or destroyed objects, or ticked them for the first time
     std::size_t allocations;
 };
 
@@ -165,7 +161,7 @@ protected:
     AdServiceWiring _previousWiring;
 };
 
-TEST_F(LevelAllocationTest, AWholeLevelAllocatesNothingBeyondTheFreshFieldsOfWhatItBuilds) {
+TEST_F(LevelAllocationTest, AWholeLevelAllocatesNothingInAnyFrameScreenAndLevelBuildsIncluded) {
     std::vector<SiteStack> sites;
     const char* sitesPath = std::getenv("TUMBLEROO_ALLOCATION_SITES");
     if (sitesPath) {
@@ -183,8 +179,9 @@ TEST_F(LevelAllocationTest, AWholeLevelAllocatesNothingBeyondTheFreshFieldsOfWha
     int menusReached = 0;
     std::string lastPhase;
     std::vector<std::string> screens;  // of the measured level, in order
-    std::vector<AllocatingFrame> allocating, building;
-    FirstAllocation firstOutside;  // the first allocation of a frame that builds nothing
+    std::vector<AllocatingFrame> allocating;
+    FirstAllocation firstSeen;
+    int buildingFrames = 0;
     long frame = 0, measuredFrame = -1;
     bool measuring = false, builtLastFrame = false, done = false;
     for (; frame < kFrameLimit && !done; ++frame) {
@@ -222,9 +219,10 @@ TEST_F(LevelAllocationTest, AWholeLevelAllocatesNothingBeyondTheFreshFieldsOfWha
         if (menusReached == 3 && !structural) done = true;
         if (!measuring) continue;
         ++measuredFrame;
+        if (structural) ++buildingFrames;
         if (made == 0) continue;
-        (structural ? building : allocating).push_back({measuredFrame, phase, made});
-        if (!structural && !firstOutside.taken) firstOutside = g_first;
+        allocating.push_back({measuredFrame, phase, structural, made});
+        if (!firstSeen.taken) firstSeen = g_first;
     }
 
     if (sitesPath) {
@@ -235,21 +233,15 @@ TEST_F(LevelAllocationTest, AWholeLevelAllocatesNothingBeyondTheFreshFieldsOfWha
     const std::vector<std::string> expected{"MenuScreen", "GameScreen", "WinScreen", "MenuScreen"};
     EXPECT_EQ(screens, expected) << "the measured level went through other screens";
     EXPECT_GT(measuredFrame, 600) << "a level takes ten seconds or more";
-    const auto list = [](const std::vector<AllocatingFrame>& frames) {
-        std::string text;
-        for (const AllocatingFrame& a : frames)
-            text += "  frame " + std::to_string(a.frame) + " (" + a.phase + "): " + std::to_string(a.allocations) + "\n";
-        return text;
-    };
-    std::printf("Frames that build a screen or a level, and their allocations:\n%s",
-                list(building).c_str());
-    for (const AllocatingFrame& a : building)
-        EXPECT_LE(a.allocations, kBuildFrameCeiling) << "frame " << a.frame << " (" << a.phase << ") builds with "
-                                                     << a.allocations << " allocations";
+    // Three screens and a level, each made and ticked for the first time, and the old ones gone.
+    EXPECT_GE(buildingFrames, 4) << "the measured loop built too little to tell";
+    std::string list;
+    for (const AllocatingFrame& a : allocating)
+        list += "  frame " + std::to_string(a.frame) + " (" + a.phase + (a.builds ? ", builds" : "") +
+                "): " + std::to_string(a.allocations) + "\n";
     EXPECT_TRUE(allocating.empty()) << allocating.size() << " of " << measuredFrame << " frames allocate:\n"
-                                    << list(allocating) << "the first allocation (" << firstOutside.size
-                                    << " bytes) from:\n"
-                                    << Symbolise(firstOutside);
+                                    << list << "the first allocation (" << firstSeen.size << " bytes) from:\n"
+                                    << Symbolise(firstSeen);
 }
 
 }  // namespace
