@@ -34,10 +34,7 @@ public:
     void SetText(std::string_view text) {
         if (_text == text) return;
         // Room to spare: a counting label grows a digit at a time.
-        if (_text.capacity() < text.size()) {
-            SpareTexts<Text>::Room(_text, text.size());
-            if (_text.capacity() < text.size()) _text.reserve(2 * text.size());
-        }
+        SpareTexts<Text>::Room(_text, text.size());
         _text.assign(text);
     }
     float FontSize() const { return _fontSize; }
