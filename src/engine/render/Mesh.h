@@ -31,8 +31,9 @@ public:
     float BoundsRadius() const { return _boundsRadius; }
     // The box around every vertex (centred on BoundsCentre), in the mesh's own space.
     Vec3 BoundsSize() const { return _boundsSize; }
-    // Every vertex at one height with an upward normal and every triangle facing up: a floor
-    // that, drawn opaque, hides whatever lies below it wherever it covers the view.
+    // Every vertex at one height with an upward normal, every triangle facing up and together
+    // filling the bounds' rectangle (none overlapping): a floor that, drawn opaque, hides
+    // whatever lies below it wherever it covers the view.
     bool IsUpFacingPlane() const { return _upFacingPlane; }
     // Binds the vertex array and issues the draw; the caller has set up the program.
     void Draw() const;

@@ -11,6 +11,8 @@ TEST(MeshShape, OnlyAnUpwardFacingFlatMeshIsAFloor) {
     if (!gl) GTEST_SKIP() << "no OpenGL context on this machine: " << gl.why;
     engine::MeshData flipped = engine::mesh_builders::Plane(4, 4);
     for (std::size_t i = 0; i < flipped.indices.size(); i += 3) std::swap(flipped.indices[i + 1], flipped.indices[i + 2]);
+    engine::MeshData holed = engine::mesh_builders::Plane(4, 4, 3);
+    holed.indices.erase(holed.indices.begin() + 24, holed.indices.begin() + 27);  // a triangle of the middle cell
     engine::MeshData downward = engine::mesh_builders::Plane(4, 4);
     for (engine::Vertex& v : downward.vertices) v.normal = {0, -1, 0};
     const struct {
@@ -23,6 +25,7 @@ TEST(MeshShape, OnlyAnUpwardFacingFlatMeshIsAFloor) {
         {"upright quad", engine::mesh_builders::Quad(4, 4), false},
         {"plane wound downwards", flipped, false},
         {"plane with downward normals", downward, false},
+        {"plane with a hole", holed, false},
     };
     for (const auto& c : cases) {
         const std::unique_ptr<engine::Mesh> mesh = engine::Mesh::Create(*gl.context, c.data);
