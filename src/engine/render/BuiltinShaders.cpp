@@ -159,21 +159,26 @@ uniform vec3 _CameraPos;
 uniform float _Gloss;
 uniform float _Rim;
 vec3 Shade(vec3 albedo, vec3 n, vec3 world, float gloss) {
-    float diffuse = clamp((dot(n, -_LightDir) + 0.4) / 1.4, 0.0, 1.0);
+    float nl = dot(n, _LightDir);
+    float diffuse = clamp((0.4 - nl) / 1.4, 0.0, 1.0);
     vec3 ambient = mix(_AmbientGround, _Ambient, n.y * 0.5 + 0.5);
     vec3 colour = albedo * (ambient + _LightColor * diffuse);
 #if SOFT_GLOSS || SOFT_RIM
-    if (gloss <= 0.0 && _Rim <= 0.0) return colour;  // matte: the view direction is not needed
-    vec3 v = normalize(_CameraPos - world);
+    vec3 toEye = _CameraPos - world;
+    float inverseDistance = inversesqrt(dot(toEye, toEye));
+    float nv = dot(n, toEye) * inverseDistance;
 #endif
 #if SOFT_GLOSS
-    // Below a half the highlight (exponent 10 or more) adds under half a step of 8-bit colour.
-    float nh = gloss > 0.0 ? dot(n, normalize(v - _LightDir)) : 0.0;
-    if (nh > 0.5) colour += _LightColor * (pow(nh, 10.0 + 70.0 * gloss) * gloss * 0.6);
+    // n.h for h = normalize(v - L) without forming h: |v - L|^2 = 2 - 2 v.L for unit v and L.
+    // No branch round the term: a software rasteriser pays for both sides anyway, and the
+    // masking costs more than the term; below n.h = 0.5 it adds under half a step of colour.
+    float g = max(gloss, 0.0);
+    float nh = (nv - nl) * inversesqrt(2.0 - 2.0 * dot(toEye, _LightDir) * inverseDistance);
+    colour += _LightColor * (pow(max(nh, 0.0), 10.0 + 70.0 * g) * g * 0.6);
 #endif
 #if SOFT_RIM
     if (_Rim > 0.0) {
-        float edge = 1.0 - max(dot(n, v), 0.0);
+        float edge = 1.0 - max(nv, 0.0);
         colour += vec3(edge * edge * edge * _Rim);
     }
 #endif
@@ -204,7 +209,7 @@ layout(location = 0) out vec4 fragColor;
 void main() {
     vec4 paint = texture(_PaintTex, (vWorld.xz - _PaintRect.xy) * _PaintRect.zw);
     float cover = smoothstep(0.3, 0.6, paint.a);
-    vec3 albedo = mix(_Color.rgb, paint.rgb / max(paint.a, 0.004), cover);
+    vec3 albedo = mix(_Color.rgb, paint.rgb * (1.0 / max(paint.a, 0.004)), cover);  // one division, not three
     fragColor = vec4(Shade(albedo, normalize(vNormal), vWorld, _Gloss + 0.35 * cover), 1.0);
 }
 )";

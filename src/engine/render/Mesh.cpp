@@ -5,6 +5,7 @@
 #include "engine/render/gl/GlApi.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace engine {
@@ -74,6 +75,22 @@ void Mesh::Upload(const MeshData& data) {
     _boundsSize = high - low;
     _boundsRadius = 0;
     for (const Vertex& v : data.vertices) _boundsRadius = std::max(_boundsRadius, Length(v.position - _boundsCentre));
+    _upFacingPlane = _boundsSize.y == 0 && std::all_of(data.vertices.begin(), data.vertices.end(), [](const Vertex& v) {
+        return v.normal.x == 0 && v.normal.y > 0 && v.normal.z == 0;
+    });
+    // Front-facing is Cross(b - a, c - a) along the normal (as the mesh builders wind them);
+    // triangles that add up to the whole box's area leave no hole in it.
+    double area = 0;
+    for (std::size_t i = 0; _upFacingPlane && i < data.indices.size(); i += 3) {
+        const Vec3 a = data.vertices[data.indices[i]].position;
+        const Vec3 b = data.vertices[data.indices[i + 1]].position;
+        const Vec3 c = data.vertices[data.indices[i + 2]].position;
+        const float twice = Cross(b - a, c - a).y;
+        if (twice < 0) _upFacingPlane = false;
+        area += 0.5 * twice;
+    }
+    const double box = static_cast<double>(_boundsSize.x) * static_cast<double>(_boundsSize.z);
+    if (_upFacingPlane && (box <= 0 || std::abs(area - box) > 1e-4 * box)) _upFacingPlane = false;
 }
 
 Mesh::~Mesh() {

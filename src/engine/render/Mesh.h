@@ -31,6 +31,10 @@ public:
     float BoundsRadius() const { return _boundsRadius; }
     // The box around every vertex (centred on BoundsCentre), in the mesh's own space.
     Vec3 BoundsSize() const { return _boundsSize; }
+    // Every vertex at one height with an upward normal, every triangle facing up and together
+    // filling the bounds' rectangle (none overlapping): a floor that, drawn opaque, hides
+    // whatever lies below it wherever it covers the view.
+    bool IsUpFacingPlane() const { return _upFacingPlane; }
     // Binds the vertex array and issues the draw; the caller has set up the program.
     void Draw() const;
     // The same, `instances` times (the shader reads gl_InstanceID).
@@ -48,6 +52,7 @@ private:
     std::size_t _indexCount = 0;
     Vec3 _boundsCentre;
     float _boundsRadius = 0;
+    bool _upFacingPlane = false;
     Vec3 _boundsSize;
 };
 

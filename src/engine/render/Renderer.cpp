@@ -22,7 +22,9 @@
 #include "engine/render/gl/GlApi.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -350,6 +352,70 @@ void Renderer::CollectItems(const Camera& camera, const Mat4& viewProj) {
     });
 }
 
+void Renderer::DropHiddenUnderFloors(const Camera& camera, float aspect) {
+    if (_opaqueItems.size() < 2) return;
+    // The view's corner rays from the near to the far plane: where all four cross a floor
+    // inside its rectangle, so does every ray between them (the floor is convex), and what
+    // lies below the floor is behind it on each.
+    const Transform& t = camera.GetTransform();
+    const Vec3 eye = t.Position(), forward = t.Forward(), right = t.Right(), up = t.Up();
+    const bool perspective = camera.GetProjection() == Projection::Perspective;
+    const float halfHeight =
+        perspective ? std::tan(camera.FieldOfView() * 0.5f * 3.14159265f / 180.0f) : camera.OrthographicSize();
+    const float halfWidth = halfHeight * aspect;
+    std::array<Vec3, 4> nearCorner, farCorner;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Vec3 offset = right * (halfWidth * ((i & 1) ? 1.0f : -1.0f)) + up * (halfHeight * ((i & 2) ? 1.0f : -1.0f));
+        if (perspective) {
+            nearCorner[i] = eye + (forward + offset) * camera.NearClip();
+            farCorner[i] = eye + (forward + offset) * camera.FarClip();
+        } else {
+            nearCorner[i] = eye + offset + forward * camera.NearClip();
+            farCorner[i] = eye + offset + forward * camera.FarClip();
+        }
+    }
+    auto cross2 = [](Vec3 a, Vec3 b) { return a.z * b.x - a.x * b.z; };  // Cross(a, b).y on the xz plane
+    float hiddenBelow = -std::numeric_limits<float>::infinity();
+    for (const DrawItem& item : _opaqueItems) {
+        if (!item.mesh->IsUpFacingPlane() || item.material->GetShader() == _shaders.splatMesh.get()) continue;
+        const Vec3 c = item.mesh->BoundsCentre(), h = item.mesh->BoundsSize() * 0.5f;
+        // Wound as a front face seen from above: Cross(w1 - w0, w2 - w0).y > 0.
+        const std::array<Vec3, 4> w{TransformPoint(item.model, {c.x - h.x, c.y, c.z - h.z}),
+                                    TransformPoint(item.model, {c.x - h.x, c.y, c.z + h.z}),
+                                    TransformPoint(item.model, {c.x + h.x, c.y, c.z + h.z}),
+                                    TransformPoint(item.model, {c.x + h.x, c.y, c.z - h.z})};
+        const float height = w[0].y;
+        const float level = 1e-4f * (1.0f + std::abs(height));
+        if (std::abs(w[1].y - height) > level || std::abs(w[2].y - height) > level || std::abs(w[3].y - height) > level)
+            continue;
+        if (cross2(w[1] - w[0], w[2] - w[0]) <= 0 || height <= hiddenBelow) continue;
+        bool covers = true;
+        for (std::size_t i = 0; covers && i < 4; ++i) {
+            const Vec3 a = nearCorner[i], b = farCorner[i];
+            if (a.y <= height || b.y >= height) {
+                covers = false;
+                break;
+            }
+            const Vec3 hit = a + (b - a) * ((a.y - height) / (a.y - b.y));
+            for (std::size_t k = 0; covers && k < 4; ++k) covers = cross2(w[(k + 1) % 4] - w[k], hit - w[k]) > 0;
+        }
+        if (covers) hiddenBelow = height - level;
+    }
+    if (hiddenBelow == -std::numeric_limits<float>::infinity()) return;
+    // The mesh's whole box below the floor (the floor itself is level with it, so it stays).
+    auto hidden = [hiddenBelow](const DrawItem& item) {
+        const Vec3 c = TransformPoint(item.model, item.mesh->BoundsCentre());
+        const Vec3 h = item.mesh->BoundsSize() * 0.5f;
+        const float top = c.y + std::abs(item.model.m[1]) * h.x + std::abs(item.model.m[5]) * h.y +
+                          std::abs(item.model.m[9]) * h.z;
+        return top < hiddenBelow;
+    };
+    const std::size_t before = _opaqueItems.size() + _transparentItems.size();
+    std::erase_if(_opaqueItems, hidden);
+    std::erase_if(_transparentItems, hidden);
+    _stats.culled += static_cast<int>(before - _opaqueItems.size() - _transparentItems.size());
+}
+
 bool Renderer::HasParticles(const Camera& camera) const {
     for (const ParticleSystem* system : _scene->ParticleSystems())
         if (system->IsActiveAndEnabled() && (camera.CullingMask() & LayerBit(system->GetObject().Layer())) != 0 &&
@@ -367,6 +433,7 @@ void Renderer::DrawCamera(const Camera& camera, const LightState& light) {
     const float aspect = size.height > 0 ? static_cast<float>(size.width) / static_cast<float>(size.height) : 1.0f;
     const Mat4 viewProj = camera.ProjectionMatrix(aspect) * camera.View();
     CollectItems(camera, viewProj);
+    DropHiddenUnderFloors(camera, aspect);
     const bool postPass = !bypass && target != nullptr && (effect != nullptr || camera.PostMaterial() != nullptr);
     // A camera that keeps its image and has nothing to add leaves its target alone: binding
     // it would cost llvmpipe a scene of its own, and a later sampler a wait for it.

@@ -124,6 +124,10 @@ private:
     void DrawParticles(const Camera& camera, const Mat4& viewProj);
     struct DrawItem;
     void CollectItems(const Camera& camera, const Mat4& viewProj);
+    // Leaves out what lies wholly below an opaque floor that covers the camera's whole view
+    // (a ground plane under the level's floor): hidden, yet each of its pixels would be
+    // rasterised and depth-tested.
+    void DropHiddenUnderFloors(const Camera& camera, float aspect);
     void DrawItems(const std::vector<DrawItem>& items, const LightState& light, const Mat4& viewProj, Vec3 eye);
     bool HasParticles(const Camera& camera) const;
     // A hash of the collected lists, to tell whether a camera would draw what it drew before.
