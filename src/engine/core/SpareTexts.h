@@ -1,9 +1,9 @@
 #pragma once
 // Texts that components of one kind set from code (a label, a sprite path, a clip), kept from
 // the components that went: Room gives a text the best-fitting kept buffer when its own is
-// too small, keeping its own in exchange. Per thread, like SpareBuffers. A text a template set
-// goes back to its field's spares instead (TemplateFieldBuffers), so what a kind's constructor
-// leaves empty is filled from the one place that fits it.
+// too small, keeping its own in exchange. Per thread, like SpareBuffers. A text a template
+// set goes back to its field's spares instead (TemplateFieldBuffers): each buffer returns to
+// where the next component of the kind will ask for it.
 #include "engine/core/FittingSpares.h"
 
 #include <algorithm>

@@ -50,7 +50,6 @@ class Object;
 class TemplateBuilder;
 class TemplateFieldBuffers;
 
-
 // Resolves references while one template is instantiated. Paths are relative to the
 // template's root ("" is the root itself).
 class ReferenceResolver {

@@ -18,6 +18,7 @@ void Image::SetSprite(std::string_view spritePath) {
     SpareTexts<Image>::Room(_sprite, spritePath.size());
     _sprite.assign(spritePath);
 }
+
 namespace {
 
 UiQuad MakeQuad(const Affine2& toScreen, const UiRect& r, const UiRect& uv, std::uint32_t texture, Color color,
