@@ -214,6 +214,94 @@ void main() {
 }
 )";
 
+// The soft shaders on a faceted mesh (each triangle's three normals alike): the normal and
+// the diffuse and ambient light are the triangle's, worked out per vertex and passed flat,
+// and what is linear in the position (the way to the eye, its products with the normal and
+// the light) interpolates exactly. The same pixels as Shade, far less work. The canvas uv
+// is still made per pixel from the position: the sampler rounds it to a fraction of a texel,
+// and the other way round would round differently at the paint's sharp edges.
+constexpr std::string_view kSoftFacetedVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 _Models[32];
+uniform mat4 _ViewProj;
+uniform vec3 _LightDir;
+uniform vec3 _LightColor;
+uniform vec3 _Ambient;
+uniform vec3 _AmbientGround;
+uniform vec3 _CameraPos;
+flat out vec3 vLight;  // ambient + diffuse
+flat out float vNl;    // n.L
+out vec3 vToEye;
+out vec2 vEye;         // n.toEye, toEye.L
+out vec2 vWorldXZ;
+void main() {
+    mat4 model = _Models[gl_InstanceID];
+    vec4 world = model * vec4(aPosition, 1.0);
+    mat3 m = mat3(model);
+    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    vec3 n = normalize(cofactor * aNormal * sign(dot(m[0], cofactor[0])));
+    float nl = dot(n, _LightDir);
+    float diffuse = clamp((0.4 - nl) / 1.4, 0.0, 1.0);
+    vLight = mix(_AmbientGround, _Ambient, n.y * 0.5 + 0.5) + _LightColor * diffuse;
+    vNl = nl;
+    vToEye = _CameraPos - world.xyz;
+    vEye = vec2(dot(n, vToEye), dot(vToEye, _LightDir));
+    vWorldXZ = world.xz;
+    gl_Position = _ViewProj * world;
+}
+)";
+
+constexpr std::string_view kSoftFacetedShading = R"(
+flat in vec3 vLight;
+flat in float vNl;
+in vec3 vToEye;
+in vec2 vEye;
+uniform vec3 _LightColor;
+uniform float _Gloss;
+uniform float _Rim;
+vec3 ShadeFaceted(vec3 albedo, float gloss) {
+    vec3 colour = albedo * vLight;
+#if SOFT_GLOSS || SOFT_RIM
+    float inverseDistance = inversesqrt(dot(vToEye, vToEye));
+    float nv = vEye.x * inverseDistance;
+#endif
+#if SOFT_GLOSS
+    float g = max(gloss, 0.0);
+    float nh = (nv - vNl) * inversesqrt(2.0 - 2.0 * vEye.y * inverseDistance);
+    colour += _LightColor * (pow(max(nh, 0.0), 10.0 + 70.0 * g) * g * 0.6);
+#endif
+#if SOFT_RIM
+    if (_Rim > 0.0) {
+        float edge = 1.0 - max(nv, 0.0);
+        colour += vec3(edge * edge * edge * _Rim);
+    }
+#endif
+    return colour;
+}
+)";
+
+constexpr std::string_view kSoftFacetedFragment = R"(
+uniform vec4 _Color;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(ShadeFaceted(_Color.rgb, _Gloss), _Color.a); }
+)";
+
+constexpr std::string_view kSoftGroundFacetedFragment = R"(
+in vec2 vWorldXZ;
+uniform vec4 _Color;
+uniform vec4 _PaintRect;
+uniform sampler2D _PaintTex;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 paint = texture(_PaintTex, (vWorldXZ - _PaintRect.xy) * _PaintRect.zw);
+    float cover = smoothstep(0.3, 0.6, paint.a);
+    vec3 albedo = mix(_Color.rgb, paint.rgb * (1.0 / max(paint.a, 0.004)), cover);
+    fragColor = vec4(ShadeFaceted(albedo, _Gloss + 0.35 * cover), 1.0);
+}
+)";
+
 // A splat as a mesh in the world, drawn by the paint camera into the paint canvas: a lumpy
 // blob of "_SplatColor" with a few droplets round it. The lumps turn with a seed taken
 // from the object's position, so every splat has its own outline. Everything that depends
@@ -293,7 +381,10 @@ ShaderBodies Soft() { return {kMeshVertex, kSoftFragment}; }
 ShaderBodies SoftGround() { return {kMeshVertex, kSoftGroundFragment}; }
 ShaderBodies SplatMesh() { return {kSplatMeshVertex, kSplatMeshFragment}; }
 ShaderBodies Blob() { return {kMeshVertex, kBlobFragment}; }
+ShaderBodies SoftFaceted() { return {kSoftFacetedVertex, kSoftFacetedFragment}; }
+ShaderBodies SoftGroundFaceted() { return {kSoftFacetedVertex, kSoftGroundFacetedFragment}; }
 std::string_view SoftShading() { return kSoftShading; }
+std::string_view SoftFacetedShading() { return kSoftFacetedShading; }
 
 }  // namespace builtin_shaders
 
@@ -305,11 +396,16 @@ bool BuiltinShaders::Compile(const GraphicsContext& context) {
     };
     // The soft shaders share their shading function, put in front of the fragment body with
     // the terms the variant keeps.
-    auto makeSoft = [&context](const char* name, ShaderBodies bodies, bool gloss, bool rim) {
+    auto makeWith = [&context](std::string_view shading, const char* name, ShaderBodies bodies, bool gloss, bool rim) {
         const std::string fragment = std::string("#define SOFT_GLOSS ") + (gloss ? "1" : "0") + "\n#define SOFT_RIM " +
-                                     (rim ? "1" : "0") + "\n" + std::string(builtin_shaders::SoftShading()) +
-                                     std::string(bodies.fragment);
+                                     (rim ? "1" : "0") + "\n" + std::string(shading) + std::string(bodies.fragment);
         return Shader::Create(context, name, bodies.vertex, fragment);
+    };
+    auto makeSoft = [&](const char* name, ShaderBodies bodies, bool gloss, bool rim) {
+        return makeWith(builtin_shaders::SoftShading(), name, bodies, gloss, rim);
+    };
+    auto makeFaceted = [&](const char* name, ShaderBodies bodies, bool gloss, bool rim) {
+        return makeWith(builtin_shaders::SoftFacetedShading(), name, bodies, gloss, rim);
     };
     lit = make("Lit", builtin_shaders::Lit());
     unlit = make("Unlit", builtin_shaders::Unlit());
@@ -322,10 +418,29 @@ bool BuiltinShaders::Compile(const GraphicsContext& context) {
     softMatte = makeSoft("Soft (matte)", builtin_shaders::Soft(), false, false);
     softGround = makeSoft("SoftGround", builtin_shaders::SoftGround(), true, true);
     softGroundGloss = makeSoft("SoftGround (gloss)", builtin_shaders::SoftGround(), true, false);
+    softFaceted = makeFaceted("Soft (faceted)", builtin_shaders::SoftFaceted(), true, true);
+    softGlossFaceted = makeFaceted("Soft (gloss, faceted)", builtin_shaders::SoftFaceted(), true, false);
+    softMatteFaceted = makeFaceted("Soft (matte, faceted)", builtin_shaders::SoftFaceted(), false, false);
+    softGroundFaceted = makeFaceted("SoftGround (faceted)", builtin_shaders::SoftGroundFaceted(), true, true);
+    softGroundGlossFaceted = makeFaceted("SoftGround (gloss, faceted)", builtin_shaders::SoftGroundFaceted(), true, false);
     splatMesh = make("SplatMesh", builtin_shaders::SplatMesh());
     blob = make("Blob", builtin_shaders::Blob());
     return lit && unlit && paintedGround && splat && fullScreen && particle && soft && softGloss && softMatte &&
-           softGround && softGroundGloss && splatMesh && blob;
+           softGround && softGroundGloss && softFaceted && softGlossFaceted && softMatteFaceted && softGroundFaceted &&
+           softGroundGlossFaceted && splatMesh && blob;
+}
+
+const Shader* BuiltinShaders::FacetedTwin(const Shader* shader) const {
+    const std::pair<const Shader*, const Shader*> twins[] = {
+        {soft.get(), softFaceted.get()},
+        {softGloss.get(), softGlossFaceted.get()},
+        {softMatte.get(), softMatteFaceted.get()},
+        {softGround.get(), softGroundFaceted.get()},
+        {softGroundGloss.get(), softGroundGlossFaceted.get()},
+    };
+    for (const auto& [smooth, faceted] : twins)
+        if (shader != nullptr && shader == smooth) return faceted;
+    return nullptr;
 }
 
 const Shader* BuiltinShaders::SoftVariant(const Shader* shader, float gloss, float rim) const {
