@@ -231,10 +231,15 @@ uniform vec3 _LightColor;
 uniform vec3 _Ambient;
 uniform vec3 _AmbientGround;
 uniform vec3 _CameraPos;
-flat out vec3 vLight;  // ambient + diffuse
-flat out float vNl;    // n.L
+uniform vec4 _Color;
+uniform float _Gloss;
+uniform float _Rim;
+flat out vec3 vLight;     // ambient + diffuse
+flat out vec4 vLit;       // the material's colour lit so, its alpha
+flat out vec3 vSpecular;  // the highlight's colour at full strength
+flat out vec3 vTerms;     // n.L, gloss, rim
 out vec3 vToEye;
-out vec2 vEye;         // n.toEye, toEye.L
+out vec2 vEye;            // n.toEye, toEye.L
 out vec2 vWorldXZ;
 void main() {
     mat4 model = _Models[gl_InstanceID];
@@ -245,7 +250,9 @@ void main() {
     float nl = dot(n, _LightDir);
     float diffuse = clamp((0.4 - nl) / 1.4, 0.0, 1.0);
     vLight = mix(_AmbientGround, _Ambient, n.y * 0.5 + 0.5) + _LightColor * diffuse;
-    vNl = nl;
+    vLit = vec4(_Color.rgb * vLight, _Color.a);
+    vSpecular = _LightColor * 0.6;
+    vTerms = vec3(nl, _Gloss, _Rim);
     vToEye = _CameraPos - world.xyz;
     vEye = vec2(dot(n, vToEye), dot(vToEye, _LightDir));
     vWorldXZ = world.xz;
@@ -253,29 +260,29 @@ void main() {
 }
 )";
 
+// Per pixel only flat inputs and interpolants: on a software rasteriser a uniform costs a
+// guarded load per block of pixels, a flat input next to nothing.
 constexpr std::string_view kSoftFacetedShading = R"(
 flat in vec3 vLight;
-flat in float vNl;
+flat in vec4 vLit;
+flat in vec3 vSpecular;
+flat in vec3 vTerms;
 in vec3 vToEye;
 in vec2 vEye;
-uniform vec3 _LightColor;
-uniform float _Gloss;
-uniform float _Rim;
-vec3 ShadeFaceted(vec3 albedo, float gloss) {
-    vec3 colour = albedo * vLight;
+vec3 ShadeFaceted(vec3 colour, float gloss) {
 #if SOFT_GLOSS || SOFT_RIM
     float inverseDistance = inversesqrt(dot(vToEye, vToEye));
     float nv = vEye.x * inverseDistance;
 #endif
 #if SOFT_GLOSS
     float g = max(gloss, 0.0);
-    float nh = (nv - vNl) * inversesqrt(2.0 - 2.0 * vEye.y * inverseDistance);
-    colour += _LightColor * (pow(max(nh, 0.0), 10.0 + 70.0 * g) * g * 0.6);
+    float nh = (nv - vTerms.x) * inversesqrt(2.0 - 2.0 * vEye.y * inverseDistance);
+    colour += vSpecular * (pow(max(nh, 0.0), 10.0 + 70.0 * g) * g);
 #endif
 #if SOFT_RIM
-    if (_Rim > 0.0) {
+    if (vTerms.z > 0.0) {
         float edge = 1.0 - max(nv, 0.0);
-        colour += vec3(edge * edge * edge * _Rim);
+        colour += vec3(edge * edge * edge * vTerms.z);
     }
 #endif
     return colour;
@@ -283,22 +290,21 @@ vec3 ShadeFaceted(vec3 albedo, float gloss) {
 )";
 
 constexpr std::string_view kSoftFacetedFragment = R"(
-uniform vec4 _Color;
 layout(location = 0) out vec4 fragColor;
-void main() { fragColor = vec4(ShadeFaceted(_Color.rgb, _Gloss), _Color.a); }
+void main() { fragColor = vec4(ShadeFaceted(vLit.rgb, vTerms.y), vLit.a); }
 )";
 
+// mix(colour, paint, cover) * light, with the colour's share lit per vertex.
 constexpr std::string_view kSoftGroundFacetedFragment = R"(
 in vec2 vWorldXZ;
-uniform vec4 _Color;
 uniform vec4 _PaintRect;
 uniform sampler2D _PaintTex;
 layout(location = 0) out vec4 fragColor;
 void main() {
     vec4 paint = texture(_PaintTex, (vWorldXZ - _PaintRect.xy) * _PaintRect.zw);
     float cover = smoothstep(0.3, 0.6, paint.a);
-    vec3 albedo = mix(_Color.rgb, paint.rgb * (1.0 / max(paint.a, 0.004)), cover);
-    fragColor = vec4(ShadeFaceted(albedo, _Gloss + 0.35 * cover), 1.0);
+    vec3 lit = mix(vLit.rgb, paint.rgb * (1.0 / max(paint.a, 0.004)) * vLight, cover);
+    fragColor = vec4(ShadeFaceted(lit, vTerms.y + 0.35 * cover), 1.0);
 }
 )";
 
