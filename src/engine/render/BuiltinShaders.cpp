@@ -234,6 +234,7 @@ uniform vec3 _CameraPos;
 uniform vec4 _Color;
 uniform float _Gloss;
 uniform float _Rim;
+uniform vec4 _PaintRect;
 flat out vec3 vLight;     // ambient + diffuse
 flat out vec4 vLit;       // the material's colour lit so, its alpha
 flat out vec3 vSpecular;  // the highlight's colour at full strength
@@ -241,6 +242,7 @@ flat out vec3 vTerms;     // n.L, gloss, rim
 out vec3 vToEye;
 out vec2 vEye;            // n.toEye, toEye.L
 out vec2 vWorldXZ;
+flat out vec4 vPaintRect;
 void main() {
     mat4 model = _Models[gl_InstanceID];
     vec4 world = model * vec4(aPosition, 1.0);
@@ -256,6 +258,7 @@ void main() {
     vToEye = _CameraPos - world.xyz;
     vEye = vec2(dot(n, vToEye), dot(vToEye, _LightDir));
     vWorldXZ = world.xz;
+    vPaintRect = _PaintRect;
     gl_Position = _ViewProj * world;
 }
 )";
@@ -297,11 +300,11 @@ void main() { fragColor = vec4(ShadeFaceted(vLit.rgb, vTerms.y), vLit.a); }
 // mix(colour, paint, cover) * light, with the colour's share lit per vertex.
 constexpr std::string_view kSoftGroundFacetedFragment = R"(
 in vec2 vWorldXZ;
-uniform vec4 _PaintRect;
+flat in vec4 vPaintRect;
 uniform sampler2D _PaintTex;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec4 paint = texture(_PaintTex, (vWorldXZ - _PaintRect.xy) * _PaintRect.zw);
+    vec4 paint = texture(_PaintTex, (vWorldXZ - vPaintRect.xy) * vPaintRect.zw);
     float cover = smoothstep(0.3, 0.6, paint.a);
     vec3 lit = mix(vLit.rgb, paint.rgb * (1.0 / max(paint.a, 0.004)) * vLight, cover);
     fragColor = vec4(ShadeFaceted(lit, vTerms.y + 0.35 * cover), 1.0);
@@ -318,7 +321,9 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUv;
 uniform mat4 _Models[32];
 uniform mat4 _ViewProj;
+uniform vec4 _SplatColor;
 out vec2 vLocal;
+flat out vec4 vColor;   // _SplatColor, flat: cheaper per pixel than the uniform
 flat out vec4 vTurn01;  // e^(i seed), e^(-i 1.7 seed)
 flat out vec2 vTurn2;   // e^(i 2.9 seed)
 flat out vec4 vDrop01;  // the first two droplets' centres
@@ -333,6 +338,7 @@ void main() {
     float a0 = seed * 2.0, a1 = seed * 3.0 + 2.1, a2 = seed * 4.0 + 4.2;
     vDrop01 = vec4(vec2(cos(a0), sin(a0)) * 0.78, vec2(cos(a1), sin(a1)) * 0.84);
     vDrop2 = vec2(cos(a2), sin(a2)) * 0.9;
+    vColor = _SplatColor;
     gl_Position = _ViewProj * (model * vec4(aPosition, 1.0));
 }
 )";
@@ -343,7 +349,7 @@ flat in vec4 vTurn01;
 flat in vec2 vTurn2;
 flat in vec4 vDrop01;
 flat in vec2 vDrop2;
-uniform vec4 _SplatColor;
+flat in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
 vec2 Mul(vec2 a, vec2 b) { return vec2(a.x * b.x - a.y * b.y, a.x * b.y + a.y * b.x); }
 void main() {
@@ -359,20 +365,33 @@ void main() {
     coverage = max(coverage, 1.0 - smoothstep(0.045, 0.075, length(vLocal - vDrop01.zw)));
     coverage = max(coverage, 1.0 - smoothstep(0.02, 0.05, length(vLocal - vDrop2)));
     if (coverage <= 0.0) discard;
-    fragColor = vec4(_SplatColor.rgb, _SplatColor.a * coverage);
+    fragColor = vec4(vColor.rgb, vColor.a * coverage);
 }
 )";
 
 // A soft round shadow (or glow) on a plane: "_Color" fading out from the middle.
-constexpr std::string_view kBlobFragment = R"(
-in vec3 vNormal;
-in vec2 vUv;
-in vec3 vWorld;
+constexpr std::string_view kBlobVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+uniform mat4 _Models[32];
+uniform mat4 _ViewProj;
 uniform vec4 _Color;
+out vec2 vLocal;
+flat out vec4 vColor;  // flat: cheaper per pixel than the uniform
+void main() {
+    vLocal = aUv * 2.0 - 1.0;
+    vColor = _Color;
+    gl_Position = _ViewProj * (_Models[gl_InstanceID] * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr std::string_view kBlobFragment = R"(
+in vec2 vLocal;
+flat in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    float r = length(vUv * 2.0 - 1.0);
-    fragColor = vec4(_Color.rgb, _Color.a * (1.0 - smoothstep(0.35, 1.0, r)));
+    float r = length(vLocal);
+    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.35, 1.0, r)));
 }
 )";
 }  // namespace
@@ -386,7 +405,7 @@ ShaderBodies Particle() { return {kParticleVertex, kParticleFragment}; }
 ShaderBodies Soft() { return {kMeshVertex, kSoftFragment}; }
 ShaderBodies SoftGround() { return {kMeshVertex, kSoftGroundFragment}; }
 ShaderBodies SplatMesh() { return {kSplatMeshVertex, kSplatMeshFragment}; }
-ShaderBodies Blob() { return {kMeshVertex, kBlobFragment}; }
+ShaderBodies Blob() { return {kBlobVertex, kBlobFragment}; }
 ShaderBodies SoftFaceted() { return {kSoftFacetedVertex, kSoftFacetedFragment}; }
 ShaderBodies SoftGroundFaceted() { return {kSoftFacetedVertex, kSoftGroundFacetedFragment}; }
 std::string_view SoftShading() { return kSoftShading; }
