@@ -151,20 +151,20 @@ void main() {
 // program: a software rasteriser runs both sides of a branch for every pixel, so a material
 // without them draws with a variant that leaves them out (same pixels, far less work).
 constexpr std::string_view kSoftShading = R"(
-uniform vec3 _LightDir;
-uniform vec3 _LightColor;
-uniform vec3 _Ambient;
-uniform vec3 _AmbientGround;
-uniform vec3 _CameraPos;
-uniform float _Gloss;
-uniform float _Rim;
+flat in vec3 vLightDir;
+flat in vec3 vLightColor;
+flat in vec3 vAmbient;
+flat in vec3 vAmbientGround;
+flat in vec3 vCameraPos;
+flat in vec4 vColor;
+flat in vec2 vGlossRim;
 vec3 Shade(vec3 albedo, vec3 n, vec3 world, float gloss) {
-    float nl = dot(n, _LightDir);
+    float nl = dot(n, vLightDir);
     float diffuse = clamp((0.4 - nl) / 1.4, 0.0, 1.0);
-    vec3 ambient = mix(_AmbientGround, _Ambient, n.y * 0.5 + 0.5);
-    vec3 colour = albedo * (ambient + _LightColor * diffuse);
+    vec3 ambient = mix(vAmbientGround, vAmbient, n.y * 0.5 + 0.5);
+    vec3 colour = albedo * (ambient + vLightColor * diffuse);
 #if SOFT_GLOSS || SOFT_RIM
-    vec3 toEye = _CameraPos - world;
+    vec3 toEye = vCameraPos - world;
     float inverseDistance = inversesqrt(dot(toEye, toEye));
     float nv = dot(n, toEye) * inverseDistance;
 #endif
@@ -173,16 +173,64 @@ vec3 Shade(vec3 albedo, vec3 n, vec3 world, float gloss) {
     // No branch round the term: a software rasteriser pays for both sides anyway, and the
     // masking costs more than the term; below n.h = 0.5 it adds under half a step of colour.
     float g = max(gloss, 0.0);
-    float nh = (nv - nl) * inversesqrt(2.0 - 2.0 * dot(toEye, _LightDir) * inverseDistance);
-    colour += _LightColor * (pow(max(nh, 0.0), 10.0 + 70.0 * g) * g * 0.6);
+    float nh = (nv - nl) * inversesqrt(2.0 - 2.0 * dot(toEye, vLightDir) * inverseDistance);
+    colour += vLightColor * (pow(max(nh, 0.0), 10.0 + 70.0 * g) * g * 0.6);
 #endif
 #if SOFT_RIM
-    if (_Rim > 0.0) {
+    if (vGlossRim.y > 0.0) {
         float edge = 1.0 - max(nv, 0.0);
-        colour += vec3(edge * edge * edge * _Rim);
+        colour += vec3(edge * edge * edge * vGlossRim.y);
     }
 #endif
     return colour;
+}
+)";
+
+// The soft shaders' vertex stage: the mesh one, and the per-draw values the pixels use
+// passed flat (on a software rasteriser a uniform costs a guarded load per block of pixels).
+constexpr std::string_view kSoftVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 _Models[32];
+uniform mat4 _ViewProj;
+uniform vec3 _LightDir;
+uniform vec3 _LightColor;
+uniform vec3 _Ambient;
+uniform vec3 _AmbientGround;
+uniform vec3 _CameraPos;
+uniform vec4 _Color;
+uniform float _Gloss;
+uniform float _Rim;
+uniform vec4 _PaintRect;
+out vec3 vNormal;
+out vec2 vUv;
+out vec3 vWorld;
+flat out vec3 vLightDir;
+flat out vec3 vLightColor;
+flat out vec3 vAmbient;
+flat out vec3 vAmbientGround;
+flat out vec3 vCameraPos;
+flat out vec4 vColor;
+flat out vec2 vGlossRim;
+flat out vec4 vPaintRect;
+void main() {
+    mat4 model = _Models[gl_InstanceID];
+    vec4 world = model * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    mat3 m = mat3(model);
+    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    vNormal = cofactor * aNormal * sign(dot(m[0], cofactor[0]));
+    vUv = aUv;
+    vLightDir = _LightDir;
+    vLightColor = _LightColor;
+    vAmbient = _Ambient;
+    vAmbientGround = _AmbientGround;
+    vCameraPos = _CameraPos;
+    vColor = _Color;
+    vGlossRim = vec2(_Gloss, _Rim);
+    vPaintRect = _PaintRect;
+    gl_Position = _ViewProj * world;
 }
 )";
 
@@ -190,9 +238,8 @@ constexpr std::string_view kSoftFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vWorld;
-uniform vec4 _Color;
 layout(location = 0) out vec4 fragColor;
-void main() { fragColor = vec4(Shade(_Color.rgb, normalize(vNormal), vWorld, _Gloss), _Color.a); }
+void main() { fragColor = vec4(Shade(vColor.rgb, normalize(vNormal), vWorld, vGlossRim.x), vColor.a); }
 )";
 
 // Soft over the paint canvas (as PaintedGround): fresh paint is a little glossier, wet. The
@@ -202,15 +249,14 @@ constexpr std::string_view kSoftGroundFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vWorld;
-uniform vec4 _Color;
-uniform vec4 _PaintRect;
+flat in vec4 vPaintRect;
 uniform sampler2D _PaintTex;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec4 paint = texture(_PaintTex, (vWorld.xz - _PaintRect.xy) * _PaintRect.zw);
+    vec4 paint = texture(_PaintTex, (vWorld.xz - vPaintRect.xy) * vPaintRect.zw);
     float cover = smoothstep(0.3, 0.6, paint.a);
-    vec3 albedo = mix(_Color.rgb, paint.rgb * (1.0 / max(paint.a, 0.004)), cover);  // one division, not three
-    fragColor = vec4(Shade(albedo, normalize(vNormal), vWorld, _Gloss + 0.35 * cover), 1.0);
+    vec3 albedo = mix(vColor.rgb, paint.rgb * (1.0 / max(paint.a, 0.004)), cover);  // one division, not three
+    fragColor = vec4(Shade(albedo, normalize(vNormal), vWorld, vGlossRim.x + 0.35 * cover), 1.0);
 }
 )";
 
@@ -402,8 +448,8 @@ ShaderBodies PaintedGround() { return {kMeshVertex, kPaintedGroundFragment}; }
 ShaderBodies Splat() { return {kSplatVertex, kSplatFragment}; }
 ShaderBodies FullScreen() { return {kFullScreenVertex, kFullScreenFragment}; }
 ShaderBodies Particle() { return {kParticleVertex, kParticleFragment}; }
-ShaderBodies Soft() { return {kMeshVertex, kSoftFragment}; }
-ShaderBodies SoftGround() { return {kMeshVertex, kSoftGroundFragment}; }
+ShaderBodies Soft() { return {kSoftVertex, kSoftFragment}; }
+ShaderBodies SoftGround() { return {kSoftVertex, kSoftGroundFragment}; }
 ShaderBodies SplatMesh() { return {kSplatMeshVertex, kSplatMeshFragment}; }
 ShaderBodies Blob() { return {kBlobVertex, kBlobFragment}; }
 ShaderBodies SoftFaceted() { return {kSoftFacetedVertex, kSoftFacetedFragment}; }

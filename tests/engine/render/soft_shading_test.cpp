@@ -1,7 +1,8 @@
 // The soft shaders' leaner formulation draws what the textbook one does, within one step per
 // channel: a glossy, rimmed sphere on painted ground (soft paint edges, a highlight on both),
 // every variant against the straightforward shading below, kept here as the reference. The
-// ground and a turned box are faceted, so they draw with the twins lit per vertex.
+// ground and a turned box are faceted, so they draw with the twins lit per vertex; a mound
+// of the ground's material is not.
 #include "render_fixture.h"
 
 #include "engine/render/BuiltinShaders.h"
@@ -54,6 +55,15 @@ void main() {
 }
 )";
 
+constexpr const char* kReferenceSoft = R"(
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vWorld;
+uniform vec4 _Color;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(Shade(_Color.rgb, normalize(vNormal), vWorld, _Gloss), _Color.a); }
+)";
+
 class SoftShadingTest : public RenderTest {
 protected:
     void SetUp() override {
@@ -71,6 +81,10 @@ protected:
         _ground->SetFloat("_Gloss", 0.05f);
         _canvas->BindTo(*_ground);
         AddMesh(MakeMesh(engine::mesh_builders::Plane(8, 8)), _ground);
+        // A painted mound: the ground's smooth shaders, not the faceted twins.
+        AddMesh(MakeMesh(engine::mesh_builders::Sphere(0.5f, 32, 20)), _ground, {1.5f, 0, 1})
+            .GetTransform()
+            .SetLocalScale({2.2f, 0.4f, 2.2f});
         _ball = MakeMaterial(shaders.soft.get(), {1, 0.45f, 0.2f, 1});
         AddMesh(MakeMesh(engine::mesh_builders::Sphere(0.6f, 32, 20)), _ball, {0.3f, 0.6f, 0.5f});
         _block = MakeMaterial(shaders.soft.get(), {0.3f, 0.8f, 0.5f, 1});
@@ -106,7 +120,6 @@ protected:
 
 TEST_F(SoftShadingTest, EveryVariantDrawsTheReferenceWithinOneStep) {
     const engine::BuiltinShaders& shaders = _renderer->Shaders();
-    const std::string soft = std::string(engine::builtin_shaders::Soft().fragment);
     const struct {
         const char* name;
         const engine::Shader* groundShader;
@@ -130,7 +143,7 @@ TEST_F(SoftShadingTest, EveryVariantDrawsTheReferenceWithinOneStep) {
         Frame();
         const engine::PixelBuffer lean = Grab();
         const std::unique_ptr<engine::Shader> groundReference = Reference(kReferenceGround, true, c.rim);
-        const std::unique_ptr<engine::Shader> ballReference = Reference(soft.c_str(), c.gloss, c.rim);
+        const std::unique_ptr<engine::Shader> ballReference = Reference(kReferenceSoft, c.gloss, c.rim);
         ASSERT_NE(groundReference, nullptr);
         ASSERT_NE(ballReference, nullptr);
         _ground->SetShader(groundReference.get());
