@@ -376,7 +376,9 @@ flat out vec4 vDrop01;  // the first two droplets' centres
 flat out vec2 vDrop2;
 void main() {
     mat4 model = _Models[gl_InstanceID];
-    vLocal = aUv * 2.0 - 1.0;
+    // Nothing shows beyond 0.95 of the half size (the farthest droplet's edge), so the quad
+    // shrinks to that about its middle and leaves a tenth of its pixels unshaded.
+    vLocal = (aUv * 2.0 - 1.0) * 0.95;
     vec2 origin = model[3].xz;
     float seed = fract(sin(dot(origin, vec2(12.9898, 78.233))) * 43758.5453) * 6.2831853;
     vTurn01 = vec4(cos(seed), sin(seed), cos(-seed * 1.7), sin(-seed * 1.7));
@@ -385,7 +387,7 @@ void main() {
     vDrop01 = vec4(vec2(cos(a0), sin(a0)) * 0.78, vec2(cos(a1), sin(a1)) * 0.84);
     vDrop2 = vec2(cos(a2), sin(a2)) * 0.9;
     vColor = _SplatColor;
-    gl_Position = _ViewProj * (model * vec4(aPosition, 1.0));
+    gl_Position = _ViewProj * (model * vec4(aPosition * 0.95, 1.0));
 }
 )";
 
