@@ -151,20 +151,20 @@ void main() {
 // program: a software rasteriser runs both sides of a branch for every pixel, so a material
 // without them draws with a variant that leaves them out (same pixels, far less work).
 constexpr std::string_view kSoftShading = R"(
-uniform vec3 _LightDir;
-uniform vec3 _LightColor;
-uniform vec3 _Ambient;
-uniform vec3 _AmbientGround;
-uniform vec3 _CameraPos;
-uniform float _Gloss;
-uniform float _Rim;
+flat in vec3 vLightDir;
+flat in vec3 vLightColor;
+flat in vec3 vAmbient;
+flat in vec3 vAmbientGround;
+flat in vec3 vCameraPos;
+flat in vec4 vColor;
+flat in vec2 vGlossRim;
 vec3 Shade(vec3 albedo, vec3 n, vec3 world, float gloss) {
-    float nl = dot(n, _LightDir);
+    float nl = dot(n, vLightDir);
     float diffuse = clamp((0.4 - nl) / 1.4, 0.0, 1.0);
-    vec3 ambient = mix(_AmbientGround, _Ambient, n.y * 0.5 + 0.5);
-    vec3 colour = albedo * (ambient + _LightColor * diffuse);
+    vec3 ambient = mix(vAmbientGround, vAmbient, n.y * 0.5 + 0.5);
+    vec3 colour = albedo * (ambient + vLightColor * diffuse);
 #if SOFT_GLOSS || SOFT_RIM
-    vec3 toEye = _CameraPos - world;
+    vec3 toEye = vCameraPos - world;
     float inverseDistance = inversesqrt(dot(toEye, toEye));
     float nv = dot(n, toEye) * inverseDistance;
 #endif
@@ -173,16 +173,64 @@ vec3 Shade(vec3 albedo, vec3 n, vec3 world, float gloss) {
     // No branch round the term: a software rasteriser pays for both sides anyway, and the
     // masking costs more than the term; below n.h = 0.5 it adds under half a step of colour.
     float g = max(gloss, 0.0);
-    float nh = (nv - nl) * inversesqrt(2.0 - 2.0 * dot(toEye, _LightDir) * inverseDistance);
-    colour += _LightColor * (pow(max(nh, 0.0), 10.0 + 70.0 * g) * g * 0.6);
+    float nh = (nv - nl) * inversesqrt(2.0 - 2.0 * dot(toEye, vLightDir) * inverseDistance);
+    colour += vLightColor * (pow(max(nh, 0.0), 10.0 + 70.0 * g) * g * 0.6);
 #endif
 #if SOFT_RIM
-    if (_Rim > 0.0) {
+    if (vGlossRim.y > 0.0) {
         float edge = 1.0 - max(nv, 0.0);
-        colour += vec3(edge * edge * edge * _Rim);
+        colour += vec3(edge * edge * edge * vGlossRim.y);
     }
 #endif
     return colour;
+}
+)";
+
+// The soft shaders' vertex stage: the mesh one, and the per-draw values the pixels use
+// passed flat (on a software rasteriser a uniform costs a guarded load per block of pixels).
+constexpr std::string_view kSoftVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 _Models[32];
+uniform mat4 _ViewProj;
+uniform vec3 _LightDir;
+uniform vec3 _LightColor;
+uniform vec3 _Ambient;
+uniform vec3 _AmbientGround;
+uniform vec3 _CameraPos;
+uniform vec4 _Color;
+uniform float _Gloss;
+uniform float _Rim;
+uniform vec4 _PaintRect;
+out vec3 vNormal;
+out vec2 vUv;
+out vec3 vWorld;
+flat out vec3 vLightDir;
+flat out vec3 vLightColor;
+flat out vec3 vAmbient;
+flat out vec3 vAmbientGround;
+flat out vec3 vCameraPos;
+flat out vec4 vColor;
+flat out vec2 vGlossRim;
+flat out vec4 vPaintRect;
+void main() {
+    mat4 model = _Models[gl_InstanceID];
+    vec4 world = model * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    mat3 m = mat3(model);
+    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    vNormal = cofactor * aNormal * sign(dot(m[0], cofactor[0]));
+    vUv = aUv;
+    vLightDir = _LightDir;
+    vLightColor = _LightColor;
+    vAmbient = _Ambient;
+    vAmbientGround = _AmbientGround;
+    vCameraPos = _CameraPos;
+    vColor = _Color;
+    vGlossRim = vec2(_Gloss, _Rim);
+    vPaintRect = _PaintRect;
+    gl_Position = _ViewProj * world;
 }
 )";
 
@@ -190,9 +238,8 @@ constexpr std::string_view kSoftFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vWorld;
-uniform vec4 _Color;
 layout(location = 0) out vec4 fragColor;
-void main() { fragColor = vec4(Shade(_Color.rgb, normalize(vNormal), vWorld, _Gloss), _Color.a); }
+void main() { fragColor = vec4(Shade(vColor.rgb, normalize(vNormal), vWorld, vGlossRim.x), vColor.a); }
 )";
 
 // Soft over the paint canvas (as PaintedGround): fresh paint is a little glossier, wet. The
@@ -202,15 +249,111 @@ constexpr std::string_view kSoftGroundFragment = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vWorld;
-uniform vec4 _Color;
-uniform vec4 _PaintRect;
+flat in vec4 vPaintRect;
 uniform sampler2D _PaintTex;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    vec4 paint = texture(_PaintTex, (vWorld.xz - _PaintRect.xy) * _PaintRect.zw);
+    vec4 paint = texture(_PaintTex, (vWorld.xz - vPaintRect.xy) * vPaintRect.zw);
     float cover = smoothstep(0.3, 0.6, paint.a);
-    vec3 albedo = mix(_Color.rgb, paint.rgb * (1.0 / max(paint.a, 0.004)), cover);  // one division, not three
-    fragColor = vec4(Shade(albedo, normalize(vNormal), vWorld, _Gloss + 0.35 * cover), 1.0);
+    vec3 albedo = mix(vColor.rgb, paint.rgb * (1.0 / max(paint.a, 0.004)), cover);  // one division, not three
+    fragColor = vec4(Shade(albedo, normalize(vNormal), vWorld, vGlossRim.x + 0.35 * cover), 1.0);
+}
+)";
+
+// The soft shaders on a faceted mesh (each triangle's three normals alike): the normal and
+// the diffuse and ambient light are the triangle's, worked out per vertex and passed flat,
+// and what is linear in the position (the way to the eye, its products with the normal and
+// the light) interpolates exactly. The same pixels as Shade, far less work. The canvas uv
+// is still made per pixel from the position: the sampler rounds it to a fraction of a texel,
+// and the other way round would round differently at the paint's sharp edges.
+constexpr std::string_view kSoftFacetedVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 _Models[32];
+uniform mat4 _ViewProj;
+uniform vec3 _LightDir;
+uniform vec3 _LightColor;
+uniform vec3 _Ambient;
+uniform vec3 _AmbientGround;
+uniform vec3 _CameraPos;
+uniform vec4 _Color;
+uniform float _Gloss;
+uniform float _Rim;
+uniform vec4 _PaintRect;
+flat out vec3 vLight;     // ambient + diffuse
+flat out vec4 vLit;       // the material's colour lit so, its alpha
+flat out vec3 vSpecular;  // the highlight's colour at full strength
+flat out vec3 vTerms;     // n.L, gloss, rim
+out vec3 vToEye;
+out vec2 vEye;            // n.toEye, toEye.L
+out vec2 vWorldXZ;
+flat out vec4 vPaintRect;
+void main() {
+    mat4 model = _Models[gl_InstanceID];
+    vec4 world = model * vec4(aPosition, 1.0);
+    mat3 m = mat3(model);
+    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    vec3 n = normalize(cofactor * aNormal * sign(dot(m[0], cofactor[0])));
+    float nl = dot(n, _LightDir);
+    float diffuse = clamp((0.4 - nl) / 1.4, 0.0, 1.0);
+    vLight = mix(_AmbientGround, _Ambient, n.y * 0.5 + 0.5) + _LightColor * diffuse;
+    vLit = vec4(_Color.rgb * vLight, _Color.a);
+    vSpecular = _LightColor * 0.6;
+    vTerms = vec3(nl, _Gloss, _Rim);
+    vToEye = _CameraPos - world.xyz;
+    vEye = vec2(dot(n, vToEye), dot(vToEye, _LightDir));
+    vWorldXZ = world.xz;
+    vPaintRect = _PaintRect;
+    gl_Position = _ViewProj * world;
+}
+)";
+
+// Per pixel only flat inputs and interpolants: on a software rasteriser a uniform costs a
+// guarded load per block of pixels, a flat input next to nothing.
+constexpr std::string_view kSoftFacetedShading = R"(
+flat in vec3 vLight;
+flat in vec4 vLit;
+flat in vec3 vSpecular;
+flat in vec3 vTerms;
+in vec3 vToEye;
+in vec2 vEye;
+vec3 ShadeFaceted(vec3 colour, float gloss) {
+#if SOFT_GLOSS || SOFT_RIM
+    float inverseDistance = inversesqrt(dot(vToEye, vToEye));
+    float nv = vEye.x * inverseDistance;
+#endif
+#if SOFT_GLOSS
+    float g = max(gloss, 0.0);
+    float nh = (nv - vTerms.x) * inversesqrt(2.0 - 2.0 * vEye.y * inverseDistance);
+    colour += vSpecular * (pow(max(nh, 0.0), 10.0 + 70.0 * g) * g);
+#endif
+#if SOFT_RIM
+    if (vTerms.z > 0.0) {
+        float edge = 1.0 - max(nv, 0.0);
+        colour += vec3(edge * edge * edge * vTerms.z);
+    }
+#endif
+    return colour;
+}
+)";
+
+constexpr std::string_view kSoftFacetedFragment = R"(
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(ShadeFaceted(vLit.rgb, vTerms.y), vLit.a); }
+)";
+
+// mix(colour, paint, cover) * light, with the colour's share lit per vertex.
+constexpr std::string_view kSoftGroundFacetedFragment = R"(
+in vec2 vWorldXZ;
+flat in vec4 vPaintRect;
+uniform sampler2D _PaintTex;
+layout(location = 0) out vec4 fragColor;
+void main() {
+    vec4 paint = texture(_PaintTex, (vWorldXZ - vPaintRect.xy) * vPaintRect.zw);
+    float cover = smoothstep(0.3, 0.6, paint.a);
+    vec3 lit = mix(vLit.rgb, paint.rgb * (1.0 / max(paint.a, 0.004)) * vLight, cover);
+    fragColor = vec4(ShadeFaceted(lit, vTerms.y + 0.35 * cover), 1.0);
 }
 )";
 
@@ -224,14 +367,18 @@ layout(location = 0) in vec3 aPosition;
 layout(location = 2) in vec2 aUv;
 uniform mat4 _Models[32];
 uniform mat4 _ViewProj;
+uniform vec4 _SplatColor;
 out vec2 vLocal;
+flat out vec4 vColor;   // _SplatColor, flat: cheaper per pixel than the uniform
 flat out vec4 vTurn01;  // e^(i seed), e^(-i 1.7 seed)
 flat out vec2 vTurn2;   // e^(i 2.9 seed)
 flat out vec4 vDrop01;  // the first two droplets' centres
 flat out vec2 vDrop2;
 void main() {
     mat4 model = _Models[gl_InstanceID];
-    vLocal = aUv * 2.0 - 1.0;
+    // Nothing shows beyond 0.95 of the half size (the farthest droplet's edge), so the quad
+    // shrinks to that about its middle and leaves a tenth of its pixels unshaded.
+    vLocal = (aUv * 2.0 - 1.0) * 0.95;
     vec2 origin = model[3].xz;
     float seed = fract(sin(dot(origin, vec2(12.9898, 78.233))) * 43758.5453) * 6.2831853;
     vTurn01 = vec4(cos(seed), sin(seed), cos(-seed * 1.7), sin(-seed * 1.7));
@@ -239,7 +386,8 @@ void main() {
     float a0 = seed * 2.0, a1 = seed * 3.0 + 2.1, a2 = seed * 4.0 + 4.2;
     vDrop01 = vec4(vec2(cos(a0), sin(a0)) * 0.78, vec2(cos(a1), sin(a1)) * 0.84);
     vDrop2 = vec2(cos(a2), sin(a2)) * 0.9;
-    gl_Position = _ViewProj * (model * vec4(aPosition, 1.0));
+    vColor = _SplatColor;
+    gl_Position = _ViewProj * (model * vec4(aPosition * 0.95, 1.0));
 }
 )";
 
@@ -249,7 +397,7 @@ flat in vec4 vTurn01;
 flat in vec2 vTurn2;
 flat in vec4 vDrop01;
 flat in vec2 vDrop2;
-uniform vec4 _SplatColor;
+flat in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
 vec2 Mul(vec2 a, vec2 b) { return vec2(a.x * b.x - a.y * b.y, a.x * b.y + a.y * b.x); }
 void main() {
@@ -265,20 +413,33 @@ void main() {
     coverage = max(coverage, 1.0 - smoothstep(0.045, 0.075, length(vLocal - vDrop01.zw)));
     coverage = max(coverage, 1.0 - smoothstep(0.02, 0.05, length(vLocal - vDrop2)));
     if (coverage <= 0.0) discard;
-    fragColor = vec4(_SplatColor.rgb, _SplatColor.a * coverage);
+    fragColor = vec4(vColor.rgb, vColor.a * coverage);
 }
 )";
 
 // A soft round shadow (or glow) on a plane: "_Color" fading out from the middle.
-constexpr std::string_view kBlobFragment = R"(
-in vec3 vNormal;
-in vec2 vUv;
-in vec3 vWorld;
+constexpr std::string_view kBlobVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+uniform mat4 _Models[32];
+uniform mat4 _ViewProj;
 uniform vec4 _Color;
+out vec2 vLocal;
+flat out vec4 vColor;  // flat: cheaper per pixel than the uniform
+void main() {
+    vLocal = aUv * 2.0 - 1.0;
+    vColor = _Color;
+    gl_Position = _ViewProj * (_Models[gl_InstanceID] * vec4(aPosition, 1.0));
+}
+)";
+
+constexpr std::string_view kBlobFragment = R"(
+in vec2 vLocal;
+flat in vec4 vColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
-    float r = length(vUv * 2.0 - 1.0);
-    fragColor = vec4(_Color.rgb, _Color.a * (1.0 - smoothstep(0.35, 1.0, r)));
+    float r = length(vLocal);
+    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.35, 1.0, r)));
 }
 )";
 }  // namespace
@@ -289,11 +450,14 @@ ShaderBodies PaintedGround() { return {kMeshVertex, kPaintedGroundFragment}; }
 ShaderBodies Splat() { return {kSplatVertex, kSplatFragment}; }
 ShaderBodies FullScreen() { return {kFullScreenVertex, kFullScreenFragment}; }
 ShaderBodies Particle() { return {kParticleVertex, kParticleFragment}; }
-ShaderBodies Soft() { return {kMeshVertex, kSoftFragment}; }
-ShaderBodies SoftGround() { return {kMeshVertex, kSoftGroundFragment}; }
+ShaderBodies Soft() { return {kSoftVertex, kSoftFragment}; }
+ShaderBodies SoftGround() { return {kSoftVertex, kSoftGroundFragment}; }
 ShaderBodies SplatMesh() { return {kSplatMeshVertex, kSplatMeshFragment}; }
-ShaderBodies Blob() { return {kMeshVertex, kBlobFragment}; }
+ShaderBodies Blob() { return {kBlobVertex, kBlobFragment}; }
+ShaderBodies SoftFaceted() { return {kSoftFacetedVertex, kSoftFacetedFragment}; }
+ShaderBodies SoftGroundFaceted() { return {kSoftFacetedVertex, kSoftGroundFacetedFragment}; }
 std::string_view SoftShading() { return kSoftShading; }
+std::string_view SoftFacetedShading() { return kSoftFacetedShading; }
 
 }  // namespace builtin_shaders
 
@@ -305,11 +469,16 @@ bool BuiltinShaders::Compile(const GraphicsContext& context) {
     };
     // The soft shaders share their shading function, put in front of the fragment body with
     // the terms the variant keeps.
-    auto makeSoft = [&context](const char* name, ShaderBodies bodies, bool gloss, bool rim) {
+    auto makeWith = [&context](std::string_view shading, const char* name, ShaderBodies bodies, bool gloss, bool rim) {
         const std::string fragment = std::string("#define SOFT_GLOSS ") + (gloss ? "1" : "0") + "\n#define SOFT_RIM " +
-                                     (rim ? "1" : "0") + "\n" + std::string(builtin_shaders::SoftShading()) +
-                                     std::string(bodies.fragment);
+                                     (rim ? "1" : "0") + "\n" + std::string(shading) + std::string(bodies.fragment);
         return Shader::Create(context, name, bodies.vertex, fragment);
+    };
+    auto makeSoft = [&](const char* name, ShaderBodies bodies, bool gloss, bool rim) {
+        return makeWith(builtin_shaders::SoftShading(), name, bodies, gloss, rim);
+    };
+    auto makeFaceted = [&](const char* name, ShaderBodies bodies, bool gloss, bool rim) {
+        return makeWith(builtin_shaders::SoftFacetedShading(), name, bodies, gloss, rim);
     };
     lit = make("Lit", builtin_shaders::Lit());
     unlit = make("Unlit", builtin_shaders::Unlit());
@@ -322,10 +491,29 @@ bool BuiltinShaders::Compile(const GraphicsContext& context) {
     softMatte = makeSoft("Soft (matte)", builtin_shaders::Soft(), false, false);
     softGround = makeSoft("SoftGround", builtin_shaders::SoftGround(), true, true);
     softGroundGloss = makeSoft("SoftGround (gloss)", builtin_shaders::SoftGround(), true, false);
+    softFaceted = makeFaceted("Soft (faceted)", builtin_shaders::SoftFaceted(), true, true);
+    softGlossFaceted = makeFaceted("Soft (gloss, faceted)", builtin_shaders::SoftFaceted(), true, false);
+    softMatteFaceted = makeFaceted("Soft (matte, faceted)", builtin_shaders::SoftFaceted(), false, false);
+    softGroundFaceted = makeFaceted("SoftGround (faceted)", builtin_shaders::SoftGroundFaceted(), true, true);
+    softGroundGlossFaceted = makeFaceted("SoftGround (gloss, faceted)", builtin_shaders::SoftGroundFaceted(), true, false);
     splatMesh = make("SplatMesh", builtin_shaders::SplatMesh());
     blob = make("Blob", builtin_shaders::Blob());
     return lit && unlit && paintedGround && splat && fullScreen && particle && soft && softGloss && softMatte &&
-           softGround && softGroundGloss && splatMesh && blob;
+           softGround && softGroundGloss && softFaceted && softGlossFaceted && softMatteFaceted && softGroundFaceted &&
+           softGroundGlossFaceted && splatMesh && blob;
+}
+
+const Shader* BuiltinShaders::FacetedTwin(const Shader* shader) const {
+    const std::pair<const Shader*, const Shader*> twins[] = {
+        {soft.get(), softFaceted.get()},
+        {softGloss.get(), softGlossFaceted.get()},
+        {softMatte.get(), softMatteFaceted.get()},
+        {softGround.get(), softGroundFaceted.get()},
+        {softGroundGloss.get(), softGroundGlossFaceted.get()},
+    };
+    for (const auto& [smooth, faceted] : twins)
+        if (shader != nullptr && shader == smooth) return faceted;
+    return nullptr;
 }
 
 const Shader* BuiltinShaders::SoftVariant(const Shader* shader, float gloss, float rim) const {

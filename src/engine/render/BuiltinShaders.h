@@ -10,6 +10,7 @@
 //                (variants without the rim, or without gloss and rim: SoftVariant)
 //   SoftGround   Soft over the paint canvas ("_PaintTex", "_PaintRect"), as PaintedGround
 //                (a variant without the rim)
+//                Both have twins for faceted meshes, lit per vertex (FacetedTwin)
 //   SplatMesh    a splat blob of "_SplatColor" on a mesh quad, for the paint camera
 //   Blob         a soft round patch of "_Color" (a shadow under a ball or the car)
 #include <memory>
@@ -36,8 +37,12 @@ ShaderBodies Soft();
 ShaderBodies SoftGround();
 ShaderBodies SplatMesh();
 ShaderBodies Blob();
+ShaderBodies SoftFaceted();
+ShaderBodies SoftGroundFaceted();
 // The shading function the Soft shaders' fragment bodies call; it goes in front of them.
 std::string_view SoftShading();
+// The same for the faceted twins, whose vertex stage does the per-triangle part.
+std::string_view SoftFacetedShading();
 }  // namespace builtin_shaders
 
 struct BuiltinShaders {
@@ -52,6 +57,12 @@ struct BuiltinShaders {
     std::unique_ptr<Shader> softMatte;  // Soft without gloss or rim
     std::unique_ptr<Shader> softGround;
     std::unique_ptr<Shader> softGroundGloss;  // SoftGround without the rim
+    // The soft shaders' twins for faceted meshes (Mesh::IsFaceted): the same pixels there.
+    std::unique_ptr<Shader> softFaceted;
+    std::unique_ptr<Shader> softGlossFaceted;
+    std::unique_ptr<Shader> softMatteFaceted;
+    std::unique_ptr<Shader> softGroundFaceted;
+    std::unique_ptr<Shader> softGroundGlossFaceted;
     std::unique_ptr<Shader> splatMesh;
     std::unique_ptr<Shader> blob;
 
@@ -62,6 +73,8 @@ struct BuiltinShaders {
     // For a soft shader, the variant that draws a material of this gloss and rim the same
     // with the least work (the terms it leaves out would add nothing); others as they are.
     const Shader* SoftVariant(const Shader* shader, float gloss, float rim) const;
+    // The twin that draws a faceted mesh with this shader (same uniforms), or nullptr.
+    const Shader* FacetedTwin(const Shader* shader) const;
     ~BuiltinShaders();
 };
 

@@ -11,7 +11,7 @@ Material::Material(const Shader* shader, std::string name) : _shader(shader), _n
 
 void Material::SetShader(const Shader* shader) {
     _shader = shader;
-    for (const Property& p : _properties) p.location = kUnresolved;
+    for (const Property& p : _properties) p.location = p.twinLocation = kUnresolved;
 }
 
 Material::Property* Material::Find(std::string_view name) {

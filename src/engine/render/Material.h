@@ -29,6 +29,7 @@ public:
         std::array<float, 4> value{};  // colour rgba, a float in [0], or a vector
         TextureId texture;
         mutable int location = kUnresolved;  // cached for the current shader
+        mutable int twinLocation = kUnresolved;  // for the renderer's faceted twin of that shader
     };
     static constexpr int kUnresolved = -2;
 

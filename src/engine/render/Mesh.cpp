@@ -78,6 +78,14 @@ void Mesh::Upload(const MeshData& data) {
     _upFacingPlane = _boundsSize.y == 0 && std::all_of(data.vertices.begin(), data.vertices.end(), [](const Vertex& v) {
         return v.normal.x == 0 && v.normal.y > 0 && v.normal.z == 0;
     });
+    _faceted = true;
+    for (std::size_t i = 0; _faceted && i < data.indices.size(); i += 3) {
+        const Vec3 n = data.vertices[data.indices[i]].normal;
+        for (std::size_t k = 1; k < 3; ++k) {
+            const Vec3 m = data.vertices[data.indices[i + k]].normal;
+            if (m.x != n.x || m.y != n.y || m.z != n.z) _faceted = false;
+        }
+    }
     // Front-facing is Cross(b - a, c - a) along the normal (as the mesh builders wind them);
     // triangles that add up to the whole box's area leave no hole in it.
     double area = 0;

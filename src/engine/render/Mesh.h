@@ -35,6 +35,9 @@ public:
     // filling the bounds' rectangle (none overlapping): a floor that, drawn opaque, hides
     // whatever lies below it wherever it covers the view.
     bool IsUpFacingPlane() const { return _upFacingPlane; }
+    // Each triangle's three normals are the same (a box, a plane): its shading needs no
+    // per-pixel normal, so the renderer may light it per vertex and get the same pixels.
+    bool IsFaceted() const { return _faceted; }
     // Binds the vertex array and issues the draw; the caller has set up the program.
     void Draw() const;
     // The same, `instances` times (the shader reads gl_InstanceID).
@@ -53,6 +56,7 @@ private:
     Vec3 _boundsCentre;
     float _boundsRadius = 0;
     bool _upFacingPlane = false;
+    bool _faceted = false;
     Vec3 _boundsSize;
 };
 

@@ -524,7 +524,9 @@ void Renderer::DrawItems(const std::vector<DrawItem>& items, const LightState& l
     const std::size_t count = items.size();
     for (std::size_t i = 0; i < count;) {
         const DrawItem& first = items[i];
-        const Shader& shader = *first.material->GetShader();
+        // A faceted mesh needs no per-pixel normal: its soft shader's twin lights it per vertex.
+        const Shader* twin = first.mesh->IsFaceted() ? _shaders.FacetedTwin(first.material->GetShader()) : nullptr;
+        const Shader& shader = twin ? *twin : *first.material->GetShader();
         const BuiltinUniforms& u = shader.Builtins();
         // A run of the same mesh and material draws at once when the shader is instanced.
         std::size_t end = i + 1;
@@ -532,8 +534,8 @@ void Renderer::DrawItems(const std::vector<DrawItem>& items, const LightState& l
             while (end < count && end - i < static_cast<std::size_t>(Shader::kMaxInstances) &&
                    items[end].mesh == first.mesh && items[end].material == first.material)
                 ++end;
-        if (first.material != lastMaterial) {
-            ApplyMaterial(gl, *first.material);
+        if (first.material != lastMaterial || &shader != lastShader) {
+            ApplyMaterial(gl, *first.material, twin);
             lastMaterial = first.material;
         }
         if (&shader != lastShader) {

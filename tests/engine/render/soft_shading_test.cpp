@@ -1,6 +1,8 @@
 // The soft shaders' leaner formulation draws what the textbook one does, within one step per
 // channel: a glossy, rimmed sphere on painted ground (soft paint edges, a highlight on both),
-// every variant against the straightforward shading below, kept here as the reference.
+// every variant against the straightforward shading below, kept here as the reference. The
+// ground and a turned box are faceted, so they draw with the twins lit per vertex; a mound
+// of the ground's material is not.
 #include "render_fixture.h"
 
 #include "engine/render/BuiltinShaders.h"
@@ -53,6 +55,15 @@ void main() {
 }
 )";
 
+constexpr const char* kReferenceSoft = R"(
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vWorld;
+uniform vec4 _Color;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(Shade(_Color.rgb, normalize(vNormal), vWorld, _Gloss), _Color.a); }
+)";
+
 class SoftShadingTest : public RenderTest {
 protected:
     void SetUp() override {
@@ -70,8 +81,16 @@ protected:
         _ground->SetFloat("_Gloss", 0.05f);
         _canvas->BindTo(*_ground);
         AddMesh(MakeMesh(engine::mesh_builders::Plane(8, 8)), _ground);
+        // A painted mound: the ground's smooth shaders, not the faceted twins.
+        AddMesh(MakeMesh(engine::mesh_builders::Sphere(0.5f, 32, 20)), _ground, {1.5f, 0, 1})
+            .GetTransform()
+            .SetLocalScale({2.2f, 0.4f, 2.2f});
         _ball = MakeMaterial(shaders.soft.get(), {1, 0.45f, 0.2f, 1});
         AddMesh(MakeMesh(engine::mesh_builders::Sphere(0.6f, 32, 20)), _ball, {0.3f, 0.6f, 0.5f});
+        _block = MakeMaterial(shaders.soft.get(), {0.3f, 0.8f, 0.5f, 1});
+        engine::MeshRenderer& block = AddMesh(MakeMesh(engine::mesh_builders::Box({0.9f, 0.7f, 1.1f})), _block, {-1.2f, 0.4f, 0.2f});
+        block.GetTransform().SetLocalEulerAngles({15, 40, 10});
+        block.GetTransform().SetLocalScale({1.2f, 0.8f, 1});
     }
     void TearDown() override {
         _canvas.reset();  // before the renderer
@@ -96,12 +115,11 @@ protected:
     }
 
     std::unique_ptr<engine::PaintCanvas> _canvas;
-    std::shared_ptr<engine::Material> _ground, _ball;
+    std::shared_ptr<engine::Material> _ground, _ball, _block;
 };
 
 TEST_F(SoftShadingTest, EveryVariantDrawsTheReferenceWithinOneStep) {
     const engine::BuiltinShaders& shaders = _renderer->Shaders();
-    const std::string soft = std::string(engine::builtin_shaders::Soft().fragment);
     const struct {
         const char* name;
         const engine::Shader* groundShader;
@@ -115,29 +133,56 @@ TEST_F(SoftShadingTest, EveryVariantDrawsTheReferenceWithinOneStep) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        _ball->SetFloat("_Gloss", c.ballGloss);
-        _ball->SetFloat("_Rim", c.ballRim);
+        for (engine::Material* m : {_ball.get(), _block.get()}) {
+            m->SetFloat("_Gloss", c.ballGloss);
+            m->SetFloat("_Rim", c.ballRim);
+            m->SetShader(c.ballShader);
+        }
         _ground->SetFloat("_Rim", c.rim ? 0.1f : 0);
         _ground->SetShader(c.groundShader);
-        _ball->SetShader(c.ballShader);
         Frame();
         const engine::PixelBuffer lean = Grab();
         const std::unique_ptr<engine::Shader> groundReference = Reference(kReferenceGround, true, c.rim);
-        const std::unique_ptr<engine::Shader> ballReference = Reference(soft.c_str(), c.gloss, c.rim);
+        const std::unique_ptr<engine::Shader> ballReference = Reference(kReferenceSoft, c.gloss, c.rim);
         ASSERT_NE(groundReference, nullptr);
         ASSERT_NE(ballReference, nullptr);
         _ground->SetShader(groundReference.get());
         _ball->SetShader(ballReference.get());
+        _block->SetShader(ballReference.get());
         Frame();
         const engine::PixelBuffer reference = Grab();
         EXPECT_EQ(Differing(lean, reference), 0);
         // Nor is the scene trivially alike: the paint, the highlight and the ball all show.
         _ground->SetFloat("_Gloss", 0);
-        _ball->SetFloat("_Gloss", 0);
-        _ball->SetFloat("_Rim", 0);
+        for (engine::Material* m : {_ball.get(), _block.get()}) {
+            m->SetFloat("_Gloss", 0);
+            m->SetFloat("_Rim", 0);
+        }
         Frame();
         EXPECT_GT(Differing(Grab(), reference), c.gloss ? 200 : 20) << "the highlights are in the picture";
         _ground->SetFloat("_Gloss", 0.05f);
+    }
+}
+
+TEST(FacetedMesh, OnlyMeshesWhoseTrianglesEachHaveOneNormalAreFaceted) {
+    HeadlessGl gl;
+    if (!gl) GTEST_SKIP() << "no OpenGL context on this machine: " << gl.why;
+    engine::MeshData bent = engine::mesh_builders::Plane(4, 4, 2);
+    bent.vertices[bent.indices[4]].normal = Normalized(engine::Vec3{0.1f, 1, 0});
+    const struct {
+        const char* name;
+        engine::MeshData data;
+        bool faceted;
+    } cases[] = {
+        {"plane", engine::mesh_builders::Plane(4, 4, 3), true},
+        {"box", engine::mesh_builders::Box({1, 2, 3}), true},
+        {"sphere", engine::mesh_builders::Sphere(1, 12, 8), false},
+        {"plane with one bent normal", bent, false},
+    };
+    for (const auto& c : cases) {
+        const std::unique_ptr<engine::Mesh> mesh = engine::Mesh::Create(*gl.context, c.data);
+        ASSERT_NE(mesh, nullptr) << c.name;
+        EXPECT_EQ(mesh->IsFaceted(), c.faceted) << c.name;
     }
 }
 
