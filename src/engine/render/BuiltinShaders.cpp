@@ -150,6 +150,29 @@ void main() {
 // SOFT_GLOSS and SOFT_RIM (defined 0 or 1 in front) keep the highlight and the rim in the
 // program: a software rasteriser runs both sides of a branch for every pixel, so a material
 // without them draws with a variant that leaves them out (same pixels, far less work).
+//
+// AddHighlights: the highlight and the rim, put in front of both kinds of soft shading (the
+// smooth and the faceted), from n.v, n.L and v.L (v the unit way to the eye): n.h for h = normalize(v - L) without forming h, as |v - L|^2 = 2 - 2 v.L for
+// unit v and L. No branch round the highlight: a software rasteriser pays for both sides
+// anyway, and the masking costs more than the term; below n.h = 0.5 it adds under half a step
+// of colour.
+constexpr std::string_view kSoftHighlights = R"(
+vec3 AddHighlights(vec3 colour, vec3 specular, float nv, float nl, float vl, float gloss, float rim) {
+#if SOFT_GLOSS
+    float g = max(gloss, 0.0);
+    float nh = (nv - nl) * inversesqrt(2.0 - 2.0 * vl);
+    colour += specular * (pow(max(nh, 0.0), 10.0 + 70.0 * g) * g);
+#endif
+#if SOFT_RIM
+    if (rim > 0.0) {
+        float edge = 1.0 - max(nv, 0.0);
+        colour += vec3(edge * edge * edge * rim);
+    }
+#endif
+    return colour;
+}
+)";
+
 constexpr std::string_view kSoftShading = R"(
 flat in vec3 vLightDir;
 flat in vec3 vLightColor;
@@ -166,21 +189,8 @@ vec3 Shade(vec3 albedo, vec3 n, vec3 world, float gloss) {
 #if SOFT_GLOSS || SOFT_RIM
     vec3 toEye = vCameraPos - world;
     float inverseDistance = inversesqrt(dot(toEye, toEye));
-    float nv = dot(n, toEye) * inverseDistance;
-#endif
-#if SOFT_GLOSS
-    // n.h for h = normalize(v - L) without forming h: |v - L|^2 = 2 - 2 v.L for unit v and L.
-    // No branch round the term: a software rasteriser pays for both sides anyway, and the
-    // masking costs more than the term; below n.h = 0.5 it adds under half a step of colour.
-    float g = max(gloss, 0.0);
-    float nh = (nv - nl) * inversesqrt(2.0 - 2.0 * dot(toEye, vLightDir) * inverseDistance);
-    colour += vLightColor * (pow(max(nh, 0.0), 10.0 + 70.0 * g) * g * 0.6);
-#endif
-#if SOFT_RIM
-    if (vGlossRim.y > 0.0) {
-        float edge = 1.0 - max(nv, 0.0);
-        colour += vec3(edge * edge * edge * vGlossRim.y);
-    }
+    colour = AddHighlights(colour, vLightColor * 0.6, dot(n, toEye) * inverseDistance, nl,
+                           dot(toEye, vLightDir) * inverseDistance, gloss, vGlossRim.y);
 #endif
     return colour;
 }
@@ -321,18 +331,8 @@ in vec2 vEye;
 vec3 ShadeFaceted(vec3 colour, float gloss) {
 #if SOFT_GLOSS || SOFT_RIM
     float inverseDistance = inversesqrt(dot(vToEye, vToEye));
-    float nv = vEye.x * inverseDistance;
-#endif
-#if SOFT_GLOSS
-    float g = max(gloss, 0.0);
-    float nh = (nv - vTerms.x) * inversesqrt(2.0 - 2.0 * vEye.y * inverseDistance);
-    colour += vSpecular * (pow(max(nh, 0.0), 10.0 + 70.0 * g) * g);
-#endif
-#if SOFT_RIM
-    if (vTerms.z > 0.0) {
-        float edge = 1.0 - max(nv, 0.0);
-        colour += vec3(edge * edge * edge * vTerms.z);
-    }
+    colour = AddHighlights(colour, vSpecular, vEye.x * inverseDistance, vTerms.x, vEye.y * inverseDistance, gloss,
+                           vTerms.z);
 #endif
     return colour;
 }
@@ -456,8 +456,6 @@ ShaderBodies SplatMesh() { return {kSplatMeshVertex, kSplatMeshFragment}; }
 ShaderBodies Blob() { return {kBlobVertex, kBlobFragment}; }
 ShaderBodies SoftFaceted() { return {kSoftFacetedVertex, kSoftFacetedFragment}; }
 ShaderBodies SoftGroundFaceted() { return {kSoftFacetedVertex, kSoftGroundFacetedFragment}; }
-std::string_view SoftShading() { return kSoftShading; }
-std::string_view SoftFacetedShading() { return kSoftFacetedShading; }
 
 }  // namespace builtin_shaders
 
@@ -471,14 +469,15 @@ bool BuiltinShaders::Compile(const GraphicsContext& context) {
     // the terms the variant keeps.
     auto makeWith = [&context](std::string_view shading, const char* name, ShaderBodies bodies, bool gloss, bool rim) {
         const std::string fragment = std::string("#define SOFT_GLOSS ") + (gloss ? "1" : "0") + "\n#define SOFT_RIM " +
-                                     (rim ? "1" : "0") + "\n" + std::string(shading) + std::string(bodies.fragment);
+                                     (rim ? "1" : "0") + "\n" + std::string(builtin_shaders::kSoftHighlights) + std::string(shading) +
+                                     std::string(bodies.fragment);
         return Shader::Create(context, name, bodies.vertex, fragment);
     };
     auto makeSoft = [&](const char* name, ShaderBodies bodies, bool gloss, bool rim) {
-        return makeWith(builtin_shaders::SoftShading(), name, bodies, gloss, rim);
+        return makeWith(builtin_shaders::kSoftShading, name, bodies, gloss, rim);
     };
     auto makeFaceted = [&](const char* name, ShaderBodies bodies, bool gloss, bool rim) {
-        return makeWith(builtin_shaders::SoftFacetedShading(), name, bodies, gloss, rim);
+        return makeWith(builtin_shaders::kSoftFacetedShading, name, bodies, gloss, rim);
     };
     lit = make("Lit", builtin_shaders::Lit());
     unlit = make("Unlit", builtin_shaders::Unlit());

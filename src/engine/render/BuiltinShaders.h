@@ -39,10 +39,6 @@ ShaderBodies SplatMesh();
 ShaderBodies Blob();
 ShaderBodies SoftFaceted();
 ShaderBodies SoftGroundFaceted();
-// The shading function the Soft shaders' fragment bodies call; it goes in front of them.
-std::string_view SoftShading();
-// The same for the faceted twins, whose vertex stage does the per-triangle part.
-std::string_view SoftFacetedShading();
 }  // namespace builtin_shaders
 
 struct BuiltinShaders {
