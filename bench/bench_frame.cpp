@@ -2,10 +2,13 @@
 // one process: a running level (the autopilot bursting balls) and the baseline drawing the
 // level's own triangle and draw counts at the same resolution, frame for frame in turn, so
 // the machine's load falls on both alike. Each frame is timed to glFinish. Reports p50 / p90
-// of both and their ratios. Run it alone:
+// of both and their ratios, and where the game's frame goes: the main thread's own work, the
+// frame until it returns, and the wait for the rasterizer after it. Run it alone:
 //   SDL_VIDEODRIVER=offscreen build/release/bench/tumbleroo_bench --benchmark_filter=BM_FrameVsBaseline
 #include "GlBaseline.h"
 #include "LevelBenchScene.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Object.h"
 #include "engine/render/GraphicsContext.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Window.h"
@@ -18,6 +21,8 @@
 #include <cstdlib>
 #include <chrono>
 #include <vector>
+
+#include <time.h>
 
 namespace {
 
@@ -34,8 +39,16 @@ double TimeMs(F&& f) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// CPU time of the calling thread: what the main thread itself spends, waits excluded.
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) * 1e-6;
+}
+
 // range(0) x range(1): the frame in pixels; range(2): the level; range(3): the quality level
-// (config/quality.json, lowest first; -1 keeps the default for the driver, "Medium" on llvmpipe).
+// (config/quality.json, lowest first; -1 keeps the default for the driver, "Medium" on llvmpipe);
+// range(4): 0 switches the paint camera off, to show what the paint pass costs (not the game).
 void BM_FrameVsBaseline(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
     bench::LevelBenchScene scene;
@@ -49,6 +62,8 @@ void BM_FrameVsBaseline(benchmark::State& state) {
     SDL_GLContext gameContext = SDL_GL_GetCurrentContext();
     if (state.range(3) >= 0) scene.game->Quality().SetQualityLevel(static_cast<int>(state.range(3)));
     scene.StartLevel(static_cast<int>(state.range(2)));
+    if (state.range(4) == 0)
+        if (engine::Object* paintCamera = scene.engine->FindObject("PaintCamera")) paintCamera->SetActive(false);
 
     // The level's own counts, taken over a warm-up stretch of play.
     std::vector<double> draws, triangles;
@@ -67,18 +82,24 @@ void BM_FrameVsBaseline(benchmark::State& state) {
         state.SkipWithError("the baseline found no GL 3.3 context");
         return;
     }
-    std::vector<double> game, base;
+    std::vector<double> game, base, gameCpu, gameSubmit, gameWait, baseCpu;
     for (int i = 0; i < 10; ++i) baseline->DrawFrame();
-    game.reserve(8192);
-    base.reserve(8192);
+    for (std::vector<double>* series : {&game, &base, &gameCpu, &gameSubmit, &gameWait, &baseCpu}) series->reserve(8192);
     for (auto _ : state) {
         SDL_GL_MakeCurrent(gameWindow, gameContext);
         scene.RestartIfDone();  // outside the clock
+        const double cpuStart = ThreadCpuMs();
+        double submit = 0, wait = 0;
         game.push_back(TimeMs([&] {
-            scene.Frame();
-            context.Finish();  // llvmpipe draws asynchronously; a swap would wait like this
+            submit = TimeMs([&] { scene.Frame(); });
+            gameCpu.push_back(ThreadCpuMs() - cpuStart);
+            wait = TimeMs([&] { context.Finish(); });  // llvmpipe draws asynchronously; a swap would wait like this
         }));
+        gameSubmit.push_back(submit);
+        gameWait.push_back(wait);
+        const double baseCpuStart = ThreadCpuMs();
         base.push_back(TimeMs([&] { baseline->DrawFrame(); }));
+        baseCpu.push_back(ThreadCpuMs() - baseCpuStart);
     }
     baseline.reset();
     SDL_GL_MakeCurrent(gameWindow, gameContext);
@@ -91,17 +112,23 @@ void BM_FrameVsBaseline(benchmark::State& state) {
     state.counters["base_p90_ms"] = b90;
     state.counters["ratio_p50"] = b50 > 0 ? g50 / b50 : 0;
     state.counters["ratio_p90"] = b90 > 0 ? g90 / b90 : 0;
+    state.counters["game_cpu_p50_ms"] = Quantile(gameCpu, 0.5);
+    state.counters["game_frame_p50_ms"] = Quantile(gameSubmit, 0.5);
+    state.counters["game_wait_p50_ms"] = Quantile(gameWait, 0.5);
+    state.counters["base_cpu_p50_ms"] = Quantile(baseCpu, 0.5);
     state.counters["draws"] = levelDraws;
     state.counters["triangles"] = static_cast<double>(levelTriangles);
 }
 BENCHMARK(BM_FrameVsBaseline)
-    ->ArgNames({"w", "h", "level", "quality"})
-    ->Args({540, 960, 12, -1})
-    ->Args({1080, 1920, 12, -1})
-    ->Args({540, 960, 12, 0})
-    ->Args({1080, 1920, 12, 0})
-    ->Args({540, 960, 12, 2})
-    ->Args({1080, 1920, 12, 2})
+    ->ArgNames({"w", "h", "level", "quality", "paint"})
+    ->Args({540, 960, 12, -1, 1})
+    ->Args({1080, 1920, 12, -1, 1})
+    ->Args({540, 960, 12, 0, 1})
+    ->Args({1080, 1920, 12, 0, 1})
+    ->Args({540, 960, 12, 2, 1})
+    ->Args({1080, 1920, 12, 2, 1})
+    ->Args({540, 960, 12, -1, 0})
+    ->Args({1080, 1920, 12, -1, 0})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(4.0);
 
