@@ -61,14 +61,21 @@ void BM_FrameVsBaseline(benchmark::State& state) {
     SDL_Window* gameWindow = context.GetWindow().Native();
     SDL_GLContext gameContext = SDL_GL_GetCurrentContext();
     if (state.range(3) >= 0) scene.game->Quality().SetQualityLevel(static_cast<int>(state.range(3)));
+    const bool paint = state.range(4) != 0;
+    auto applyPaintSwitch = [&scene, paint] {  // after every level start
+        if (engine::Object* paintCamera = paint ? nullptr : scene.engine->FindObject("PaintCamera"))
+            paintCamera->SetActive(false);
+    };
+    auto restartIfDone = [&scene, &applyPaintSwitch] {
+        if (scene.RestartIfDone()) applyPaintSwitch();
+    };
     scene.StartLevel(static_cast<int>(state.range(2)));
-    if (state.range(4) == 0)
-        if (engine::Object* paintCamera = scene.engine->FindObject("PaintCamera")) paintCamera->SetActive(false);
+    applyPaintSwitch();
 
     // The level's own counts, taken over a warm-up stretch of play.
     std::vector<double> draws, triangles;
     for (int i = 0; i < 180; ++i) {
-        scene.RestartIfDone();
+        restartIfDone();
         scene.Frame();
         const engine::FrameStats& stats = scene.renderer->LastFrame();
         draws.push_back(stats.drawCalls);
@@ -87,7 +94,7 @@ void BM_FrameVsBaseline(benchmark::State& state) {
     for (std::vector<double>* series : {&game, &base, &gameCpu, &gameSubmit, &gameWait, &baseCpu}) series->reserve(8192);
     for (auto _ : state) {
         SDL_GL_MakeCurrent(gameWindow, gameContext);
-        scene.RestartIfDone();  // outside the clock
+        restartIfDone();  // outside the clock
         const double cpuStart = ThreadCpuMs();
         double submit = 0, wait = 0;
         game.push_back(TimeMs([&] {
