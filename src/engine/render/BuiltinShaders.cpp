@@ -2,6 +2,8 @@
 
 #include "engine/render/Shader.h"
 
+#include <array>
+#include <cstddef>
 #include <string>
 #include <utility>
 
@@ -11,12 +13,32 @@ namespace {
 // Meshes draw instanced: one model matrix per instance (a single draw is one instance).
 // The normal goes through the cofactor matrix, the inverse-transpose up to a scale that
 // the fragment stages' normalize() removes, so no normal matrix needs uploading.
-constexpr std::string_view kMeshVertex = R"(
+constexpr std::string_view kMeshInputs = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 uniform mat4 _Models[32];
 uniform mat4 _ViewProj;
+vec3 WorldNormal(mat3 m) {
+    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    return cofactor * aNormal * sign(dot(m[0], cofactor[0]));
+}
+)";
+
+// The text of its parts one after the other, made once at compile time.
+template <const std::string_view&... Parts>
+struct Joined {
+    static constexpr auto kChars = [] {
+        std::array<char, (Parts.size() + ...)> chars{};
+        std::size_t at = 0;
+        for (std::string_view part : {Parts...})
+            for (char c : part) chars[at++] = c;
+        return chars;
+    }();
+    static constexpr std::string_view kText{kChars.data(), kChars.size()};
+};
+
+constexpr std::string_view kMeshMain = R"(
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vWorld;
@@ -24,13 +46,12 @@ void main() {
     mat4 model = _Models[gl_InstanceID];
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    mat3 m = mat3(model);
-    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
-    vNormal = cofactor * aNormal * sign(dot(m[0], cofactor[0]));
+    vNormal = WorldNormal(mat3(model));
     vUv = aUv;
     gl_Position = _ViewProj * world;
 }
 )";
+constexpr std::string_view kMeshVertex = Joined<kMeshInputs, kMeshMain>::kText;
 
 constexpr std::string_view kLitFragment = R"(
 in vec3 vNormal;
@@ -196,14 +217,8 @@ vec3 Shade(vec3 albedo, vec3 n, vec3 world, float gloss) {
 }
 )";
 
-// The soft shaders' vertex stage: the mesh one, and the per-draw values the pixels use
-// passed flat (on a software rasteriser a uniform costs a guarded load per block of pixels).
-constexpr std::string_view kSoftVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-uniform mat4 _Models[32];
-uniform mat4 _ViewProj;
+// The per-draw values both soft vertex stages read.
+constexpr std::string_view kSoftUniforms = R"(
 uniform vec3 _LightDir;
 uniform vec3 _LightColor;
 uniform vec3 _Ambient;
@@ -213,6 +228,11 @@ uniform vec4 _Color;
 uniform float _Gloss;
 uniform float _Rim;
 uniform vec4 _PaintRect;
+)";
+
+// The soft shaders' vertex stage: the mesh one, and the per-draw values the pixels use
+// passed flat (on a software rasteriser a uniform costs a guarded load per block of pixels).
+constexpr std::string_view kSoftMain = R"(
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vWorld;
@@ -228,9 +248,7 @@ void main() {
     mat4 model = _Models[gl_InstanceID];
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    mat3 m = mat3(model);
-    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
-    vNormal = cofactor * aNormal * sign(dot(m[0], cofactor[0]));
+    vNormal = WorldNormal(mat3(model));
     vUv = aUv;
     vLightDir = _LightDir;
     vLightColor = _LightColor;
@@ -243,6 +261,7 @@ void main() {
     gl_Position = _ViewProj * world;
 }
 )";
+constexpr std::string_view kSoftVertex = Joined<kMeshInputs, kSoftUniforms, kSoftMain>::kText;
 
 constexpr std::string_view kSoftFragment = R"(
 in vec3 vNormal;
@@ -276,21 +295,7 @@ void main() {
 // the light) interpolates exactly. The same pixels as Shade, far less work. The canvas uv
 // is still made per pixel from the position: the sampler rounds it to a fraction of a texel,
 // and the other way round would round differently at the paint's sharp edges.
-constexpr std::string_view kSoftFacetedVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-uniform mat4 _Models[32];
-uniform mat4 _ViewProj;
-uniform vec3 _LightDir;
-uniform vec3 _LightColor;
-uniform vec3 _Ambient;
-uniform vec3 _AmbientGround;
-uniform vec3 _CameraPos;
-uniform vec4 _Color;
-uniform float _Gloss;
-uniform float _Rim;
-uniform vec4 _PaintRect;
+constexpr std::string_view kSoftFacetedMain = R"(
 flat out vec3 vLight;     // ambient + diffuse
 flat out vec4 vLit;       // the material's colour lit so, its alpha
 flat out vec3 vSpecular;  // the highlight's colour at full strength
@@ -302,9 +307,7 @@ flat out vec4 vPaintRect;
 void main() {
     mat4 model = _Models[gl_InstanceID];
     vec4 world = model * vec4(aPosition, 1.0);
-    mat3 m = mat3(model);
-    mat3 cofactor = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
-    vec3 n = normalize(cofactor * aNormal * sign(dot(m[0], cofactor[0])));
+    vec3 n = normalize(WorldNormal(mat3(model)));
     float nl = dot(n, _LightDir);
     float diffuse = clamp((0.4 - nl) / 1.4, 0.0, 1.0);
     vLight = mix(_AmbientGround, _Ambient, n.y * 0.5 + 0.5) + _LightColor * diffuse;
@@ -318,6 +321,7 @@ void main() {
     gl_Position = _ViewProj * world;
 }
 )";
+constexpr std::string_view kSoftFacetedVertex = Joined<kMeshInputs, kSoftUniforms, kSoftFacetedMain>::kText;
 
 // Per pixel only flat inputs and interpolants: on a software rasteriser a uniform costs a
 // guarded load per block of pixels, a flat input next to nothing.
